@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds everything and runs every test: once in a normal
+# build, once under AddressSanitizer and UndefinedBehaviorSanitizer. Any failure fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+
+echo "== build and test (debug)"
+cmake --preset default >/dev/null
+cmake --build --preset default
+ctest --preset default
+
+echo "== build and test (address and undefined-behaviour sanitizers)"
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan
+
+echo "All tests passed."

@@ -1,0 +1,7 @@
+#include "platform/displayname.h"
+
+namespace pk {
+
+std::string DisplayFileName(const std::string& path) { return path; }
+
+}  // namespace pk

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include "image/diskimage.h"
+#include "image/document.h"
+
+// The SAM directory entry: 256 bytes at image offset slot x 256, read and written as bytes at
+// these offsets (never as a struct laid over the buffer).
+namespace pk::entry {
+
+inline constexpr int kSize = 256;
+inline constexpr int kMaxSlots = kImageSize / kSize;  // 3,200 slot positions fit in the image
+inline constexpr int kStandardSlots = 80;             // tracks 0-3 of side 0
+
+inline constexpr int kTypeByte = 0;          // +0 type code in bits 0-4; bit 6 protected, bit 7 hidden
+inline constexpr int kFileName = 1;          // +1..10 name, blank padded
+inline constexpr int kFileNameLength = 10;
+inline constexpr int kSectorCount = 11;      // +11 big-endian
+inline constexpr int kFirstSector = 13;      // +13 track byte, +14 sector
+inline constexpr int kSectorMap = 15;        // +15..209 one bit per data sector
+inline constexpr int kSectorMapLength = 195;
+inline constexpr int kZxLength = 212;        // little-endian
+inline constexpr int kZxStart = 214;         // little-endian
+inline constexpr int kZxAutostartLine = 218; // little-endian
+inline constexpr int kSpacer = 220;          // written as a blank when adding
+inline constexpr int kHeaderCopy = 221;      // +221..229 copy of +236..244; +221 is the screen mode - 1
+inline constexpr int kScreenMode = 221;
+inline constexpr int kStartPage = 236;
+inline constexpr int kStartOffset = 237;     // little-endian, bit 15 set
+inline constexpr int kLengthPages = 239;
+inline constexpr int kLengthInPage = 240;    // little-endian
+inline constexpr int kExecPage = 242;        // 0xFF: no execution address
+inline constexpr int kExecOffset = 243;      // little-endian
+inline constexpr int kDateStamp = 245;       // +245..249
+
+// Disk-level fields of entry 0.
+inline constexpr int kDiskNameHead = 210;    // +210..219
+inline constexpr int kBdosSignature = 232;   // +232..235 "BDOS"
+inline constexpr int kDiskNameTail = 250;    // +250..255, B-DOS only
+inline constexpr int kExtraDirTracks = 255;  // MasterDOS only
+
+// File data: 510 bytes per sector, then the link to the next sector.
+inline constexpr int kSectorData = 510;
+inline constexpr int kLinkTrack = 510;
+inline constexpr int kLinkSector = 511;
+inline constexpr int kFileHeaderSize = 9;
+
+// Data sectors in allocation (sector map) order.
+inline constexpr int kDataSectors = 1560;
+
+inline std::uint8_t* At(Document& doc, int slot) { return doc.DiskImage.data() + slot * kSize; }
+inline const std::uint8_t* At(const Document& doc, int slot) { return doc.DiskImage.data() + slot * kSize; }
+
+inline unsigned SectorCount(const std::uint8_t* e) { return ReadBE16(e + kSectorCount); }
+inline SectorAddress FirstSector(const std::uint8_t* e) { return {e[kFirstSector], e[kFirstSector + 1]}; }
+
+// Sector-map bit k (0..1559) <-> sector address: side 0 tracks 4..79, then side 1 tracks 0..79.
+SectorAddress MapSectorAddress(int k);
+// The map bit of a well-formed data-sector address, or -1 (directory tracks, bad addresses).
+int MapBitOf(SectorAddress a);
+
+}  // namespace pk::entry

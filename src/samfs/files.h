@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image/document.h"
+#include "samfs/listing.h"
+
+namespace pk {
+
+// --- Adding -----------------------------------------------------------------------------------
+
+enum class AddOutcome { Added, DirectoryFull, NotEnoughSpace };
+// "Directory Full", "Not enough free space on disk"; empty for Added.
+const char* AddOutcomeMessage(AddOutcome outcome);
+
+struct AddResult {
+  AddOutcome outcome = AddOutcome::Added;
+  int row = -1;      // listing index where the new file went (FileSlots order)
+  ListingRow listing;
+};
+
+// A local date and time, read once from the clock for a date stamp.
+struct LocalTime {
+  int day = 1, month = 1, year = 2000, hour = 0, minute = 0;
+};
+LocalTime NowLocal();
+
+// Adds the content as a SAM CODE file under the 8-bit name (cut or blank-padded to 10). On success
+// writes entry, header and chain, inserts the slot into FileSlots at its ascending place, adds to
+// UsedSectors, sets ImageModified and gives the new row; otherwise changes nothing.
+AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
+                     const LocalTime& when);
+// Reads the PC file at the path (FileError on failure, nothing changed) and adds it under the last
+// component of its display name, mapped to 8 bits ("?" for characters Latin-1 lacks).
+AddResult SaveSamFile(Document& doc, const std::string& pcPath);
+
+// --- Extracting -------------------------------------------------------------------------------
+
+// The content length extraction gives for the slot's entry.
+std::uint32_t ContentLength(const Document& doc, int slot);
+// The slot's content: exactly ContentLength bytes gathered along its chain, zeros where the chain
+// supplies none. Reads nothing outside the image.
+std::vector<std::uint8_t> ExtractSamFile(const Document& doc, int slot);
+
+// --- Deleting and renaming --------------------------------------------------------------------
+
+// Erases the file of listing row `row`, keeps the directory state in step, sets ImageModified.
+void DeleteSamFile(Document& doc, int row);
+// The name of row `row`'s file as offered for editing (trimmed).
+std::string CurrentFileName(const Document& doc, int row);
+// Renames row `row`'s file to the typed 8-bit text, trimmed and blank-padded; sets ImageModified.
+// Gives the text the Filename column shows afterwards.
+std::string RenameSamFile(Document& doc, int row, std::string_view typed);
+
+}  // namespace pk

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "image/document.h"
+
+namespace pk {
+
+// Indices into the listing's list of 30 small icons.
+enum ListingIcon : int {
+  kNoIcon = -1,
+  kIconProtected = 0,
+  kIconHidden = 1,
+  kIconHiddenProtected = 2,
+  kIconBroken = 3,
+  kIconTypeBase = 4,  // + clamped type code (0..22)
+  kIconBasicAutostart = 27,
+  kIconCodeExec = 28,
+  kIconCodeSignature = 29,
+  kIconCount = 30,
+};
+
+// Names by type code clamped to 22.
+extern const std::array<const char*, 23> FileTypeNames;
+
+// Everything one listing row shows for a slot. Texts are the disk's raw 8-bit bytes (show them
+// with the Latin-1 mapping).
+struct ListingRow {
+  int slot = 0;
+  std::string number;   // slot + 1
+  int rowIcon = kNoIcon;
+  std::string name;     // FileName up to its first zero byte, trailing blanks kept
+  int typeIcon = kIconTypeBase;
+  std::string size;     // "12.5K"
+  std::string type;
+  std::string details;
+  std::string date;
+  bool broken = false;  // the chain does not hold together (row icon 3)
+};
+
+// True when the chain of the entry at this image offset yields SectorCount sectors.
+bool TestFile(const Document& doc, int entryOffset);
+// True when the content of the entry's file begins with the SAM code signature.
+bool HasCodeSignature(const Document& doc, int entryOffset);
+// The whole row for one slot; reads only, counts nothing.
+ListingRow MakeListingRow(const Document& doc, int slot);
+// The date column for the five DateStamp bytes; empty when they hold no valid date.
+std::string DateText(const std::uint8_t* stamp);
+
+}  // namespace pk

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pk {
+
+// Removes every byte of code 0x20 or less from both ends.
+std::string TrimName(std::string_view name);
+
+// Texts on the disk are 8-bit: byte value = character code (Latin-1), both ways.
+std::string Latin1ToUtf8(std::string_view bytes);
+// UTF-8 to 8-bit bytes; a character above U+00FF (or a broken sequence) becomes "?".
+std::string Utf8ToLatin1(std::string_view utf8);
+
+// A PC file name made from a SAM name (8-bit bytes in, 8-bit bytes out) that cannot leave the
+// folder it is written to: path separators and control characters become "_", and "", "." or
+// ".." become "_".
+std::string SafePcFileName(std::string_view samName);
+
+}  // namespace pk
