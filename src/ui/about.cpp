@@ -1,0 +1,65 @@
+#include "ui/about.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSvgWidget>
+
+#include "ui/icons.h"
+
+namespace {
+
+// An SVG picture drawn at the screen's own resolution.
+QWidget* Picture(const QString& name, QWidget* parent) {
+  const QString path = icons::AppPicturePath(name);
+  if (QFile::exists(path)) return new QSvgWidget(path, parent);
+  return new QWidget(parent);
+}
+
+}  // namespace
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint) {
+  setObjectName(QStringLiteral("AboutBox"));
+  setWindowTitle(QStringLiteral("About"));
+  setFixedSize(247, 189);
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameShape(QFrame::Panel);
+  Panel1->setFrameShadow(QFrame::Sunken);
+  Panel1->setGeometry(8, 8, 231, 137);
+
+  ProgramLogo = Picture(QStringLiteral("logo"), Panel1);
+  ProgramLogo->setObjectName(QStringLiteral("ProgramLogo"));
+  ProgramLogo->setGeometry(50, 10, 130, 32);
+
+  auto* line = new QFrame(Panel1);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  line->setGeometry(8, 50, 215, 4);
+
+  ProgramIcon = Picture(QStringLiteral("mainicon"), Panel1);
+  ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
+  ProgramIcon->setGeometry(16, 70, 32, 32);
+
+  ProductName = new QLabel(QStringLiteral("Platterkin"), Panel1);
+  ProductName->setObjectName(QStringLiteral("ProductName"));
+  QFont large = ProductName->font();
+  large.setPixelSize(19);
+  ProductName->setFont(large);
+  ProductName->setGeometry(64, 62, 160, 28);
+
+  Version = new QLabel(QStringLiteral("Version %1").arg(QStringLiteral(PLATTERKIN_VERSION)), Panel1);
+  Version->setObjectName(QStringLiteral("Version"));
+  Version->setGeometry(64, 94, 160, 18);
+
+  OKButton = new QPushButton(QStringLiteral("&OK"), this);
+  OKButton->setObjectName(QStringLiteral("OKButton"));
+  OKButton->setGeometry(86, 155, 75, 25);
+  OKButton->setDefault(true);
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}

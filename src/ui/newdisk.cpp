@@ -1,0 +1,71 @@
+#include "ui/newdisk.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "ui/texts.h"
+
+TOKBottomDlg1::TOKBottomDlg1(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint) {
+  setObjectName(QStringLiteral("OKBottomDlg1"));
+  setWindowTitle(QStringLiteral("New diskimage"));
+  setFixedSize(274, 181);
+
+  RadioGroup3 = new QGroupBox(QStringLiteral("Disk format"), this);
+  RadioGroup3->setObjectName(QStringLiteral("RadioGroup3"));
+  RadioGroup3->setGeometry(8, 8, 257, 73);
+  auto* choicesLayout = new QVBoxLayout(RadioGroup3);
+  choicesLayout->setContentsMargins(8, 2, 8, 2);
+  choicesLayout->setSpacing(0);
+  Choices = new QButtonGroup(this);
+  const char* captions[3] = {"SAM-DOS format (no disk name)", "MasterDOS format (10 character disk name)",
+                             "B-DOS format (16 character disk name)"};
+  for (int i = 0; i < 3; ++i) {
+    RadioButtons[i] = new QRadioButton(QString::fromLatin1(captions[i]), RadioGroup3);
+    RadioButtons[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i));
+    Choices->addButton(RadioButtons[i], i);
+    choicesLayout->addWidget(RadioButtons[i]);
+  }
+  RadioButtons[0]->setChecked(true);
+
+  GroupBox1 = new QGroupBox(QStringLiteral("Disk name"), this);
+  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+  GroupBox1->setGeometry(8, 88, 257, 49);
+  Edit1 = new QLineEdit(GroupBox1);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setGeometry(16, 16, 225, 21);
+  Edit1->setEnabled(false);
+  Edit1->setValidator(new Latin1Validator(Edit1));
+
+  OKBtn = new QPushButton(QStringLiteral("&OK"), this);
+  OKBtn->setObjectName(QStringLiteral("OKBtn"));
+  OKBtn->setGeometry(55, 148, 75, 25);
+  OKBtn->setDefault(true);
+  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+
+  CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
+  CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+  CancelBtn->setGeometry(143, 148, 75, 25);
+  CancelBtn->setAutoDefault(false);
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);  // Escape rejects as well
+
+  connect(Choices, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    if (checked) RadioGroup3Click();
+  });
+}
+
+int TOKBottomDlg1::ItemIndex() const { return qMax(0, Choices->checkedId()); }
+
+void TOKBottomDlg1::SetItemIndex(int index) { RadioButtons[qBound(0, index, 2)]->setChecked(true); }
+
+void TOKBottomDlg1::RadioGroup3Click() {
+  const int index = ItemIndex();
+  Edit1->setEnabled(index > 0);
+  Edit1->clear();
+  Edit1->setMaxLength(index == 2 ? 16 : 10);
+}

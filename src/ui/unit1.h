@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "image/document.h"
+#include "ui/userdialogs.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TOKBottomDlg1;
+class TOKBottomDlg2;
+namespace pk {
+struct ListingRow;
+}
+
+// The main window: owns the one document, shows its directory and status, and hosts every
+// command. Everything it asks a person goes through the UserDialogs seam.
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr int kClientWidth = 538;
+  static constexpr int kClientHeight = 319;
+  static constexpr int kMessageBoxHeight = 122;
+
+  // `arguments` are the command-line arguments without the program's own path.
+  TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList arguments = {}, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  pk::Document& Document() { return *m_doc; }
+
+  // Resets the display for the current ImageLoaded and, with an image, lists it again.
+  void InitDiskImage();
+  void ShowTitle();
+  // Loads OpenFileName; a rejected file is reported here. Throws pk::FileError.
+  void LoadDiskImage();
+  // True when the caller may go on; may save (and throw pk::FileError).
+  bool SaveChanges();
+  // True when the user confirmed a name, which is then ImageFileName.
+  bool SaveDiskimageDialog();
+
+  // Handles the command line once, after the window was first shown.
+  void ColdStart();
+  // Files dropped on the window, in the order the file manager gave them.
+  void DropFiles(const QStringList& paths);
+
+  // Runs a command; a file error ends it and is shown in the application's error box.
+  bool RunCommand(const std::function<void()>& command);
+  // Top-left corner of a message box of width w, centred on this window by the box rule.
+  QPoint MessageBoxPosition(int width) const;
+  // Index of the selected listing row, or -1.
+  int SelectedRow() const;
+
+  // Command handlers.
+  void Opendiskimage1Click();
+  void Savediskimage1Click();
+  void Savediskimageas1Click();
+  void Exit1Click();
+  void about1Click();
+
+  // Menu.
+  QMenu* File1;
+  QAction* Opendiskimage1;
+  QAction* Savediskimage1;
+  QAction* Savediskimageas1;
+  QAction* Newdiskimage1;
+  QAction* Changediskname1;
+  QAction* ExtractFile1;
+  QAction* ViewFile1;
+  QAction* AddFile1;
+  QAction* RenameFile1;
+  QAction* DeleteFile1;
+  QAction* Exit1;
+  QMenu* SAMdisk1;
+  QAction* Load1;
+  QAction* Save1;
+  QAction* Format1;
+  QAction* Options1;
+  QAction* about1;
+
+  QTreeWidget* ListView1;
+  QWidget* StatusBar1;
+  QLabel* StatusPanels[5];
+
+  TOKBottomDlg1* OKBottomDlg1;
+  TOKBottomDlg2* OKBottomDlg2;
+
+  static const QString kApplicationTitle;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateMenu();
+  void CreateListing();
+  void CreateStatusBar();
+  QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
+                      void (TForm1::*handler)());
+  void EmptyStatusPanels();
+  BoxAnswer ShowMessage(MessageBoxSpec spec);
+  void ShowError(const QString& text, int width);  // beep, then the "Error" box
+  void StartInstance(const QString& path);
+
+  std::unique_ptr<pk::Document> m_doc;
+  UserDialogs& m_dialogs;
+  InstanceStarter& m_starter;
+  QStringList m_arguments;
+  bool m_coldStartQueued = false;
+  bool m_coldStartDone = false;
+};

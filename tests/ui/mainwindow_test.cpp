@@ -1,0 +1,612 @@
+// The main window, its menu and the document commands, driven through the scripted seam.
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include "image/fileerror.h"
+#include "ui/about.h"
+#include "uitestsupport.h"
+
+using namespace uitest;
+using pk::test::TempDir;
+
+namespace {
+
+const QString kNoImageTitle = QStringLiteral("SAM Coupé Platterkin - No diskimage loaded");
+
+// The enabled state of every File-menu item, in menu order.
+QList<bool> FileMenuStates(TForm1& f) {
+  return {f.Opendiskimage1->isEnabled(), f.Savediskimage1->isEnabled(), f.Savediskimageas1->isEnabled(),
+          f.Newdiskimage1->isEnabled(),  f.Changediskname1->isEnabled(), f.ExtractFile1->isEnabled(),
+          f.ViewFile1->isEnabled(),      f.AddFile1->isEnabled(),       f.RenameFile1->isEnabled(),
+          f.DeleteFile1->isEnabled(),    f.Exit1->isEnabled()};
+}
+
+QByteArray FileBytes(const std::string& path) {
+  QFile file(Q(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void startUpState() {
+    Harness h;
+    TForm1& f = *h.form;
+    QCOMPARE(f.windowTitle(), kNoImageTitle);
+    QCOMPARE(FileMenuStates(f), (QList<bool>{true, false, false, true, false, false, false, false, false, false, true}));
+    QVERIFY(f.Load1->isEnabled());
+    QVERIFY(f.Save1->isEnabled());
+    QVERIFY(!f.Format1->isVisible());
+    QVERIFY(f.Options1->isEnabled());
+    QVERIFY(f.about1->isEnabled());
+    QCOMPARE(f.ListView1->topLevelItemCount(), 0);
+    QCOMPARE(h.panels(), QStringList(5, QString()));
+    QVERIFY(!h.doc().ImageLoaded);
+    QVERIFY(!h.doc().ImageUntitled);
+    QVERIFY(!h.doc().ImageModified);
+  }
+
+  void menuCaptionsAndShortcuts() {
+    Harness h;
+    TForm1& f = *h.form;
+    struct Item {
+      QAction* action;
+      const char* caption;
+      QKeySequence shortcut;
+    };
+    const Item items[] = {
+        {f.Opendiskimage1, "&Open diskimage", QKeySequence(QStringLiteral("Ctrl+O"))},
+        {f.Savediskimage1, "&Save diskimage", QKeySequence(QStringLiteral("Ctrl+S"))},
+        {f.Savediskimageas1, "Save diskimage &as ...", QKeySequence(QStringLiteral("F12"))},
+        {f.Newdiskimage1, "&New diskimage", QKeySequence(QStringLiteral("Ctrl+N"))},
+        {f.Changediskname1, "&Change diskname", QKeySequence(QStringLiteral("Ctrl+C"))},
+        {f.ExtractFile1, "&Extract File", QKeySequence(QStringLiteral("Ctrl+E"))},
+        {f.ViewFile1, "&View File", QKeySequence(QStringLiteral("Ctrl+V"))},
+        {f.AddFile1, "&Add File", QKeySequence(QStringLiteral("Ctrl+A"))},
+        {f.RenameFile1, "&Rename File", QKeySequence(QStringLiteral("Ctrl+R"))},
+        {f.DeleteFile1, "&Delete File", QKeySequence(QStringLiteral("Del"))},
+        {f.Exit1, "E&xit", QKeySequence()},
+        {f.Load1, "&Load", QKeySequence()},
+        {f.Save1, "&Save", QKeySequence()},
+        {f.Format1, "&Format", QKeySequence()},
+        {f.Options1, "&Options", QKeySequence()},
+        {f.about1, "&About", QKeySequence()},
+    };
+    for (const Item& item : items) {
+      QCOMPARE(item.action->text(), QString::fromUtf8(item.caption));
+      QCOMPARE(item.action->shortcut(), item.shortcut);
+    }
+    // Menu bar: two menus, then the two items that act when clicked on the bar itself.
+    const QList<QAction*> bar = f.menuBar()->actions();
+    QCOMPARE(bar.size(), 4);
+    QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
+    QCOMPARE(bar[1]->text(), QStringLiteral("&SAM disk"));
+    QCOMPARE(bar[2], f.Options1);
+    QCOMPARE(bar[3], f.about1);
+    QVERIFY(f.Options1->menu() == nullptr && f.about1->menu() == nullptr);
+    // File menu order with its two separators.
+    const QList<QAction*> file = f.File1->actions();
+    QCOMPARE(file.size(), 13);
+    QVERIFY(file[5]->isSeparator());
+    QVERIFY(file[11]->isSeparator());
+    QCOMPARE(file[6], f.ExtractFile1);
+    QCOMPARE(file[12], f.Exit1);
+  }
+
+  void windowGeometryListingAndPanels() {
+    Harness h;
+    TForm1& f = *h.form;
+    QCOMPARE(f.centralWidget()->size(), QSize(538, 319));
+    QCOMPARE(f.minimumSize(), f.maximumSize());  // not resizable
+    QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(f.windowFlags() & Qt::WindowMinimizeButtonHint);
+    const char* captions[] = {"File #", "Filename", "Size", "Type", "Details", "Date stamp"};
+    const int widths[] = {40, 112, 46, 80, 128, 112};
+    QCOMPARE(f.ListView1->columnCount(), 6);
+    for (int c = 0; c < 6; ++c) {
+      QCOMPARE(f.ListView1->headerItem()->text(c), QString::fromLatin1(captions[c]));
+      QCOMPARE(f.ListView1->columnWidth(c), widths[c]);
+    }
+    QCOMPARE(f.ListView1->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(f.ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(f.ListView1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(f.ListView1->iconSize(), QSize(16, 16));
+    const int panelWidths[] = {120, 192, 56, 98, 65};
+    for (int i = 0; i < 5; ++i) QCOMPARE(f.StatusPanels[i]->width(), panelWidths[i]);
+    QCOMPARE(f.StatusBar1->height(), 20);
+    QCOMPARE(f.StatusBar1->geometry().bottom(), f.centralWidget()->height() - 1);
+  }
+
+  void loadFromCommandLineShowsName() {
+    TempDir dir;
+    const std::string path = dir.file("Game One.dsk");
+    WriteImage(path);
+    Harness h({Q(path)});
+    QCoreApplication::processEvents();  // the queued start-up handling
+    QVERIFY(h.doc().ImageLoaded);
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - Game One.dsk"));
+    QCOMPARE(FileMenuStates(*h.form), (QList<bool>{true, true, true, true, true, false, false, true, false, false, true}));
+    QVERIFY(!h.doc().ImageModified);
+    QVERIFY(!h.doc().ImageUntitled);
+    QCOMPARE(h.doc().ImageFileName, path);
+    QVERIFY(h.dialogs.boxes.isEmpty());
+    QVERIFY(h.starter.started.isEmpty());
+  }
+
+  void invalidImageIsRejected_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::newRow("sad of dsk size") << "game.sad" << 819200;
+    QTest::newRow("dsk of sad size") << "game.dsk" << 819222;
+    QTest::newRow("img") << "game.img" << 819200;
+    QTest::newRow("no extension") << "game" << 819200;
+    QTest::newRow("empty dsk") << "game.dsk" << 0;
+  }
+  void invalidImageIsRejected() {
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    TempDir dir;
+    const std::string good = dir.file("good.dsk");
+    WriteImage(good);
+    const std::string bad = dir.file(name.toStdString());
+    pk::test::WriteFile(bad, std::vector<std::uint8_t>(size_t(size), 0xE5));
+
+    Harness h;
+    h.form->move(40, 30);
+    h.open(good);
+    QVERIFY(h.doc().ImageLoaded);
+    h.open(bad);
+
+    QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "file:Open diskimage", "beep", "box:Error"}));
+    QCOMPARE(h.dialogs.boxes.size(), 1);
+    const MessageBoxSpec& box = h.dialogs.boxes[0];
+    QCOMPARE(box.text, QStringLiteral("\rInvalid diskimage"));
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.width, 161);
+    QCOMPARE(box.buttons, MessageBoxSpec::Buttons::Ok);
+    QCOMPARE(box.icon, MessageBoxSpec::Icon::Error);
+    const QRect frame = h.form->frameGeometry();
+    QVERIFY(box.topLeft.has_value());
+    QCOMPARE(*box.topLeft, QPoint(frame.left() + (frame.width() - 161) / 2, frame.top() + (frame.height() - 122) / 2));
+    QVERIFY(!h.doc().ImageLoaded);
+    QVERIFY(!h.doc().ImageModified);
+    QVERIFY(h.doc().OpenFileName.empty());
+    QCOMPARE(h.form->windowTitle(), kNoImageTitle);
+    QCOMPARE(h.form->ListView1->topLevelItemCount(), 0);
+    QCOMPARE(h.panels(), QStringList(5, QString()));
+    QCOMPARE(FileMenuStates(*h.form), (QList<bool>{true, false, false, true, false, false, false, false, false, false, true}));
+  }
+
+  void messageBoxRuleTruncatesTowardZero() {
+    Harness h;
+    h.form->move(-301, -207);
+    const QRect frame = h.form->frameGeometry();
+    // A box wider than the window gives a negative half, which truncates toward zero like div.
+    const int w = frame.width() + 3;
+    const QPoint p = h.form->MessageBoxPosition(w);
+    QCOMPARE(p.x(), frame.left() + (frame.width() - w) / 2);
+    QCOMPARE(p.x(), frame.left() - 1);
+    QCOMPARE(p.y(), frame.top() + (frame.height() - 122) / 2);
+  }
+
+  void missingFileReportsTheFileError() {
+    TempDir dir;
+    Harness h;
+    h.open(dir.file("gone.dsk"));
+    QCOMPARE(h.dialogs.beeps, 0);
+    QCOMPARE(h.dialogs.boxes.size(), 1);
+    QCOMPARE(h.dialogs.boxes[0].title, QStringLiteral("SAM Coupé Platterkin"));
+    QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("No such file or directory."));
+    QVERIFY(!h.doc().ImageLoaded);
+    QCOMPARE(h.doc().OpenFileName, dir.file("gone.dsk"));  // kept after a file error
+    QCOMPARE(h.form->windowTitle(), kNoImageTitle);
+  }
+
+  // SaveChanges through the open command: Yes saves (titled), No goes on, Cancel stops.
+  void saveQuestionAnswers_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("openDialogShown");
+    QTest::newRow("yes") << int(BoxAnswer::Yes) << true << true;
+    QTest::newRow("no") << int(BoxAnswer::No) << false << true;
+    QTest::newRow("cancel") << int(BoxAnswer::Cancel) << false << false;
+  }
+  void saveQuestionAnswers() {
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    QFETCH(bool, openDialogShown);
+    TempDir dir;
+    const std::string path = dir.file("work.sad");
+    WriteImage(path, 0x11);
+    Harness h;
+    h.open(path);
+    h.doc().DiskImage[5000] = 0x77;
+    h.doc().ImageModified = true;
+    h.dialogs.events.clear();
+
+    h.dialogs.boxAnswers << BoxAnswer(answer);
+    h.dialogs.cancelFile();  // the open dialog, if it comes
+    h.form->Opendiskimage1->trigger();
+
+    QCOMPARE(h.dialogs.boxes.size(), 1);
+    const MessageBoxSpec& box = h.dialogs.boxes[0];
+    QCOMPARE(box.title, QStringLiteral("Confirm"));
+    QCOMPARE(box.text, QStringLiteral("Save changes to diskimage ?"));
+    QCOMPARE(box.width, 267);
+    QCOMPARE(box.buttons, MessageBoxSpec::Buttons::YesNoCancel);
+    QCOMPARE(box.icon, MessageBoxSpec::Icon::Question);
+    QCOMPARE(*box.topLeft, h.form->MessageBoxPosition(267));
+    QCOMPARE(h.dialogs.beeps, 0);  // no beep before a question
+    QCOMPARE(h.dialogs.events.contains(QStringLiteral("file:Open diskimage")), openDialogShown);
+    QCOMPARE(FileBytes(path).at(22 + 5000) == char(0x77), saved);
+    QCOMPARE(h.doc().ImageModified, !saved);  // the open was cancelled: the old image stays
+    QVERIFY(h.doc().ImageLoaded);
+    QVERIFY(h.dialogs.unexpected.isEmpty());
+  }
+
+  void untitledYesWithSaveDialogCancelledStops() {
+    TempDir dir;
+    const std::string path = dir.file("a.dsk");
+    WriteImage(path);
+    Harness h;
+    h.open(path);
+    h.doc().ImageModified = true;
+    h.doc().ImageUntitled = true;
+    h.doc().ImageFileName = "Untitled.dsk";
+    h.dialogs.events.clear();
+    h.dialogs.boxAnswers << BoxAnswer::Yes;
+    h.dialogs.cancelFile();
+    h.form->Opendiskimage1->trigger();
+    QCOMPARE(h.dialogs.events, (QStringList{"box:Confirm", "file:Save diskimage as ..."}));
+    QVERIFY(h.doc().ImageModified);
+    QVERIFY(h.doc().ImageUntitled);
+    QCOMPARE(h.doc().ImageFileName, std::string("Untitled.dsk"));
+    QVERIFY(QDir(Q(dir.path().string())).entryList(QDir::Files) == QStringList{"a.dsk"});
+  }
+
+  void untitledYesSavesUnderTheChosenName() {
+    TempDir dir;
+    const std::string path = dir.file("a.dsk");
+    WriteImage(path);
+    Harness h;
+    h.open(path);
+    h.doc().ImageModified = true;
+    h.doc().ImageUntitled = true;
+    h.doc().ImageFileName = "Untitled.dsk";
+    h.dialogs.boxAnswers << BoxAnswer::Yes;
+    h.dialogs.answerFile(Q(dir.file("Untitled.sad")), 1);
+    h.dialogs.cancelFile();  // then the open dialog is cancelled
+    h.form->Opendiskimage1->trigger();
+    QCOMPARE(FileBytes(dir.file("Untitled.sad")).size(), 819222);
+    QVERIFY(!h.doc().ImageModified);
+    QVERIFY(!h.doc().ImageUntitled);
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - Untitled.sad"));
+  }
+
+  void noQuestionWithoutChanges() {
+    TempDir dir;
+    const std::string a = dir.file("a.dsk"), b = dir.file("b.dsk");
+    WriteImage(a);
+    WriteImage(b);
+    Harness h;
+    h.open(a);
+    h.open(b);
+    QVERIFY(h.dialogs.boxes.isEmpty());
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - b.dsk"));
+  }
+
+  void openNoThenCancelKeepsChanges() {
+    TempDir dir;
+    const std::string a = dir.file("a.dsk");
+    WriteImage(a);
+    Harness h;
+    h.open(a);
+    h.doc().ImageModified = true;
+    h.dialogs.boxAnswers << BoxAnswer::No;
+    h.dialogs.cancelFile();
+    h.form->Opendiskimage1->trigger();
+    QVERIFY(h.doc().ImageModified);
+    // Closing asks again.
+    h.dialogs.boxAnswers << BoxAnswer::Cancel;
+    QVERIFY(!h.form->close());
+    QCOMPARE(h.dialogs.boxes.size(), 2);
+    QVERIFY(h.form->isVisible());
+  }
+
+  void saveDialogProposal_data() {
+    QTest::addColumn<QString>("imageFileName");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<int>("type");
+    QTest::newRow("untitled") << "Untitled.dsk" << "Untitled" << 0;
+    QTest::newRow("sad") << "/d/game.sad" << "/d/game" << 1;
+    QTest::newRow("two dots") << "/d/disk.old.dsk" << "/d/disk.old" << 0;
+    QTest::newRow("capitals") << "/d/GAME.DsK" << "/d/GAME" << 0;
+    QTest::newRow("dotted folder") << "/d/a.b/disk" << "/d/a.b/disk" << 1;
+    QTest::newRow("other extension") << "/d/x.img" << "/d/x" << 1;
+  }
+  void saveDialogProposal() {
+    QFETCH(QString, imageFileName);
+    QFETCH(QString, proposed);
+    QFETCH(int, type);
+    Harness h;
+    h.doc().ImageFileName = imageFileName.toStdString();
+    h.dialogs.cancelFile();
+    QVERIFY(!h.form->SaveDiskimageDialog());
+    QCOMPARE(h.dialogs.fileDialogs.size(), 1);
+    const FileDialogSpec& spec = h.dialogs.fileDialogs[0];
+    QCOMPARE(spec.title, QStringLiteral("Save diskimage as ..."));
+    QCOMPARE(spec.mode, FileDialogSpec::Mode::Save);
+    QCOMPARE(spec.filters, (QStringList{"DSK diskimage (*.dsk)", "SAD diskimage (*.sad)"}));
+    QCOMPARE(spec.typeSuffixes, (QStringList{"dsk", "sad"}));
+    QVERIFY(spec.confirmOverwrite);
+    QCOMPARE(spec.proposed, proposed);
+    QCOMPARE(spec.selectedFilter, type);
+    QCOMPARE(h.doc().ImageFileName, imageFileName.toStdString());  // cancelled: as before
+  }
+
+  // The real Qt save dialog gives a confirmed name without extension the selected type's one.
+  void realSaveDialogAppendsTheSelectedTypesExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("dsk") << "Untitled" << 0 << "Untitled.dsk";
+    QTest::newRow("sad") << "Untitled" << 1 << "Untitled.sad";
+    QTest::newRow("has one") << "disk.old" << 1 << "disk.old";
+    QTest::newRow("dotted folder") << "a.b/disk" << 1 << "a.b/disk.sad";
+  }
+  void realSaveDialogAppendsTheSelectedTypesExtension() {
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, expected);
+    TempDir dir;
+    const QString root = Q(dir.path().string());
+    QDir(root).mkdir(QStringLiteral("a.b"));
+    FileDialogSpec spec;
+    spec.mode = FileDialogSpec::Mode::Save;
+    spec.title = QStringLiteral("Save diskimage as ...");
+    spec.filters = {QStringLiteral("DSK diskimage (*.dsk)"), QStringLiteral("SAD diskimage (*.sad)")};
+    spec.typeSuffixes = {QStringLiteral("dsk"), QStringLiteral("sad")};
+    spec.selectedFilter = 0;
+    spec.confirmOverwrite = true;
+    spec.proposed = root + QStringLiteral("/Untitled");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog || !dialog->isVisible()) continue;
+        seen = true;
+        QCOMPARE(dialog->selectedNameFilter(), spec.filters[0]);
+        dialog->selectNameFilter(spec.filters[filter]);
+        Q_EMIT dialog->filterSelected(spec.filters[filter]);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(root + QLatin1Char('/') + typed);
+        static_cast<QDialog*>(dialog)->accept();
+      }
+    });
+    QtUserDialogs real;
+    const FileDialogResult result = real.fileDialog(nullptr, spec);
+    QVERIFY(seen);
+    QVERIFY(result.accepted);
+    QCOMPARE(result.files, QStringList{root + QLatin1Char('/') + expected});
+    QCOMPARE(result.selectedFilter, filter);
+  }
+
+  void saveUnderTheOtherContainerRoundTrips() {
+    TempDir dir;
+    const std::string dsk = dir.file("orig.dsk");
+    pk::ImageBuffer image;
+    for (int i = 0; i < pk::kImageSize; ++i) image[i] = std::uint8_t(i * 7 + i / 5120);
+    pk::WriteImageFile(dsk, image);
+    Harness h;
+    h.open(dsk);
+    h.dialogs.answerFile(Q(dir.file("copy.sad")), 1);
+    h.form->Savediskimageas1->trigger();
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - copy.sad"));
+    h.open(dir.file("copy.sad"));
+    QVERIFY(h.doc().ImageLoaded);
+    QVERIFY(std::equal(image.data(), image.data() + pk::kImageSize, h.doc().DiskImage.data()));
+    QVERIFY(h.dialogs.unexpected.isEmpty());
+  }
+
+  void saveOfTitledImageWritesWithoutDialog() {
+    TempDir dir;
+    const std::string path = dir.file("game.dsk");
+    WriteImage(path);
+    Harness h;
+    h.open(path);
+    h.doc().DiskImage[0] = 0x13;
+    h.doc().ImageModified = true;
+    h.form->Savediskimage1->trigger();
+    QCOMPARE(h.dialogs.fileDialogs.size(), 1);  // only the open dialog
+    QCOMPARE(FileBytes(path).at(0), char(0x13));
+    QVERIFY(!h.doc().ImageModified);
+  }
+
+  void failedSaveKeepsTheImageUnsaved() {
+    TempDir dir;
+    const std::string path = dir.file("game.dsk");
+    WriteImage(path, 0x22);
+    Harness h;
+    h.open(path);
+    h.doc().ImageModified = true;
+    h.doc().DiskImage[0] = 0x99;
+    const std::string target = dir.file("missing-folder/copy.sad");
+    h.dialogs.answerFile(Q(target), 1);
+    h.form->Savediskimageas1->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 1);
+    QCOMPARE(h.dialogs.boxes[0].title, QStringLiteral("SAM Coupé Platterkin"));
+    QVERIFY(h.dialogs.boxes[0].text.endsWith(QLatin1Char('.')));
+    QVERIFY(h.doc().ImageModified);
+    QCOMPARE(h.doc().ImageFileName, target);  // the confirmed name stays
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - game.dsk"));  // title not updated
+    QCOMPARE(FileBytes(path).at(0), char(0x22));
+
+    // A failing save from the close question keeps the window open.
+    h.dialogs.boxAnswers << BoxAnswer::Yes;
+    QVERIFY(!h.form->close());
+    QVERIFY(h.form->isVisible());
+    QVERIFY(h.doc().ImageModified);
+  }
+
+  void closeAsksOnlyWithChanges() {
+    TempDir dir;
+    const std::string path = dir.file("a.dsk");
+    WriteImage(path);
+    {
+      Harness h;
+      h.open(path);
+      QVERIFY(h.form->close());
+      QVERIFY(h.dialogs.boxes.isEmpty());
+    }
+    {
+      Harness h;
+      h.open(path);
+      h.doc().ImageModified = true;
+      h.dialogs.boxAnswers << BoxAnswer::No;
+      h.form->Exit1->trigger();
+      QVERIFY(!h.form->isVisible());
+      QCOMPARE(h.dialogs.boxes.size(), 1);
+    }
+  }
+
+  void commandLine_data() {
+    QTest::addColumn<QStringList>("names");  // "" stands for a folder, "*" for a missing file
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("openFileName");
+    QTest::newRow("two files") << QStringList{"a.dsk", "b.dsk"} << QStringList{"a.dsk"} << "b.dsk" << "b.dsk";
+    QTest::newRow("then missing") << QStringList{"a.dsk", "*"} << QStringList{"a.dsk"} << "" << "a.dsk";
+    QTest::newRow("folder only") << QStringList{""} << QStringList{} << "" << "";
+    QTest::newRow("three") << QStringList{"a.dsk", "*", "c d.sad"} << QStringList{"a.dsk"} << "c d.sad"
+                           << "c d.sad";
+    QTest::newRow("wrong last") << QStringList{"x.txt"} << QStringList{} << "" << "";
+  }
+  void commandLine() {
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, started);
+    QFETCH(QString, loaded);
+    QFETCH(QString, openFileName);
+    TempDir dir;
+    const QString root = Q(dir.path().string());
+    QStringList arguments;
+    for (const QString& name : names) {
+      if (name.isEmpty()) {
+        QDir(root).mkdir(QStringLiteral("folder.dsk"));
+        arguments << root + QStringLiteral("/folder.dsk");
+      } else if (name == QLatin1String("*")) {
+        arguments << root + QStringLiteral("/missing.dsk");
+      } else if (name.endsWith(QLatin1String(".txt"))) {
+        pk::test::WriteFile(dir.file(name.toStdString()), {1, 2, 3});
+        arguments << root + QLatin1Char('/') + name;
+      } else {
+        WriteImage(dir.file(name.toStdString()));
+        arguments << root + QLatin1Char('/') + name;
+      }
+    }
+    Harness h(arguments);
+    QCoreApplication::processEvents();
+    h.form->ColdStart();  // runs once only
+    QStringList expectedStarts;
+    for (const QString& name : started) expectedStarts << root + QLatin1Char('/') + name;
+    QCOMPARE(h.starter.started, expectedStarts);
+    QCOMPARE(h.doc().ImageLoaded, !loaded.isEmpty());
+    if (!loaded.isEmpty()) QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - ") + loaded);
+    QCOMPARE(Q(h.doc().OpenFileName), openFileName.isEmpty() ? QString() : root + QLatin1Char('/') + openFileName);
+    QVERIFY(h.dialogs.unexpected.isEmpty());
+    if (names == QStringList{"x.txt"}) {
+      QCOMPARE(h.dialogs.beeps, 1);  // the Invalid diskimage box
+      QCOMPARE(h.dialogs.boxes.size(), 1);
+    } else {
+      QVERIFY(h.dialogs.boxes.isEmpty());
+    }
+  }
+
+  void droppedFiles_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("txt") << QStringList{"x.txt"} << QStringList{} << 1 << "";
+    QTest::newRow("dsk then txt") << QStringList{"a.dsk", "b.txt"} << QStringList{"a.dsk"} << 1 << "";
+    QTest::newRow("two images") << QStringList{"a.dsk", "B.SAD"} << QStringList{"a.dsk"} << 0 << "B.SAD";
+    QTest::newRow("mixed") << QStringList{"x.txt", "a.Dsk", "c.sad"} << QStringList{"a.Dsk"} << 1 << "c.sad";
+  }
+  void droppedFiles() {
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, started);
+    QFETCH(int, beeps);
+    QFETCH(QString, loaded);
+    TempDir dir;
+    const QString root = Q(dir.path().string());
+    QList<QUrl> urls;
+    for (const QString& name : names) {
+      if (name.endsWith(QLatin1String(".txt")))
+        pk::test::WriteFile(dir.file(name.toStdString()), {1});
+      else
+        WriteImage(dir.file(name.toStdString()));
+      urls << QUrl::fromLocalFile(root + QLatin1Char('/') + name);
+    }
+    Harness h;
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h.form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h.form.get(), &drop);
+    QTRY_COMPARE(h.starter.started.size() + h.dialogs.beeps + int(h.doc().ImageLoaded),
+                 int(started.size()) + beeps + int(!loaded.isEmpty()));
+    QStringList expectedStarts;
+    for (const QString& name : started) expectedStarts << root + QLatin1Char('/') + name;
+    QCOMPARE(h.starter.started, expectedStarts);
+    QCOMPARE(h.dialogs.beeps, beeps);
+    QCOMPARE(h.doc().ImageLoaded, !loaded.isEmpty());
+    if (!loaded.isEmpty()) QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - ") + loaded);
+    QVERIFY(h.dialogs.boxes.isEmpty());
+  }
+
+  void dropWithUnsavedChangesAsksFirst() {
+    TempDir dir;
+    const std::string a = dir.file("a.dsk"), b = dir.file("b.dsk"), c = dir.file("C.SAD");
+    WriteImage(a);
+    WriteImage(b);
+    WriteImage(c);
+    Harness h;
+    h.open(a);
+    h.doc().ImageModified = true;
+    h.dialogs.events.clear();
+    h.dialogs.boxAnswers << BoxAnswer::Cancel;
+    h.form->DropFiles({Q(b), Q(c)});
+    // The other instance is started before the question; Cancel keeps the image.
+    QCOMPARE(h.starter.started, QStringList{Q(b)});
+    QCOMPARE(h.dialogs.events, QStringList{"box:Confirm"});
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - a.dsk"));
+    QVERIFY(h.doc().ImageModified);
+  }
+
+  void aboutBox() {
+    Harness h;
+    QSize shownSize;
+    h.dialogs.dialogScripts << [&](QDialog& dialog) {
+      shownSize = dialog.size();
+      return true;
+    };
+    h.form->about1->trigger();
+    QCOMPARE(h.dialogs.dialogsShown, QStringList{"About"});
+    QCOMPARE(shownSize, QSize(247, 189));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QString>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/diskimage.h"
+#include "image/imagefile.h"
+#include "support/tempdir.h"
+#include "fakeseam.h"
+#include "ui/unit1.h"
+
+namespace uitest {
+
+inline QString Q(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
+
+// An image whose bytes are all `fill`, saved in the container its name chooses.
+inline void WriteImage(const std::string& path, std::uint8_t fill = 0) {
+  pk::ImageBuffer image;
+  std::fill(image.data(), image.data() + pk::kImageSize, fill);
+  pk::WriteImageFile(path, image);
+}
+
+// A main window around a scripted seam, shown on the offscreen screen.
+struct Harness {
+  FakeDialogs dialogs;
+  FakeStarter starter;
+  std::unique_ptr<TForm1> form;
+
+  explicit Harness(const QStringList& arguments = {}, bool show = true) {
+    form = std::make_unique<TForm1>(dialogs, starter, arguments);
+    if (show) {
+      form->show();
+      QTest::qWait(0);
+    }
+  }
+  pk::Document& doc() { return form->Document(); }
+
+  // The window's own command-line handling, as after start-up.
+  void coldStart() {
+    form->ColdStart();
+    QCoreApplication::processEvents();
+  }
+  // Opens a file through the open command with no unsaved changes pending.
+  void open(const std::string& path) {
+    dialogs.answerFile(Q(path));
+    form->Opendiskimage1->trigger();
+  }
+
+  QStringList panels() const {
+    QStringList texts;
+    for (QLabel* panel : form->StatusPanels) texts << panel->text();
+    return texts;
+  }
+  QStringList row(int i) const {
+    QStringList texts;
+    QTreeWidgetItem* item = form->ListView1->topLevelItem(i);
+    if (!item) return texts;
+    for (int c = 0; c < 6; ++c) texts << item->text(c);
+    return texts;
+  }
+};
+
+}  // namespace uitest
