@@ -52,12 +52,33 @@ inline constexpr int kDataSectors = 1560;
 inline std::uint8_t* At(Document& doc, int slot) { return doc.DiskImage.data() + slot * kSize; }
 inline const std::uint8_t* At(const Document& doc, int slot) { return doc.DiskImage.data() + slot * kSize; }
 
+// Accessors over an entry's bytes (e = At(doc, slot)); nothing is copied.
+inline std::uint8_t TypeByte(const std::uint8_t* e) { return e[kTypeByte]; }
+inline int TypeCode(const std::uint8_t* e) { return e[kTypeByte] & 0x1F; }  // flags stripped, 0..31
 inline unsigned SectorCount(const std::uint8_t* e) { return ReadBE16(e + kSectorCount); }
 inline SectorAddress FirstSector(const std::uint8_t* e) { return {e[kFirstSector], e[kFirstSector + 1]}; }
+inline unsigned ZxLength(const std::uint8_t* e) { return ReadLE16(e + kZxLength); }
+inline unsigned ZxStart(const std::uint8_t* e) { return ReadLE16(e + kZxStart); }
+inline unsigned ZxAutostartLine(const std::uint8_t* e) { return ReadLE16(e + kZxAutostartLine); }
+inline unsigned StartOffset(const std::uint8_t* e) { return ReadLE16(e + kStartOffset); }
+inline unsigned LengthInPage(const std::uint8_t* e) { return ReadLE16(e + kLengthInPage); }
+inline unsigned ExecOffset(const std::uint8_t* e) { return ReadLE16(e + kExecOffset); }
+// A free slot: no type and no flags.
+inline bool IsFree(const std::uint8_t* e) { return e[kTypeByte] == 0; }
+// A free slot whose name starts with a zero byte: nothing after it belongs to the directory.
+inline bool EndsDirectory(const std::uint8_t* e) { return e[kTypeByte] == 0 && e[kFileName] == 0; }
+
+// The length of a SAM file (types 12..20) from its page and in-page bytes. The whole page byte
+// counts when the entry's sectors can hold that length (files this program adds reach 48
+// pages); otherwise only its low five bits, as a SAM reads it. Bit 7 of byte 241 never counts.
+std::uint32_t SamLength(const std::uint8_t* e);
 
 // Sector-map bit k (0..1559) <-> sector address: side 0 tracks 4..79, then side 1 tracks 0..79.
 SectorAddress MapSectorAddress(int k);
 // The map bit of a well-formed data-sector address, or -1 (directory tracks, bad addresses).
 int MapBitOf(SectorAddress a);
+// Bit k of the entry's sector map, read and set.
+inline bool MapBit(const std::uint8_t* e, int k) { return (e[kSectorMap + k / 8] >> (k % 8)) & 1; }
+inline void SetMapBit(std::uint8_t* e, int k) { e[kSectorMap + k / 8] |= static_cast<std::uint8_t>(1u << (k % 8)); }
 
 }  // namespace pk::entry

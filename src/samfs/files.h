@@ -27,33 +27,41 @@ struct AddResult {
 struct LocalTime {
   int day = 1, month = 1, year = 2000, hour = 0, minute = 0;
 };
+// One reading of the local clock.
 LocalTime NowLocal();
 
-// Adds the content as a SAM CODE file under the 8-bit name (cut or blank-padded to 10). On success
-// writes entry, header and chain, inserts the slot into FileSlots at its ascending place, adds to
-// UsedSectors, sets ImageModified and gives the new row; otherwise changes nothing.
+// Adds the content as a SAM CODE file under the 8-bit name (cut or blank-padded to 10) into the
+// first free slot and the lowest free data sectors, never a sector of MasterDOS extra directory
+// tracks. On success writes entry, header and chain, inserts the slot into FileSlots (and
+// FileBroken) at its ascending place, adds to UsedSectors, sets ImageModified and gives the new
+// row; a full directory or disk changes nothing. The stamp is `when`, taken from one clock reading.
 AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
                      const LocalTime& when);
 // Reads the PC file at the path (FileError on failure, nothing changed) and adds it under the last
-// component of its display name, mapped to 8 bits ("?" for characters Latin-1 lacks).
+// component of its display name, mapped to 8 bits ("?" for characters Latin-1 lacks), stamped now.
 AddResult SaveSamFile(Document& doc, const std::string& pcPath);
 
 // --- Extracting -------------------------------------------------------------------------------
 
-// The content length extraction gives for the slot's entry.
+// The content length extraction gives for the slot's entry, by type code: 49,152 for 5, 131,072
+// for 9, ZxLength for other codes below 12, SamLength for 12..20, 0 above.
 std::uint32_t ContentLength(const Document& doc, int slot);
 // The slot's content: exactly ContentLength bytes gathered along its chain, zeros where the chain
-// supplies none. Reads nothing outside the image.
+// supplies none. Reads nothing outside the image and at most the sectors that 9 + ContentLength
+// bytes need, whatever SectorCount claims.
 std::vector<std::uint8_t> ExtractSamFile(const Document& doc, int slot);
 
 // --- Deleting and renaming --------------------------------------------------------------------
 
-// Erases the file of listing row `row`, keeps the directory state in step, sets ImageModified.
+// Erases the file of listing row `row` (clears its type byte, and makes a zero first name byte a
+// blank so the directory does not end there), keeps the directory state in step (FileSlots,
+// FileBroken, UsedSectors, CorruptedCount) and sets ImageModified. Throws std::out_of_range for a
+// row the listing does not have, as do CurrentFileName and RenameSamFile.
 void DeleteSamFile(Document& doc, int row);
 // The name of row `row`'s file as offered for editing (trimmed).
 std::string CurrentFileName(const Document& doc, int row);
-// Renames row `row`'s file to the typed 8-bit text, trimmed and blank-padded; sets ImageModified.
-// Gives the text the Filename column shows afterwards.
+// Renames row `row`'s file to the typed 8-bit text, trimmed, cut to 10 and blank-padded; writes
+// only the ten name bytes and sets ImageModified. Gives the text the Filename column shows.
 std::string RenameSamFile(Document& doc, int row, std::string_view typed);
 
 }  // namespace pk

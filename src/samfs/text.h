@@ -10,12 +10,13 @@ std::string TrimName(std::string_view name);
 
 // Texts on the disk are 8-bit: byte value = character code (Latin-1), both ways.
 std::string Latin1ToUtf8(std::string_view bytes);
-// UTF-8 to 8-bit bytes; a character above U+00FF (or a broken sequence) becomes "?".
+// UTF-8 to 8-bit bytes; a character above U+00FF becomes one "?", and so does each broken
+// sequence (a stray byte, a cut or overlong sequence).
 std::string Utf8ToLatin1(std::string_view utf8);
 
 // A PC file name made from a SAM name (8-bit bytes in, 8-bit bytes out) that cannot leave the
-// folder it is written to: path separators and control characters become "_", and "", "." or
-// ".." become "_".
+// folder it is written to: path separators ("/" and "\\") and control characters (C0, DEL, C1)
+// become "_", and "", "." or ".." become "_". Blanks and every other byte are kept.
 std::string SafePcFileName(std::string_view samName);
 
 }  // namespace pk

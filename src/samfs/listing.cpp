@@ -1,0 +1,112 @@
+#include "samfs/listing.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "samfs/chain.h"
+#include "samfs/direntry.h"
+#include "samfs/listingrow.h"
+
+namespace pk {
+
+const std::array<const char*, 23> FileTypeNames = {
+    "Erased",          "ZX Basic",  "ZX data array", "ZX string array", "ZX Code",  "48K snapshot",
+    "Microdrive file", "ZX Screen", "Special",       "128K snapshot",   "OpenType", "N/A Execute",
+    "Unknown",         "Unknown",   "Unknown",       "Unknown",         "Basic",    "Data array",
+    "String array",    "Code",      "SCREEN$",       "Directory",       "Unknown",
+};
+
+namespace {
+
+constexpr std::uint8_t kCodeSignature[16] = {0xED, 0x73, 0x3D, 0x80, 0x31, 0x43, 0x80, 0xDB,
+                                             0xFA, 0xF5, 0xF3, 0xDB, 0xFC, 0xE6, 0x1F, 0xF6};
+
+enum TypeCodes : int { kZxBasic = 1, kZxCode = 4, kSamBasic = 16, kSamCode = 19, kScreen = 20, kLastName = 22 };
+
+// v in decimal, at least two digits.
+std::string Two(unsigned v) {
+  return (v < 10 ? "0" : "") + std::to_string(v);
+}
+
+}  // namespace
+
+bool TestFile(const Document& doc, int entryOffset) {
+  const std::uint8_t* e = doc.DiskImage.data() + entryOffset;
+  return chain::Yields(doc.DiskImage, entry::FirstSector(e), entry::SectorCount(e));
+}
+
+bool HasCodeSignature(const Document& doc, int entryOffset) {
+  const SectorAddress first = entry::FirstSector(doc.DiskImage.data() + entryOffset);
+  if (!IsInsideImage(first)) return false;
+  return std::memcmp(doc.DiskImage.data() + SectorOffset(first) + entry::kFileHeaderSize, kCodeSignature,
+                     sizeof kCodeSignature) == 0;
+}
+
+std::string DateText(const std::uint8_t* stamp) {
+  const unsigned d = stamp[0], m = stamp[1], y = stamp[2], h = stamp[3], n = stamp[4];
+  if (d == 0 || d >= 32 || y <= 79 || y == 255 || m == 0 || (m >= 13 && m <= 127)) return {};
+  const std::string date = Two(d) + "-" + Two(m < 128 ? m : (m >> 3) & 15) + "-" + std::to_string(y + 1900) + " ";
+  if (m < 128) return date + Two(h) + ":" + Two(n);
+  return date + Two((h >> 3) & 31) + ":" + Two(8 * (n >> 5) + (h & 7)) + ":" + Two((n & 31) * 2);
+}
+
+ListingRow MakeListingRow(const Document& doc, int slot, bool chainGood) {
+  const std::uint8_t* e = entry::At(doc, slot);
+  ListingRow row;
+  row.slot = slot;
+  row.number = std::to_string(slot + 1);
+  row.broken = !chainGood;
+  row.rowIcon = chainGood ? ((entry::TypeByte(e) >> 6) & 3) - 1 : kIconBroken;
+
+  const char* name = reinterpret_cast<const char*>(e + entry::kFileName);
+  row.name.assign(name, std::find(name, name + entry::kFileNameLength, '\0'));
+
+  const unsigned sectors = entry::SectorCount(e);
+  row.size = std::to_string(sectors / 2) + (sectors % 2 ? ".5K" : ".0K");
+
+  const int c = std::min(entry::TypeCode(e), static_cast<int>(kLastName));
+  row.type = FileTypeNames[c];
+  row.typeIcon = kIconTypeBase + c;
+
+  switch (c) {
+    case kZxBasic:
+      if (e[entry::kZxAutostartLine + 1] < 253) {
+        row.details = "Autostart at line " + std::to_string(entry::ZxAutostartLine(e));
+      }
+      break;
+    case kZxCode:
+      row.details = std::to_string(entry::ZxStart(e)) + "," + std::to_string(entry::ZxLength(e));
+      break;
+    case kSamBasic:
+      if ((e[entry::kExecPage] & 0xC0) == 0) {
+        row.details = "Autostart at line " + std::to_string(entry::ExecOffset(e));
+        row.typeIcon = kIconBasicAutostart;
+      }
+      break;
+    case kSamCode: {
+      const unsigned start = ((e[entry::kStartPage] + 1u) & 31u) * 16'384u + (entry::StartOffset(e) & 0x7FFFu);
+      row.details = std::to_string(start) + "," + std::to_string(entry::SamLength(e));
+      if (e[entry::kExecPage] != 0xFF) {
+        const unsigned exec = (e[entry::kExecPage] & 31u) * 16'384u + (entry::ExecOffset(e) & 0x7FFFu);
+        row.details += "," + std::to_string(exec);
+        row.typeIcon = kIconCodeExec;
+      }
+      if (HasCodeSignature(doc, slot * entry::kSize)) row.typeIcon = kIconCodeSignature;
+      break;
+    }
+    case kScreen:
+      row.details = "Mode " + std::to_string(e[entry::kScreenMode] + 1) + " screen";
+      break;
+    default:
+      break;
+  }
+
+  row.date = DateText(e + entry::kDateStamp);
+  return row;
+}
+
+ListingRow MakeListingRow(const Document& doc, int slot) {
+  return MakeListingRow(doc, slot, TestFile(doc, slot * entry::kSize));
+}
+
+}  // namespace pk

@@ -1,0 +1,159 @@
+#include "samfs/summary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "samfs/directory.h"
+#include "samfs/direntry.h"
+#include "support/imagebuilder.h"
+
+namespace pk {
+namespace {
+
+using test::EntryAt;
+
+TEST(FreeSpaceText, HalfKilobytePerSectorWithSign) {
+  const std::pair<int, const char*> cases[] = {
+      {1560, "780.0 K free"}, {1559, "779.5 K free"}, {1, "0.5 K free"},   {0, "0.0 K free"},
+      {-1, "-0.5 K free"},    {-2, "-1.0 K free"},    {-3, "-1.5 K free"}, {-129'510, "-64755.0 K free"},
+  };
+  for (const auto& [sectors, text] : cases) EXPECT_EQ(FreeSpaceText(sectors), text) << sectors;
+}
+
+struct StatusCase {
+  const char* what;
+  int dosFormat;
+  const char* name;
+  StatusTexts texts;
+};
+
+TEST(UpdateStatusBar, NewDisksOfEachFlavour) {
+  const StatusCase cases[] = {
+      {"SAM-DOS", kSamDos, "", {"SAM-DOS format", "Disk has no name", "0 Files", "0 Corrupted files", "780.0 K free"}},
+      {"MasterDOS without name",
+       kMasterDos,
+       "",
+       {"MasterDOS format", "Disk has no name", "0 Files", "0 Corrupted files", "780.0 K free"}},
+      {"MasterDOS named",
+       kMasterDos,
+       "GAMES",
+       {"MasterDOS format", "Disk name: GAMES     ", "0 Files", "0 Corrupted files", "780.0 K free"}},
+      {"MasterDOS asterisk name",
+       kMasterDos,
+       "*X",
+       {"MasterDOS format", "Disk has no name", "0 Files", "0 Corrupted files", "780.0 K free"}},
+      {"B-DOS empty name counts as named",
+       kBDos,
+       "",
+       {"B-DOS format", "Disk name:                 ", "0 Files", "0 Corrupted files", "780.0 K free"}},
+      {"B-DOS asterisk is a name",
+       kBDos,
+       "*X",
+       {"B-DOS format", "Disk name: *X              ", "0 Files", "0 Corrupted files", "780.0 K free"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc;
+    test::NewImage(doc, c.dosFormat, c.name);
+    ScanDirectory(doc);
+    EXPECT_EQ(UpdateStatusBar(doc), c.texts);
+  }
+}
+
+TEST(UpdateStatusBar, CountsFilesCorruptionAndFreeSpace) {
+  Document doc;
+  test::NewImage(doc, kMasterDos, "BIG");
+  EntryAt(doc, 0)[entry::kExtraDirTracks] = 2;  // 120 slots: 60 sectors of directory
+  test::PokeEntry(doc, 0, 0x13, "ONE", 100, {6, 1});
+  test::PokeLink(doc, {6, 1}, {6, 1});
+  ScanDirectory(doc);
+  auto texts = UpdateStatusBar(doc);
+  EXPECT_EQ(texts[2], "1 Files");
+  EXPECT_EQ(texts[3], "0 Corrupted files");
+  EXPECT_EQ(texts[4], "720.0 K free");  // 1,600 - 100 - 60 = 1,440 sectors
+
+  test::PokeEntry(doc, 1, 0x13, "TWO", 65535, {0, 0});
+  test::PokeEntry(doc, 2, 0x13, "THREE", 65535, {0, 0});
+  ScanDirectory(doc);
+  texts = UpdateStatusBar(doc);
+  EXPECT_EQ(texts[2], "3 Files");
+  EXPECT_EQ(texts[3], "2 Corrupted files");
+  EXPECT_EQ(texts[4], FreeSpaceText(1600 - 100 - 2 * 65535 - 60));
+}
+
+TEST(UpdateStatusBar, DiskNameIsRawBytesAndPanelStopsAtZero) {
+  Document doc;
+  test::NewImage(doc, kBDos, "AB");
+  EntryAt(doc, 0)[entry::kDiskNameHead + 2] = 0;
+  ScanDirectory(doc);
+  const auto texts = UpdateStatusBar(doc);
+  EXPECT_EQ(texts[1], "Disk name: AB");
+  EXPECT_EQ(doc.DiskName, std::string("AB\0       ", 10) + "      ");
+  EXPECT_EQ(doc.DiskName.size(), 16u);
+}
+
+TEST(ChangeDiskName, NamingSamDosMakesMasterDosAndWritesOnlyTheName) {
+  Document doc;
+  test::NewImage(doc, kSamDos);
+  EntryAt(doc, 0)[entry::kExtraDirTracks] = 3;
+  ScanDirectory(doc);
+  const auto before = test::Snapshot(doc);
+  ChangeDiskName(doc, "DISK1");
+  EXPECT_EQ(doc.DosFormat, kMasterDos);
+  EXPECT_EQ(doc.DirEntryCount, 80);  // kept until the next scan
+  EXPECT_TRUE(doc.ImageModified);
+  EXPECT_EQ(doc.DiskName, "DISK1     ");
+  EXPECT_EQ(std::memcmp(EntryAt(doc, 0) + 210, "DISK1     ", 10), 0);
+  for (long at : test::ChangedOffsets(before, doc)) EXPECT_TRUE(at >= 210 && at <= 219) << at;
+  EXPECT_EQ(EntryAt(doc, 0)[entry::kExtraDirTracks], 3);
+  EXPECT_EQ(UpdateStatusBar(doc)[0], "MasterDOS format");
+  ScanDirectory(doc);
+  EXPECT_EQ(doc.DirEntryCount, 140);
+}
+
+struct NameCase {
+  const char* what;
+  int dosFormat;
+  const char* typed;
+  const char* head;  // bytes 210-219
+  const char* tail;  // bytes 250-255 (B-DOS only)
+  const char* panel;
+};
+
+TEST(ChangeDiskName, TableOfNames) {
+  const NameCase cases[] = {
+      {"empty name gives blanks", kMasterDos, "", "          ", nullptr, "Disk name:           "},
+      {"leading blanks kept", kMasterDos, "  AB", "  AB      ", nullptr, "Disk name:   AB      "},
+      {"asterisk on MasterDOS", kMasterDos, "*X", "*X        ", nullptr, "Disk has no name"},
+      {"cut at ten", kMasterDos, "ABCDEFGHIJKL", "ABCDEFGHIJ", nullptr, "Disk name: ABCDEFGHIJ"},
+      {"B-DOS twelve characters", kBDos, "ABCDEFGHIJKL", "ABCDEFGHIJ", "KL    ", "Disk name: ABCDEFGHIJKL    "},
+      {"B-DOS asterisk", kBDos, "*X", "*X        ", "      ", "Disk name: *X              "},
+      {"B-DOS cut at sixteen", kBDos, "0123456789ABCDEFXYZ", "0123456789", "ABCDEF", "Disk name: 0123456789ABCDEF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc;
+    test::NewImage(doc, c.dosFormat, "OLD");
+    if (c.dosFormat == kMasterDos) EntryAt(doc, 0)[entry::kExtraDirTracks] = 1;
+    ScanDirectory(doc);
+    const auto before = test::Snapshot(doc);
+    ChangeDiskName(doc, c.typed);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 0) + 210), 10), c.head);
+    if (c.tail) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 0) + 250), 6), c.tail);
+    }
+    for (long at : test::ChangedOffsets(before, doc)) {
+      EXPECT_TRUE((at >= 210 && at <= 219) || (c.dosFormat == kBDos && at >= 250 && at <= 255)) << at;
+    }
+    if (c.dosFormat == kMasterDos) {
+      EXPECT_EQ(EntryAt(doc, 0)[entry::kExtraDirTracks], 1);
+    }
+    EXPECT_EQ(UpdateStatusBar(doc)[1], c.panel);
+    EXPECT_EQ(DiskNameMaxLength(doc), c.dosFormat == kBDos ? 16 : 10);
+    EXPECT_TRUE(doc.ImageModified);
+  }
+}
+
+}  // namespace
+}  // namespace pk
