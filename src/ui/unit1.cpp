@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -47,6 +48,15 @@ struct Column {
 constexpr Column kColumns[6] = {{"File #", 40},  {"Filename", 112}, {"Size", 46},
                                 {"Type", 80},    {"Details", 128},  {"Date stamp", 112}};
 
+// Narrower cell margins for the listing, so its fixed columns keep room for their texts.
+class ListingStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_FocusFrameHMargin) return 1;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
 bool HasImageExtension(const QString& path) {
   const std::string extension = pk::UpperAscii(pk::FileExtension(QStringToPath(path)));
   return extension == ".DSK" || extension == ".SAD";
@@ -66,6 +76,12 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   setObjectName(QStringLiteral("Form1"));
   setWindowIcon(icons::AppIcon(QStringLiteral("mainicon")));
   setAcceptDrops(true);
+  // The platform's font family at the size the layout was made for (8 points), so that the fixed
+  // column and panel widths hold their texts; dialogs and boxes of this window follow it.
+  setAttribute(Qt::WA_WindowPropagation);
+  QFont small = font();
+  small.setPointSize(8);
+  setFont(small);
 
   CreateMenu();
   auto* client = new QWidget(this);
@@ -161,6 +177,9 @@ void TForm1::CreateListing() {
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ListView1->setIconSize(QSize(16, 16));
+  auto* style = new ListingStyle;
+  style->setParent(ListView1);
+  ListView1->setStyle(style);
   ListView1->setSortingEnabled(false);
   // Drops go to the window, not to the list.
   ListView1->setAcceptDrops(false);
@@ -177,14 +196,20 @@ void TForm1::CreateStatusBar() {
   for (int i = 0; i < 5; ++i) {
     auto* panel = new QLabel(StatusBar1);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    panel->setFixedSize(kPanelWidths[i], kStatusBarHeight);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setContentsMargins(2, 0, 2, 0);
     panel->setTextFormat(Qt::PlainText);
+    if (i < 4) {
+      panel->setFixedSize(kPanelWidths[i], kStatusBarHeight);
+    } else {
+      // The last panel reaches the right edge, as the status bars of the platform the layout
+      // comes from draw it.
+      panel->setMinimumWidth(kPanelWidths[i]);
+      panel->setFixedHeight(kStatusBarHeight);
+    }
     StatusPanels[i] = panel;
-    layout->addWidget(panel);
+    layout->addWidget(panel, i < 4 ? 0 : 1);
   }
-  layout->addStretch(1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,8 +257,25 @@ void TForm1::AddDirEntry(int row, const pk::ListingRow& listing) {
   item->setText(3, FromDisk(listing.type));
   item->setText(4, FromDisk(listing.details));
   item->setText(5, FromDisk(listing.date));
+  for (int column = 0; column < 6; ++column) FitCellText(item, column);
   ListView1->insertTopLevelItem(row, item);
   SetFileCommandsEnabled(true);
+}
+
+void TForm1::FitCellText(QTreeWidgetItem* item, int column) const {
+  // The columns are as narrow as the layout's original font needed; when the platform's font
+  // runs a text over, set its letters slightly closer rather than cut it (within one pixel each).
+  item->setData(column, Qt::FontRole, QVariant());
+  const QString text = item->text(column);
+  if (text.isEmpty()) return;
+  const int margins = 6 + (column < 2 ? 20 : 0);  // cell margins, and the picture in the first two
+  const int room = ListView1->columnWidth(column) - margins;
+  QFont font = ListView1->font();
+  const int width = QFontMetrics(font).horizontalAdvance(text);
+  if (width <= room) return;
+  const qreal tighten = qMax<qreal>(-1.0, qreal(room - width) / qreal(text.size()));
+  font.setLetterSpacing(QFont::AbsoluteSpacing, tighten);
+  item->setFont(column, font);
 }
 
 void TForm1::UpdateStatusBar() {
@@ -575,6 +617,7 @@ void TForm1::RenameFile1Click() {
   if (!ExecuteRenameDialog()) return;
   const std::string shown = pk::RenameSamFile(*m_doc, row, ToDisk(OKBottomDlg2->Edit1->text()));
   ListView1->topLevelItem(row)->setText(1, FromDisk(shown));
+  FitCellText(ListView1->topLevelItem(row), 1);
   m_doc->ImageModified = true;
 }
 

@@ -126,6 +126,7 @@ class TForm1 : public QMainWindow {
   void StartInstance(const QString& path);
   void CentreOverWindow(QWidget& dialog) const;
   void SetFileCommandsEnabled(bool enabled);
+  void FitCellText(QTreeWidgetItem* item, int column) const;
 
   std::unique_ptr<pk::Document> m_doc;
   UserDialogs& m_dialogs;

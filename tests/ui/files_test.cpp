@@ -58,7 +58,12 @@ class FilesTest : public QObject {
   void newDiskDialogFollowsTheFlavour() {
     TOKBottomDlg1 dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("New diskimage"));
-    QCOMPARE(dialog.size(), QSize(274, 181));
+    QCOMPARE(dialog.height(), 181);
+    QVERIFY(dialog.width() >= 274);  // wider only where the platform's font needs it
+    dialog.show();
+    QCoreApplication::processEvents();
+    for (QRadioButton* button : dialog.RadioButtons) QVERIFY(button->sizeHint().width() <= button->width());
+    dialog.hide();
     QCOMPARE(dialog.ItemIndex(), 0);
     QVERIFY(!dialog.Edit1->isEnabled());
     dialog.RadioButtons[2]->click();

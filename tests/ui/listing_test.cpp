@@ -1,5 +1,6 @@
 // The listing, the status bar and the disk name, on images built in code.
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
 
@@ -222,7 +223,11 @@ class ListingTest : public QObject {
     TOKBottomDlg2 dialog;
     dialog.Edit1->clear();
     dialog.Edit1->setMaxLength(10);
-    QTest::keyClicks(dialog.Edit1, QString::fromUtf8("A€ÿB\u0416CDEFGHIJKL"));
+    // Typed as a keyboard would deliver each character (QTest's key helpers take ASCII only).
+    for (QChar c : QString::fromUtf8("A€ÿB\u0416CDEFGHIJKL")) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(dialog.Edit1, &press);
+    }
     QCOMPARE(dialog.Edit1->text(), QString::fromUtf8("AÿBCDEFGHI"));
   }
 };
