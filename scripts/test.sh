@@ -15,4 +15,8 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
 
+# A short bounded fuzz run; a longer one is ./scripts/fuzz.sh SECONDS (see that script).
+echo "== fuzz the image parser and file operations (clang, libFuzzer)"
+./scripts/fuzz.sh 25 fresh
+
 echo "All tests passed."

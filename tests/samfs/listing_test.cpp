@@ -447,6 +447,29 @@ TEST(TestFile, BoundedAndSharedWalksAgreeWithThePlainWalk) {
   }
 }
 
+TEST(ScanDirectory, FullDirectoryOfEndlessLoopsIsGoodAndOfLongChainsBroken) {
+  Document doc;
+  test::FullMasterDosDirectory(doc, 65535, /*loop=*/true);
+  ScanDirectory(doc);
+  EXPECT_EQ(doc.FileSlots.size(), 3200u);
+  EXPECT_EQ(doc.CorruptedCount, 0);
+  EXPECT_EQ(doc.UsedSectors, 3200 * 65535);
+  for (int slot : {0, 1, 1559, 1560, 3199}) EXPECT_TRUE(ReferenceTestFile(doc, slot)) << slot;
+
+  test::FullMasterDosDirectory(doc, 65535, /*loop=*/false);
+  ScanDirectory(doc);
+  EXPECT_EQ(doc.CorruptedCount, 3200);
+  for (int slot : {0, 1559, 3199}) EXPECT_FALSE(ReferenceTestFile(doc, slot)) << slot;
+
+  // Slot k starts at data sector k mod 1,560 and yields 1,560 - (k mod 1,560) sectors.
+  for (int slot = 0; slot < 3200; ++slot) {
+    WriteBE16(EntryAt(doc, slot) + entry::kSectorCount, static_cast<unsigned>(1560 - slot % 1560 + slot % 2));
+  }
+  ScanDirectory(doc);
+  EXPECT_EQ(doc.CorruptedCount, 1600);
+  for (int slot = 0; slot < 3200; ++slot) ASSERT_EQ(doc.FileBroken[static_cast<std::size_t>(slot)], slot % 2 == 1);
+}
+
 TEST(HasCodeSignature, NeedsTheBytesRightAfterTheHeader) {
   Document doc;
   test::ZeroImage(doc);

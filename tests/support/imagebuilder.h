@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -116,6 +117,26 @@ inline std::vector<std::uint8_t> Pattern(std::size_t length, std::uint32_t seed 
     b = static_cast<std::uint8_t>(x >> 16);
   }
   return out;
+}
+
+// A MasterDOS directory that fills the whole image (byte 255 = 156: 3,200 slots), every slot a
+// SAM CODE entry claiming `sectorCount` sectors from its own first data sector. Every data sector
+// links to the next in map order; the last links back to the first when `loop`, else to (0, 0).
+// With 65,535 sectors and a loop, each chain runs round all 1,560 data sectors for ever.
+inline void FullMasterDosDirectory(Document& doc, unsigned sectorCount, bool loop = true) {
+  ZeroImage(doc);
+  for (int slot = 0; slot < entry::kMaxSlots; ++slot) {
+    PokeEntry(doc, slot, 0x13, "F" + std::to_string(slot), sectorCount,
+              entry::MapSectorAddress(slot % entry::kDataSectors));
+    entry::At(doc, slot)[entry::kExecPage] = 0xFF;
+  }
+  for (int k = 0; k < entry::kDataSectors; ++k) {
+    const bool last = k + 1 == entry::kDataSectors;
+    PokeLink(doc, entry::MapSectorAddress(k),
+             last && !loop ? SectorAddress{0, 0} : entry::MapSectorAddress((k + 1) % entry::kDataSectors));
+  }
+  entry::At(doc, 0)[entry::kDiskNameHead] = '*';
+  entry::At(doc, 0)[entry::kExtraDirTracks] = 156;
 }
 
 // A copy of the image bytes, and the offsets at which the document's image now differs from it.

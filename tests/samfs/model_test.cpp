@@ -1,0 +1,259 @@
+// Random sequences of new, add, delete and rename on every flavour, checked after each step
+// against a plain model of the files and against a fresh scan of the image.
+//
+// PLATTERKIN_MODEL_STEPS sets the steps per flavour (default 300) and PLATTERKIN_MODEL_SEED the
+// seed (default fixed), e.g. PLATTERKIN_MODEL_STEPS=100000 ./build/tests/samfs_model_tests
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+
+#include "samfs/directory.h"
+#include "samfs/direntry.h"
+#include "samfs/files.h"
+#include "samfs/summary.h"
+#include "samfs/text.h"
+#include "support/imagebuilder.h"
+
+namespace pk {
+namespace {
+
+unsigned long EnvNumber(const char* name, unsigned long fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::strtoul(value, nullptr, 10) : fallback;
+}
+
+struct Flavour {
+  const char* what;
+  int dosFormat;
+  const char* name;
+  int extraTracks;  // MasterDOS only
+};
+
+struct ModelFile {
+  std::vector<std::uint8_t> content;
+  std::string name;  // the ten stored bytes
+};
+
+std::string Padded(std::string_view name) {
+  std::string out(name.substr(0, 10));
+  out.resize(10, ' ');
+  return out;
+}
+
+class Model {
+ public:
+  Model(const Flavour& flavour, std::uint32_t seed) : m_flavour(flavour), m_rng(seed) { New(); }
+
+  std::map<int, int> outcomes;  // how often each add outcome came up
+
+  void Step(int step) {
+    const unsigned pick = m_rng() % 100;
+    // The filling phase runs until the directory is full, or 150 steps at most.
+    if (m_phase == Phase::FillWithSmallFiles && (outcomes[1] > 0 || ++m_phaseSteps > 150)) m_phase = Phase::Mixed;
+    const bool filling = m_phase == Phase::FillWithSmallFiles;
+    if (pick < 1 && !filling) {
+      New();
+    } else if (pick < (filling ? 86 : 60)) {
+      Add();
+    } else if (pick < (filling ? 90 : 85)) {
+      Delete();
+    } else {
+      Rename();
+    }
+    Check(step);
+  }
+
+ private:
+  // Each new image starts a phase; the first one fills the directory with small files.
+  enum class Phase { FillWithSmallFiles, Mixed, BigFiles };
+
+  void New() {
+    m_phase = m_first ? Phase::FillWithSmallFiles : static_cast<Phase>(m_rng() % 3);
+    m_first = false;
+    test::NewImage(m_doc, m_flavour.dosFormat, m_flavour.name);
+    if (m_flavour.extraTracks)
+      entry::At(m_doc, 0)[entry::kExtraDirTracks] = static_cast<std::uint8_t>(m_flavour.extraTracks);
+    m_rows = ScanDirectory(m_doc);
+    m_files.clear();
+  }
+
+  std::string RandomName() {
+    std::string name(m_rng() % 13, '\0');
+    for (char& c : name) {
+      const unsigned r = m_rng() % 10;
+      c = static_cast<char>(r == 0 ? 0 : r == 1 ? ' ' : r == 2 ? 0x80 + m_rng() % 128 : 'A' + m_rng() % 26);
+    }
+    return name;
+  }
+
+  std::size_t RandomSize() {
+    if (m_phase == Phase::FillWithSmallFiles) return m_rng() % 1'100;
+    const unsigned r = m_rng() % 100 + (m_phase == Phase::BigFiles ? 50 : 0);
+    if (r < 40) return m_rng() % 1'100;
+    if (r < 75) return m_rng() % 20'000;
+    if (r < 95) return m_rng() % 200'000;
+    return 500'000 + m_rng() % 300'000;
+  }
+
+  int ReservedSectors() const {
+    const int slots = std::min(m_doc.DirEntryCount, entry::kMaxSlots);
+    return std::min((slots - entry::kStandardSlots) / 2, entry::kDataSectors);
+  }
+
+  void Add() {
+    const std::size_t size = RandomSize();
+    const auto content = test::Pattern(size, m_rng());
+    const std::string name = RandomName();
+    const int sectors = static_cast<int>((size + 518) / 510);
+    int used = ReservedSectors();
+    for (const auto& [slot, file] : m_files) used += static_cast<int>((file.content.size() + 518) / 510);
+    const bool full = static_cast<int>(m_files.size()) >= std::min(m_doc.DirEntryCount, entry::kMaxSlots);
+    const AddOutcome expected = full                                   ? AddOutcome::DirectoryFull
+                                : sectors > entry::kDataSectors - used ? AddOutcome::NotEnoughSpace
+                                                                       : AddOutcome::Added;
+    const LocalTime when{static_cast<int>(1 + m_rng() % 28), static_cast<int>(1 + m_rng() % 12),
+                         static_cast<int>(1980 + m_rng() % 100), static_cast<int>(m_rng() % 24),
+                         static_cast<int>(m_rng() % 60)};
+    const AddResult r = AddSamFile(m_doc, content, name, when);
+    ASSERT_EQ(r.outcome, expected) << "size " << size << " files " << m_files.size();
+    ++outcomes[static_cast<int>(r.outcome)];
+    if (r.outcome != AddOutcome::Added) return;
+    ASSERT_EQ(m_files.count(r.listing.slot), 0u);
+    m_files[r.listing.slot] = {content, Padded(name)};
+    m_rows.insert(m_rows.begin() + r.row, r.listing);
+  }
+
+  void Delete() {
+    if (m_rows.empty()) return;
+    const int row = static_cast<int>(m_rng() % m_rows.size());
+    m_files.erase(m_doc.FileSlots[static_cast<std::size_t>(row)]);
+    DeleteSamFile(m_doc, row);
+    m_rows.erase(m_rows.begin() + row);
+  }
+
+  void Rename() {
+    if (m_rows.empty()) return;
+    const int row = static_cast<int>(m_rng() % m_rows.size());
+    const std::string typed = RandomName();
+    const std::string shown = RenameSamFile(m_doc, row, typed);
+    ASSERT_EQ(shown, TrimName(TrimName(typed).substr(0, 10)));
+    m_files[m_doc.FileSlots[static_cast<std::size_t>(row)]].name = Padded(shown);
+    m_rows[static_cast<std::size_t>(row)].name = shown;
+  }
+
+  void Check(int step) {
+    SCOPED_TRACE(testing::Message() << m_flavour.what << ", step " << step);
+    // The incremental state equals a fresh scan of the same bytes.
+    Document fresh;
+    std::copy_n(m_doc.DiskImage.data(), kImageSize, fresh.DiskImage.data());
+    fresh.ImageLoaded = true;
+    const auto rows = ScanDirectory(fresh);
+    ASSERT_EQ(m_doc.DosFormat, fresh.DosFormat);
+    ASSERT_EQ(m_doc.DirEntryCount, fresh.DirEntryCount);
+    ASSERT_EQ(m_doc.FileSlots, fresh.FileSlots);
+    ASSERT_EQ(m_doc.FileBroken, fresh.FileBroken);
+    ASSERT_EQ(m_doc.UsedSectors, fresh.UsedSectors);
+    ASSERT_EQ(m_doc.CorruptedCount, 0);
+    ASSERT_EQ(fresh.CorruptedCount, 0);
+    ASSERT_EQ(UpdateStatusBar(m_doc), UpdateStatusBar(fresh));
+    ASSERT_EQ(rows.size(), m_rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_EQ(m_rows[i].slot, rows[i].slot);
+      // A renamed row shows the name as typed; a scan shows it up to its first zero byte.
+      const std::string& shown = m_rows[i].name;
+      ASSERT_EQ(TrimName(shown.substr(0, shown.find('\0'))), TrimName(rows[i].name));
+      ASSERT_EQ(m_rows[i].size, rows[i].size);
+      ASSERT_EQ(m_rows[i].details, rows[i].details);
+      ASSERT_EQ(m_rows[i].date, rows[i].date);
+      ASSERT_EQ(m_rows[i].typeIcon, rows[i].typeIcon);
+      ASSERT_EQ(m_rows[i].rowIcon, rows[i].rowIcon);
+    }
+
+    // The listed files are exactly the model's, with their names and contents.
+    ASSERT_EQ(m_doc.FileSlots.size(), m_files.size());
+    std::vector<int> owner(entry::kDataSectors, -1);
+    const int reserved = ReservedSectors();
+    for (int slot : m_doc.FileSlots) {
+      const auto it = m_files.find(slot);
+      ASSERT_NE(it, m_files.end()) << slot;
+      const std::uint8_t* e = entry::At(m_doc, slot);
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(e + entry::kFileName), 10), it->second.name);
+      ASSERT_EQ(ExtractSamFile(m_doc, slot), it->second.content) << "slot " << slot;
+      // Maps never overlap, never cover a directory sector, and name exactly the chain's sectors.
+      std::vector<int> chainBits;
+      SectorAddress link = entry::FirstSector(e);
+      for (unsigned i = 0; i < entry::SectorCount(e); ++i) {
+        const int k = entry::MapBitOf(link);
+        ASSERT_GE(k, reserved) << "slot " << slot << " sector " << i;
+        chainBits.push_back(k);
+        const std::uint8_t* s = m_doc.DiskImage.data() + SectorOffset(link);
+        link = {s[510], s[511]};
+      }
+      ASSERT_EQ(link, (SectorAddress{0, 0}));
+      std::vector<int> mapBits;
+      for (int k = 0; k < entry::kDataSectors; ++k) {
+        if (!entry::MapBit(e, k)) continue;
+        mapBits.push_back(k);
+        ASSERT_EQ(owner[static_cast<std::size_t>(k)], -1)
+            << "slots " << owner[static_cast<std::size_t>(k)] << " and " << slot;
+        owner[static_cast<std::size_t>(k)] = slot;
+      }
+      std::sort(chainBits.begin(), chainBits.end());
+      ASSERT_EQ(chainBits, mapBits) << "slot " << slot;
+    }
+  }
+
+  const Flavour& m_flavour;
+  std::mt19937 m_rng;
+  Phase m_phase = Phase::FillWithSmallFiles;
+  bool m_first = true;
+  int m_phaseSteps = 0;
+  Document m_doc;
+  std::vector<ListingRow> m_rows;
+  std::map<int, ModelFile> m_files;
+};
+
+void PrintTo(const Flavour& f, std::ostream* os) {
+  *os << f.what;
+}
+
+class ModelTest : public testing::TestWithParam<Flavour> {};
+
+TEST_P(ModelTest, RandomOperationsKeepTheDirectorySound) {
+  const auto steps = static_cast<int>(EnvNumber("PLATTERKIN_MODEL_STEPS", 300));
+  const auto seed = static_cast<std::uint32_t>(EnvNumber("PLATTERKIN_MODEL_SEED", 19'890'512));
+  Model model(GetParam(), seed + static_cast<std::uint32_t>(GetParam().dosFormat * 10 + GetParam().extraTracks));
+  for (int step = 0; step < steps; ++step) {
+    model.Step(step);
+    if (HasFatalFailure() || HasFailure()) FAIL() << "seed " << seed << ", stopped at step " << step;
+  }
+  // The sequence must have met both refusals, or it tested too little.
+  EXPECT_GT(model.outcomes[static_cast<int>(AddOutcome::Added)], 0);
+  EXPECT_GT(model.outcomes[static_cast<int>(AddOutcome::NotEnoughSpace)], 0);
+  if (GetParam().extraTracks < 12) {
+    EXPECT_GT(model.outcomes[static_cast<int>(AddOutcome::DirectoryFull)], 0);
+  }
+  std::cout << GetParam().what << ": " << model.outcomes[0] << " added, " << model.outcomes[1] << " directory full, "
+            << model.outcomes[2] << " not enough space\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Flavours, ModelTest,
+                         testing::Values(Flavour{"SAM-DOS", kSamDos, "", 0}, Flavour{"MasterDOS", kMasterDos, "", 0},
+                                         Flavour{"MasterDOS with 2 extra tracks", kMasterDos, "TWO", 2},
+                                         Flavour{"MasterDOS with 12 extra tracks", kMasterDos, "TWELVE", 12},
+                                         Flavour{"B-DOS", kBDos, "SIXTEEN CHARS 16", 0}),
+                         [](const testing::TestParamInfo<Flavour>& info) {
+                           std::string name;
+                           for (const char* c = info.param.what; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace pk
