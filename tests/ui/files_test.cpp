@@ -345,6 +345,44 @@ class FilesTest : public QObject {
     QCOMPARE(h.row(0)[1], QStringLiteral("AB"));
   }
 
+  // The menu's shortcuts reach their commands while the listing has the focus, even those an
+  // item view has uses of its own for (Ctrl+A, Ctrl+C, Del).
+  void shortcutsReachTheCommands() {
+    TempDir dir;
+    const std::string path = dir.file("keys.dsk");
+    ImageBuilder b;
+    b.file(0, 0x13, "ONE", 1, 4, 1);
+    b.chain(4, 1);
+    b.save(path);
+    Harness h;
+    h.open(path);
+    QApplication::setActiveWindow(h.form.get());
+    h.form->ListView1->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+    h.dialogs.events.clear();
+    const struct {
+      QKeyCombination key;
+      const char* event;
+    } keys[] = {
+        {Qt::CTRL | Qt::Key_A, "file:Add file"},           {Qt::CTRL | Qt::Key_C, "dialog:Change disk name"},
+        {Qt::CTRL | Qt::Key_E, "file:"},                   {Qt::CTRL | Qt::Key_R, "dialog:Rename file"},
+        {QKeyCombination(Qt::Key_Delete), "box:Confirm"}, {Qt::CTRL | Qt::Key_N, "dialog:New diskimage"},
+        {QKeyCombination(Qt::Key_F12), "file:Save diskimage as ..."},
+    };
+    for (const auto& key : keys) {
+      h.dialogs.cancelFile();
+      h.dialogs.boxAnswers << BoxAnswer::No;
+      h.dialogs.dialogScripts << [](QDialog&) { return false; };
+      QTest::keyClick(h.form->ListView1, key.key.key(), key.key.keyboardModifiers());
+      QVERIFY2(!h.dialogs.events.isEmpty(), key.event);
+      QCOMPARE(h.dialogs.events.last(), QString::fromUtf8(key.event));
+      h.dialogs.fileAnswers.clear();
+      h.dialogs.boxAnswers.clear();
+      h.dialogs.dialogScripts.clear();
+      h.dialogs.events.clear();
+    }
+  }
+
   // A whole session: new MasterDOS disk GAMES, three PC files (one over 512K), one renamed, one
   // deleted, saved as SAD and DSK, both reopened, every file extracted back byte for byte.
   void sessionRoundTrip() {
