@@ -3,12 +3,9 @@
 #include <QFile>
 #include <QPixmap>
 
-#ifdef PLATTERKIN_HAVE_ICONS
-// Outside any namespace, as the resource macro requires.
+// Outside any namespace, as the resource macro requires; a static library's resources are
+// linked in only when named.
 static void InitIconResources() { Q_INIT_RESOURCE(icons); }
-#else
-static void InitIconResources() {}
-#endif
 
 namespace icons {
 

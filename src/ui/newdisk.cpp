@@ -54,6 +54,19 @@ TOKBottomDlg1::TOKBottomDlg1(QWidget* parent)
   CancelBtn->setAutoDefault(false);
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);  // Escape rejects as well
 
+  // The captions were measured for a narrower font than most platforms have: widen the dialog
+  // by what the longest caption lacks, keeping the layout, rather than cut the captions.
+  RadioGroup3->ensurePolished();
+  const int lacking = RadioGroup3->sizeHint().width() - RadioGroup3->width();
+  if (lacking > 0) {
+    setFixedSize(width() + lacking, height());
+    RadioGroup3->resize(RadioGroup3->width() + lacking, RadioGroup3->height());
+    GroupBox1->resize(GroupBox1->width() + lacking, GroupBox1->height());
+    Edit1->resize(Edit1->width() + lacking, Edit1->height());
+    OKBtn->move(OKBtn->x() + lacking / 2, OKBtn->y());
+    CancelBtn->move(CancelBtn->x() + lacking / 2, CancelBtn->y());
+  }
+
   connect(Choices, &QButtonGroup::idToggled, this, [this](int, bool checked) {
     if (checked) RadioGroup3Click();
   });

@@ -8,16 +8,26 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "image/fileerror.h"
+#include "image/fileio.h"
 #include "image/imagefile.h"
+#include "image/newimage.h"
+#include "samfs/directory.h"
+#include "samfs/files.h"
+#include "samfs/listing.h"
+#include "samfs/summary.h"
+#include "samfs/text.h"
 #include "ui/about.h"
 #include "ui/icons.h"
 #include "ui/newdisk.h"
@@ -38,6 +48,15 @@ struct Column {
 constexpr Column kColumns[6] = {{"File #", 40},  {"Filename", 112}, {"Size", 46},
                                 {"Type", 80},    {"Details", 128},  {"Date stamp", 112}};
 
+// Narrower cell margins for the listing, so its fixed columns keep room for their texts.
+class ListingStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_FocusFrameHMargin) return 1;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
 bool HasImageExtension(const QString& path) {
   const std::string extension = pk::UpperAscii(pk::FileExtension(QStringToPath(path)));
   return extension == ".DSK" || extension == ".SAD";
@@ -57,6 +76,12 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   setObjectName(QStringLiteral("Form1"));
   setWindowIcon(icons::AppIcon(QStringLiteral("mainicon")));
   setAcceptDrops(true);
+  // The platform's font family at the size the layout was made for (8 points), so that the fixed
+  // column and panel widths hold their texts; dialogs and boxes of this window follow it.
+  setAttribute(Qt::WA_WindowPropagation);
+  QFont small = font();
+  small.setPointSize(8);
+  setFont(small);
 
   CreateMenu();
   auto* client = new QWidget(this);
@@ -106,17 +131,17 @@ void TForm1::CreateMenu() {
   Savediskimageas1 = AddCommand(File1, "Savediskimageas1", QStringLiteral("Save diskimage &as ..."),
                                 QKeySequence(Qt::Key_F12), &TForm1::Savediskimageas1Click);
   Newdiskimage1 = AddCommand(File1, "Newdiskimage1", QStringLiteral("&New diskimage"), QKeySequence(Qt::CTRL | Qt::Key_N),
-                             nullptr);
+                             &TForm1::Newdiskimage1Click);
   Changediskname1 = AddCommand(File1, "Changediskname1", QStringLiteral("&Change diskname"),
-                               QKeySequence(Qt::CTRL | Qt::Key_C), nullptr);
+                               QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::Changediskname1Click);
   File1->addSeparator();
   ExtractFile1 = AddCommand(File1, "ExtractFile1", QStringLiteral("&Extract File"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                            nullptr);
+                            &TForm1::ExtractFile1Click);
   ViewFile1 = AddCommand(File1, "ViewFile1", QStringLiteral("&View File"), QKeySequence(Qt::CTRL | Qt::Key_V), nullptr);
-  AddFile1 = AddCommand(File1, "AddFile1", QStringLiteral("&Add File"), QKeySequence(Qt::CTRL | Qt::Key_A), nullptr);
+  AddFile1 = AddCommand(File1, "AddFile1", QStringLiteral("&Add File"), QKeySequence(Qt::CTRL | Qt::Key_A), &TForm1::AddFile1Click);
   RenameFile1 = AddCommand(File1, "RenameFile1", QStringLiteral("&Rename File"), QKeySequence(Qt::CTRL | Qt::Key_R),
-                           nullptr);
-  DeleteFile1 = AddCommand(File1, "DeleteFile1", QStringLiteral("&Delete File"), QKeySequence(Qt::Key_Delete), nullptr);
+                           &TForm1::RenameFile1Click);
+  DeleteFile1 = AddCommand(File1, "DeleteFile1", QStringLiteral("&Delete File"), QKeySequence(Qt::Key_Delete), &TForm1::DeleteFile1Click);
   File1->addSeparator();
   Exit1 = AddCommand(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(), &TForm1::Exit1Click);
 
@@ -152,6 +177,9 @@ void TForm1::CreateListing() {
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ListView1->setIconSize(QSize(16, 16));
+  auto* style = new ListingStyle;
+  style->setParent(ListView1);
+  ListView1->setStyle(style);
   ListView1->setSortingEnabled(false);
   // Drops go to the window, not to the list.
   ListView1->setAcceptDrops(false);
@@ -168,14 +196,20 @@ void TForm1::CreateStatusBar() {
   for (int i = 0; i < 5; ++i) {
     auto* panel = new QLabel(StatusBar1);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    panel->setFixedSize(kPanelWidths[i], kStatusBarHeight);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setContentsMargins(2, 0, 2, 0);
     panel->setTextFormat(Qt::PlainText);
+    if (i < 4) {
+      panel->setFixedSize(kPanelWidths[i], kStatusBarHeight);
+    } else {
+      // The last panel reaches the right edge, as the status bars of the platform the layout
+      // comes from draw it.
+      panel->setMinimumWidth(kPanelWidths[i]);
+      panel->setFixedHeight(kStatusBarHeight);
+    }
     StatusPanels[i] = panel;
-    layout->addWidget(panel);
+    layout->addWidget(panel, i < 4 ? 0 : 1);
   }
-  layout->addStretch(1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -192,16 +226,64 @@ void TForm1::InitDiskImage() {
   ListView1->clear();
   doc.FileSlots.clear();
   doc.FileBroken.clear();
-  ExtractFile1->setEnabled(false);
-  ViewFile1->setEnabled(false);
-  RenameFile1->setEnabled(false);
-  DeleteFile1->setEnabled(false);
+  SetFileCommandsEnabled(false);
   doc.UsedSectors = 0;
   doc.CorruptedCount = 0;
   ShowTitle();
   if (!loaded) {
     EmptyStatusPanels();
     return;
+  }
+  const std::vector<pk::ListingRow> rows = pk::ScanDirectory(doc);
+  for (std::size_t i = 0; i < rows.size(); ++i) AddDirEntry(int(i), rows[i]);
+  if (ListView1->topLevelItemCount() > 0) ListView1->setCurrentItem(ListView1->topLevelItem(0));
+  UpdateStatusBar();
+}
+
+void TForm1::SetFileCommandsEnabled(bool enabled) {
+  ExtractFile1->setEnabled(enabled);
+  RenameFile1->setEnabled(enabled);
+  DeleteFile1->setEnabled(enabled);
+  ViewFile1->setEnabled(false);  // nothing ever enables it
+}
+
+void TForm1::AddDirEntry(int row, const pk::ListingRow& listing) {
+  auto* item = new QTreeWidgetItem;
+  item->setText(0, FromDisk(listing.number));
+  item->setIcon(0, icons::ListingIcon(listing.rowIcon));
+  item->setText(1, FromDisk(listing.name));
+  item->setIcon(1, icons::ListingIcon(listing.typeIcon));
+  item->setText(2, FromDisk(listing.size));
+  item->setText(3, FromDisk(listing.type));
+  item->setText(4, FromDisk(listing.details));
+  item->setText(5, FromDisk(listing.date));
+  for (int column = 0; column < 6; ++column) FitCellText(item, column);
+  ListView1->insertTopLevelItem(row, item);
+  SetFileCommandsEnabled(true);
+}
+
+void TForm1::FitCellText(QTreeWidgetItem* item, int column) const {
+  // The columns are as narrow as the layout's original font needed; when the platform's font
+  // runs a text over, set its letters slightly closer rather than cut it (within one pixel each).
+  item->setData(column, Qt::FontRole, QVariant());
+  const QString text = item->text(column);
+  if (text.isEmpty()) return;
+  const int margins = 6 + (column < 2 ? 20 : 0);  // cell margins, and the picture in the first two
+  const int room = ListView1->columnWidth(column) - margins;
+  QFont font = ListView1->font();
+  const int width = QFontMetrics(font).horizontalAdvance(text);
+  if (width <= room) return;
+  const qreal tighten = qMax<qreal>(-1.0, qreal(room - width) / qreal(text.size()));
+  font.setLetterSpacing(QFont::AbsoluteSpacing, tighten);
+  item->setFont(column, font);
+}
+
+void TForm1::UpdateStatusBar() {
+  const pk::StatusTexts texts = pk::UpdateStatusBar(*m_doc);
+  for (int i = 0; i < 5; ++i) {
+    // A name holding a zero byte shows up to it.
+    const std::string& text = texts[std::size_t(i)];
+    StatusPanels[i]->setText(FromDisk(std::string_view(text).substr(0, text.find('\0'))));
   }
 }
 
@@ -441,6 +523,130 @@ void TForm1::closeEvent(QCloseEvent* event) {
   } else {
     event->ignore();
   }
+}
+
+void TForm1::CentreOverWindow(QWidget& dialog) const {
+  const QRect frame = frameGeometry();
+  dialog.move(frame.left() + (frame.width() - dialog.width()) / 2, frame.top() + (frame.height() - dialog.height()) / 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Disk name and file commands
+
+bool TForm1::ExecuteRenameDialog() {
+  OKBottomDlg2->Edit1->setFocus();
+  CentreOverWindow(*OKBottomDlg2);
+  return m_dialogs.execDialog(*OKBottomDlg2);
+}
+
+void TForm1::Changediskname1Click() {
+  pk::Document& doc = *m_doc;
+  OKBottomDlg2->setWindowTitle(QStringLiteral("Change disk name"));
+  OKBottomDlg2->Edit1->setMaxLength(pk::DiskNameMaxLength(doc));
+  OKBottomDlg2->Edit1->setText(FromDisk(pk::TrimName(doc.DiskName)));
+  if (!ExecuteRenameDialog()) return;
+  pk::ChangeDiskName(doc, ToDisk(OKBottomDlg2->Edit1->text()));
+  UpdateStatusBar();
+  doc.ImageModified = true;
+}
+
+void TForm1::ExtractFile1Click() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  // The proposal comes from the disk: it must not lead into another folder.
+  const QString shown = ListView1->topLevelItem(row)->text(1);
+  FileDialogSpec spec;
+  spec.mode = FileDialogSpec::Mode::Save;
+  spec.proposed = FromDisk(pk::SafePcFileName(ToDisk(shown)));
+  spec.confirmOverwrite = false;
+  const FileDialogResult result = m_dialogs.fileDialog(this, spec);
+  if (!result.accepted || result.files.isEmpty()) return;
+  const std::vector<std::uint8_t> content = pk::ExtractSamFile(*m_doc, m_doc->FileSlots[std::size_t(row)]);
+  pk::WriteFileAtomically(QStringToPath(result.files.first()), content);
+}
+
+void TForm1::AddFile1Click() {
+  FileDialogSpec spec;
+  spec.mode = FileDialogSpec::Mode::OpenMany;
+  spec.title = QStringLiteral("Add file");
+  spec.filters = {QStringLiteral("All files (*)")};
+  const FileDialogResult result = m_dialogs.fileDialog(this, spec);
+  if (!result.accepted) return;
+  for (const QString& path : result.files) {
+    // A file that cannot be read ends the whole command (the error reaches RunCommand).
+    const pk::AddResult added = pk::SaveSamFile(*m_doc, QStringToPath(path));
+    switch (added.outcome) {
+      case pk::AddOutcome::Added:
+        AddDirEntry(added.row, added.listing);
+        UpdateStatusBar();
+        break;
+      case pk::AddOutcome::DirectoryFull:
+        ShowError(QString::fromLatin1(pk::AddOutcomeMessage(added.outcome)), 141);
+        break;
+      case pk::AddOutcome::NotEnoughSpace:
+        ShowError(QString::fromLatin1(pk::AddOutcomeMessage(added.outcome)), 226);
+        break;
+    }
+  }
+}
+
+void TForm1::DeleteFile1Click() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  MessageBoxSpec spec;
+  spec.icon = MessageBoxSpec::Icon::Question;
+  spec.buttons = MessageBoxSpec::Buttons::YesNo;
+  spec.title = QStringLiteral("Confirm");
+  spec.text = QStringLiteral("Delete this file from diskimage ?");
+  spec.width = 247;
+  if (ShowMessage(spec) != BoxAnswer::Yes) return;
+  pk::DeleteSamFile(*m_doc, row);
+  delete ListView1->takeTopLevelItem(row);
+  ListView1->clearSelection();
+  if (m_doc->FileSlots.empty()) SetFileCommandsEnabled(false);
+  UpdateStatusBar();
+  m_doc->ImageModified = true;
+}
+
+void TForm1::RenameFile1Click() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  OKBottomDlg2->Edit1->setText(FromDisk(pk::CurrentFileName(*m_doc, row)));
+  OKBottomDlg2->setWindowTitle(QStringLiteral("Rename file"));
+  OKBottomDlg2->Edit1->setMaxLength(10);
+  if (!ExecuteRenameDialog()) return;
+  const std::string shown = pk::RenameSamFile(*m_doc, row, ToDisk(OKBottomDlg2->Edit1->text()));
+  ListView1->topLevelItem(row)->setText(1, FromDisk(shown));
+  FitCellText(ListView1->topLevelItem(row), 1);
+  m_doc->ImageModified = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// New image
+
+bool TForm1::ExecuteNewDiskDialog() {
+  OKBottomDlg1->Edit1->clear();
+  OKBottomDlg1->RadioButtons[OKBottomDlg1->ItemIndex()]->setFocus();
+  CentreOverWindow(*OKBottomDlg1);
+  return m_dialogs.execDialog(*OKBottomDlg1);
+}
+
+void TForm1::Newdiskimage1Click() { MakeNewDiskImage(); }
+
+void TForm1::MakeNewDiskImage() {
+  if (!ExecuteNewDiskDialog()) return;
+  if (!SaveChanges()) return;
+  pk::Document& doc = *m_doc;
+  doc.ImageLoaded = false;
+  InitDiskImage();
+  doc.DosFormat = OKBottomDlg1->ItemIndex();
+  pk::WriteNewImage(doc.DiskImage, doc.DosFormat, ToDisk(OKBottomDlg1->Edit1->text()));
+  doc.ImageFileName = "Untitled.dsk";
+  doc.ImageLoaded = true;
+  InitDiskImage();
+  ShowTitle();
+  doc.ImageModified = true;
+  doc.ImageUntitled = true;
 }
 
 void TForm1::Exit1Click() { close(); }

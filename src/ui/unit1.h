@@ -44,6 +44,16 @@ class TForm1 : public QMainWindow {
   // True when the user confirmed a name, which is then ImageFileName.
   bool SaveDiskimageDialog();
 
+  // Fills listing row `row` (just inserted at its place) and enables the file commands.
+  void AddDirEntry(int row, const pk::ListingRow& listing);
+  // Writes the five status panels from the directory state; rebuilds DiskName.
+  void UpdateStatusBar();
+  // The name dialog, prepared by the caller; true when closed with OK.
+  bool ExecuteRenameDialog();
+  // The new-image dialog; true when closed with OK.
+  bool ExecuteNewDiskDialog();
+  void MakeNewDiskImage();
+
   // Handles the command line once, after the window was first shown.
   void ColdStart();
   // Files dropped on the window, in the order the file manager gave them.
@@ -60,6 +70,12 @@ class TForm1 : public QMainWindow {
   void Opendiskimage1Click();
   void Savediskimage1Click();
   void Savediskimageas1Click();
+  void Newdiskimage1Click();
+  void Changediskname1Click();
+  void ExtractFile1Click();
+  void AddFile1Click();
+  void RenameFile1Click();
+  void DeleteFile1Click();
   void Exit1Click();
   void about1Click();
 
@@ -108,6 +124,9 @@ class TForm1 : public QMainWindow {
   BoxAnswer ShowMessage(MessageBoxSpec spec);
   void ShowError(const QString& text, int width);  // beep, then the "Error" box
   void StartInstance(const QString& path);
+  void CentreOverWindow(QWidget& dialog) const;
+  void SetFileCommandsEnabled(bool enabled);
+  void FitCellText(QTreeWidgetItem* item, int column) const;
 
   std::unique_ptr<pk::Document> m_doc;
   UserDialogs& m_dialogs;

@@ -124,7 +124,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.ListView1->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(f.ListView1->iconSize(), QSize(16, 16));
     const int panelWidths[] = {120, 192, 56, 98, 65};
-    for (int i = 0; i < 5; ++i) QCOMPARE(f.StatusPanels[i]->width(), panelWidths[i]);
+    int left = 0;
+    for (int i = 0; i < 5; ++i) {
+      QCOMPARE(f.StatusPanels[i]->x(), left);
+      if (i < 4) QCOMPARE(f.StatusPanels[i]->width(), panelWidths[i]);
+      left += panelWidths[i];
+    }
+    // The last panel is at least its width and reaches the right edge.
+    QCOMPARE(f.StatusPanels[4]->geometry().right(), 538 - 1);
+    QVERIFY(f.StatusPanels[4]->width() >= 65);
     QCOMPARE(f.StatusBar1->height(), 20);
     QCOMPARE(f.StatusBar1->geometry().bottom(), f.centralWidget()->height() - 1);
   }

@@ -1,0 +1,236 @@
+// The listing, the status bar and the disk name, on images built in code.
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPixmap>
+
+#include "imagebuilder.h"
+#include "ui/icons.h"
+#include "ui/rename.h"
+#include "uitestsupport.h"
+
+using namespace uitest;
+using pk::test::TempDir;
+
+namespace {
+
+// Five files of different kinds, one erased slot among them, one broken chain.
+void WriteMixedImage(const std::string& path) {
+  ImageBuilder b;
+  std::uint8_t* code = b.file(0, 0x13, "LOADER", 3, 4, 1);
+  b.chain(4, 3);
+  code[236] = 1;
+  code[237] = 0x00;
+  code[238] = 0x80;
+  code[240] = 0xE8;  // 1,000 bytes
+  code[241] = 0x03;
+  code[242] = 0xFF;
+  b.plainDate(0, 5, 7, 99, 9, 3);
+  b.file(1, 0x00, "OLD");
+  std::uint8_t* basic = b.file(2, 0xC1, "ZXPROG", 2, 5, 1);
+  b.chain(5, 1);  // one sector of two: broken
+  basic[218] = 10;
+  basic[219] = 0;
+  b.plainDate(2, 5, 0xB8, 99, 0x4B, 0x2A);
+  b.file(3, 0x40, "FLAG");
+  std::uint8_t* screen = b.file(4, 0x14, "\xA3PIC\xE9", 1, 6, 1);
+  b.chain(6, 1);
+  screen[221] = 3;
+  b.save(path);
+}
+
+bool HasIcon(QTreeWidgetItem* item, int column, int index) {
+  return item->icon(column).cacheKey() == icons::ListingIcon(index).cacheKey();
+}
+
+}  // namespace
+
+class ListingTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void everyPictureIsCompiledIn() {
+    icons::InitResources();
+    for (int i = 0; i < 30; ++i) {
+      const QString path = QStringLiteral(":/icons/listing/%1.svg").arg(i, 2, 10, QLatin1Char('0'));
+      QVERIFY2(QFile::exists(path), qPrintable(path));
+      // Drawn from the vector source at twice the size for a high-density screen.
+      const QPixmap pixmap = icons::ListingIcon(i).pixmap(QSize(16, 16), 2.0);
+      QCOMPARE(pixmap.size(), QSize(32, 32));
+      QVERIFY(!pixmap.toImage().isNull());
+    }
+    for (const char* name : {"mainicon", "mainicon2", "mainicon3", "logo"})
+      QVERIFY(QFile::exists(icons::AppPicturePath(QString::fromLatin1(name))));
+  }
+
+  void rowsIconsAndStatus() {
+    TempDir dir;
+    const std::string path = dir.file("mixed.dsk");
+    WriteMixedImage(path);
+    Harness h;
+    h.open(path);
+    TForm1& f = *h.form;
+    QCOMPARE(f.ListView1->topLevelItemCount(), 4);
+    QCOMPARE(h.row(0), (QStringList{"1", "LOADER    ", "1.5K", "Code", "32768,1000", "05-07-1999 09:03"}));
+    QCOMPARE(h.row(1), (QStringList{"3", "ZXPROG    ", "1.0K", "ZX Basic", "Autostart at line 10", "05-07-1999 09:11:20"}));
+    QCOMPARE(h.row(2), (QStringList{"4", "FLAG      ", "0.0K", "Erased", "", ""}));
+    QCOMPARE(h.row(3), (QStringList{"5", QString::fromUtf8("£PICé     "), "0.5K", "SCREEN$", "Mode 4 screen", ""}));
+    struct Icons {
+      int row, rowIcon, typeIcon;
+    };
+    for (const Icons& icons : {Icons{0, -1, 23}, Icons{1, 3, 5}, Icons{2, 0, 4}, Icons{3, -1, 24}}) {
+      QTreeWidgetItem* item = f.ListView1->topLevelItem(icons.row);
+      QVERIFY2(HasIcon(item, 0, icons.rowIcon), qPrintable(QString::number(icons.row)));
+      QVERIFY2(HasIcon(item, 1, icons.typeIcon), qPrintable(QString::number(icons.row)));
+    }
+    QCOMPARE(h.panels(), (QStringList{"SAM-DOS format", "Disk has no name", "4 Files", "1 Corrupted files",
+                                      "777.0 K free"}));
+    QCOMPARE(f.SelectedRow(), 0);
+    QVERIFY(f.ExtractFile1->isEnabled() && f.RenameFile1->isEnabled() && f.DeleteFile1->isEnabled());
+    QVERIFY(!f.ViewFile1->isEnabled());
+    QCOMPARE(h.doc().FileSlots, (std::vector<std::uint16_t>{0, 2, 3, 4}));
+  }
+
+  void emptyDirectory() {
+    TempDir dir;
+    const std::string path = dir.file("empty.sad");
+    ImageBuilder().save(path);
+    Harness h;
+    h.open(path);
+    QCOMPARE(h.form->ListView1->topLevelItemCount(), 0);
+    QCOMPARE(h.form->SelectedRow(), -1);
+    QVERIFY(!h.form->ExtractFile1->isEnabled() && !h.form->RenameFile1->isEnabled() &&
+            !h.form->DeleteFile1->isEnabled());
+    QVERIFY(h.form->AddFile1->isEnabled() && h.form->Changediskname1->isEnabled());
+    QCOMPARE(h.panels(), (QStringList{"SAM-DOS format", "Disk has no name", "0 Files", "0 Corrupted files",
+                                      "780.0 K free"}));
+  }
+
+  void rejectedLoadAfterAnImageEmptiesEverything() {
+    TempDir dir;
+    const std::string good = dir.file("mixed.dsk"), bad = dir.file("bad.dsk");
+    WriteMixedImage(good);
+    pk::test::WriteFile(bad, {1, 2, 3});
+    Harness h;
+    h.open(good);
+    h.open(bad);
+    QCOMPARE(h.form->ListView1->topLevelItemCount(), 0);
+    QCOMPARE(h.panels(), QStringList(5, QString()));
+    QVERIFY(!h.form->ExtractFile1->isEnabled());
+  }
+
+  void namedDisks_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<bool>("bdos");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QStringList>("panels");
+    QTest::newRow("masterdos") << QByteArray("MYDISK    ") << false << QByteArray() << QStringList{"MasterDOS format", "Disk name: MYDISK    "};
+    QTest::newRow("masterdos no name") << QByteArray("*") << false << QByteArray() << QStringList{"MasterDOS format", "Disk has no name"};
+    QTest::newRow("bdos") << QByteArray("B-DOS DISK") << true << QByteArray("  NO.7") << QStringList{"B-DOS format", "Disk name: B-DOS DISK  NO.7"};
+    QTest::newRow("zero in name") << QByteArray("AB\0CDEFGHI", 10) << true << QByteArray("      ") << QStringList{"B-DOS format", "Disk name: AB"};
+  }
+  void namedDisks() {
+    QFETCH(QByteArray, head);
+    QFETCH(bool, bdos);
+    QFETCH(QByteArray, tail);
+    QFETCH(QStringList, panels);
+    TempDir dir;
+    const std::string path = dir.file("named.dsk");
+    ImageBuilder b;
+    std::memcpy(b.entry(0) + 210, head.constData(), std::size_t(head.size()));
+    if (bdos) std::memcpy(b.entry(0) + 232, "BDOS", 4);
+    std::memcpy(b.entry(0) + 250, tail.constData(), std::size_t(tail.size()));
+    b.save(path);
+    Harness h;
+    h.open(path);
+    QCOMPARE(h.panels().mid(0, 2), panels);
+  }
+
+  // The name dialog through the change-name command, on each flavour.
+  void changeDiskName_data() {
+    QTest::addColumn<QByteArray>("head");  // entry-0 bytes from 210 on
+    QTest::addColumn<bool>("bdos");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("written");  // bytes 210-219 afterwards
+    QTest::addColumn<QStringList>("panels");
+    QTest::newRow("sam-dos becomes masterdos") << QByteArray() << false << 10 << "" << "DISK1" << QByteArray("DISK1     ")
+                                               << QStringList{"MasterDOS format", "Disk name: DISK1     "};
+    QTest::newRow("masterdos trimmed offer") << QByteArray("  OLD     ") << false << 10 << "OLD" << " NEW"
+                                             << QByteArray(" NEW      ")
+                                             << QStringList{"MasterDOS format", "Disk name:  NEW      "};
+    QTest::newRow("asterisk means no name") << QByteArray("*") << false << 10 << "" << "*X" << QByteArray("*X        ")
+                                            << QStringList{"MasterDOS format", "Disk has no name"};
+    QTest::newRow("bdos sixteen") << QByteArray("OLDNAME   ") << true << 16 << "OLDNAME" << "TWELVE CHARS"
+                                  << QByteArray("TWELVE CHA") << QStringList{"B-DOS format", "Disk name: TWELVE CHARS    "};
+    QTest::newRow("latin-1") << QByteArray() << false << 10 << "" << QString::fromUtf8("£5 Café") << QByteArray("\xA3" "5 Caf\xE9   ")
+                             << QStringList{"MasterDOS format", QString::fromUtf8("Disk name: £5 Café   ")};
+  }
+  void changeDiskName() {
+    QFETCH(QByteArray, head);
+    QFETCH(bool, bdos);
+    QFETCH(int, maxLength);
+    QFETCH(QString, offered);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, written);
+    QFETCH(QStringList, panels);
+    TempDir dir;
+    const std::string path = dir.file("disk.dsk");
+    ImageBuilder b;
+    b.entry(0)[255] = bdos ? ' ' : 0;
+    std::memcpy(b.entry(0) + 210, head.constData(), std::size_t(head.size()));
+    if (bdos) std::memcpy(b.entry(0) + 232, "BDOS", 4);
+    b.save(path);
+    Harness h;
+    h.open(path);
+    h.dialogs.dialogScripts << [&](QDialog& dialog) {
+      auto& dlg = static_cast<TOKBottomDlg2&>(dialog);
+      [&] {
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Change disk name"));
+        QCOMPARE(dlg.Edit1->maxLength(), maxLength);
+        QCOMPARE(dlg.Edit1->text(), offered);
+        QCOMPARE(dlg.size(), QSize(234, 124));
+      }();
+      dlg.Edit1->setText(typed);
+      return true;
+    };
+    h.form->Changediskname1->trigger();
+    QVERIFY(h.dialogs.unexpected.isEmpty());
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(h.doc().DiskImage.data() + 210), 10), written);
+    QCOMPARE(h.panels().mid(0, 2), panels);
+    QVERIFY(h.doc().ImageModified);
+    if (!bdos) QCOMPARE(h.doc().DiskImage[255], std::uint8_t(0));  // ExtraDirTracks kept
+  }
+
+  void changeDiskNameCancelled() {
+    TempDir dir;
+    const std::string path = dir.file("disk.dsk");
+    ImageBuilder().save(path);
+    Harness h;
+    h.open(path);
+    h.dialogs.dialogScripts << [](QDialog& dialog) {
+      static_cast<TOKBottomDlg2&>(dialog).Edit1->setText(QStringLiteral("NEVER"));
+      return false;
+    };
+    h.form->Changediskname1->trigger();
+    QVERIFY(!h.doc().ImageModified);
+    QCOMPARE(h.doc().DiskImage[210], std::uint8_t(0));
+    QCOMPARE(h.panels()[0], QStringLiteral("SAM-DOS format"));
+  }
+
+  void nameEditTakesOnlyStorableCharacters() {
+    TOKBottomDlg2 dialog;
+    dialog.Edit1->clear();
+    dialog.Edit1->setMaxLength(10);
+    // Typed as a keyboard would deliver each character (QTest's key helpers take ASCII only).
+    for (QChar c : QString::fromUtf8("A€ÿB\u0416CDEFGHIJKL")) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(dialog.Edit1, &press);
+    }
+    QCOMPARE(dialog.Edit1->text(), QString::fromUtf8("AÿBCDEFGHI"));
+  }
+};
+
+QTEST_MAIN(ListingTest)
+#include "listing_test.moc"
