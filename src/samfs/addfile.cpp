@@ -16,7 +16,6 @@ namespace {
 using SectorMap = std::array<std::uint8_t, entry::kSectorMapLength>;
 
 constexpr int kSamCodeType = 19;
-constexpr long kFirstDataOffset = 4L * kTrackSize;  // side 0 track 4 sector 1: map bit 0
 
 bool Bit(const SectorMap& map, int k) {
   return (map[k / 8] >> (k % 8)) & 1;
@@ -44,11 +43,7 @@ SectorMap UsedSectorUnion(const Document& doc, int end) {
     }
     if (entry::EndsDirectory(e)) break;
   }
-  const long directoryEnd =
-      std::min(static_cast<long>(doc.DirEntryCount) * entry::kSize, static_cast<long>(kImageSize));
-  for (long offset = kFirstDataOffset; offset < directoryEnd; offset += kSectorSize) {
-    SetBit(used, static_cast<int>((offset - kFirstDataOffset) / kSectorSize));
-  }
+  for (int k = 0; k < entry::DirectoryMapBits(doc.DirEntryCount); ++k) SetBit(used, k);
   return used;
 }
 

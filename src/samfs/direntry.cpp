@@ -1,5 +1,7 @@
 #include "samfs/direntry.h"
 
+#include <algorithm>
+
 namespace pk::entry {
 
 namespace {
@@ -12,6 +14,12 @@ std::uint32_t SamLength(const std::uint8_t* e) {
   const std::uint32_t whole = e[kLengthPages] * 16'384u + inPage;
   if (kFileHeaderSize + whole <= SectorCount(e) * static_cast<std::uint32_t>(kSectorData)) return whole;
   return (e[kLengthPages] & 0x1Fu) * 16'384u + inPage;
+}
+
+int DirectoryMapBits(int dirEntryCount) {
+  const long end = std::min(static_cast<long>(dirEntryCount) * kSize, static_cast<long>(kImageSize));
+  if (end <= kFirstDataOffset) return 0;
+  return static_cast<int>((end - kFirstDataOffset + kSectorSize - 1) / kSectorSize);
 }
 
 SectorAddress MapSectorAddress(int k) {

@@ -78,6 +78,12 @@ SectorAddress MapSectorAddress(int k);
 // The map bit of a well-formed data-sector address, or -1 (directory tracks, bad addresses).
 int MapBitOf(SectorAddress a);
 // Bit k of the entry's sector map, read and set.
+// The data sectors follow each other in the image in map order, from side 0 track 4 on.
+inline constexpr long kFirstDataOffset = 4L * kTrackSize;
+// How many map bits, from bit 0, name sectors that hold MasterDOS extra directory slots (slots 80
+// up to dirEntryCount - 1); no file's map marks them, yet they are never free.
+int DirectoryMapBits(int dirEntryCount);
+
 inline bool MapBit(const std::uint8_t* e, int k) { return (e[kSectorMap + k / 8] >> (k % 8)) & 1; }
 inline void SetMapBit(std::uint8_t* e, int k) { e[kSectorMap + k / 8] |= static_cast<std::uint8_t>(1u << (k % 8)); }
 

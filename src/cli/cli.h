@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image/document.h"
+#include "samfs/listing.h"
+
+namespace pk::cli {
+
+// Exit statuses: 0 done, 1 refused or damaged, 2 bad usage.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitRefused = 1;
+inline constexpr int kExitUsage = 2;
+
+// Ends the command with a message on standard error and an exit status.
+struct Failure : std::runtime_error {
+  Failure(int status, const std::string& message) : std::runtime_error(message), status(status) {}
+  int status;
+};
+[[noreturn]] inline void Refuse(const std::string& message) { throw Failure(kExitRefused, message); }
+[[noreturn]] inline void BadUsage(const std::string& message) { throw Failure(kExitUsage, message); }
+
+// The parsed command line of one command: flags, options with values, and the rest in order.
+struct Args {
+  std::set<std::string> flags;
+  std::map<std::string, std::string> options;
+  std::vector<std::string> positional;
+  bool has(const std::string& flag) const { return flags.count(flag) != 0; }
+};
+
+// What a command accepts besides positional arguments ("--help" is always accepted).
+struct ArgSpec {
+  std::set<std::string> flags;
+  std::set<std::string> valued;
+};
+Args ParseArgs(const std::vector<std::string>& argv, const ArgSpec& spec);
+
+struct Command {
+  const char* name;
+  const char* synopsis;  // one line for the tool's help
+  const char* help;      // the command's own help text
+  ArgSpec spec;
+  std::function<int(const Args&)> run;
+};
+
+// Each command, one source file each.
+Command LsCommand();
+Command GetCommand();
+Command PutCommand();
+Command RmCommand();
+Command RenCommand();
+Command LabelCommand();
+Command NewCommand();
+Command ConvertCommand();
+Command CheckCommand();
+
+// --- Shared helpers -----------------------------------------------------------------------------
+
+// Loads an image into the document; a rejected file ends the command with "Invalid diskimage".
+// Scans the directory and gives the listing rows.
+std::vector<ListingRow> OpenImage(Document& doc, const std::string& path);
+// Writes the document back to the file it came from, atomically.
+void SaveImage(Document& doc);
+
+// The listing row that FILE names: its number as the listing shows it, or its name (trailing
+// blanks ignored). Ends the command when nothing or more than one file matches.
+int FindRow(const std::vector<ListingRow>& rows, const std::string& file, const std::string& image);
+
+// A name typed on the command line as the 8-bit bytes the disk stores; ends the command when a
+// character cannot be stored or the name is longer than maxLength.
+std::string DiskText(const std::string& typed, std::size_t maxLength, const char* what);
+
+// A PC file name for a SAM name: no separators or control characters, never "." or "..",
+// trailing blanks dropped; UTF-8.
+std::string PcNameFor(const std::string& samName);
+
+bool PathExists(const std::string& path);  // also true for a dangling symbolic link
+
+std::string JsonString(std::string_view utf8);
+
+// Writes all of `text` to standard output.
+void Out(std::string_view text);
+
+}  // namespace pk::cli

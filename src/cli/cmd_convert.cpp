@@ -1,0 +1,29 @@
+#include "cli/cli.h"
+#include "image/imagefile.h"
+
+namespace pk::cli {
+namespace {
+
+int Run(const Args& args) {
+  if (args.positional.size() != 2) BadUsage("convert needs IN and OUT");
+  const std::string& out = args.positional[1];
+  if (!args.has("--force") && PathExists(out)) Refuse(out + " exists already (use --force to replace it)");
+  Document doc;
+  doc.OpenFileName = args.positional[0];
+  if (!LoadDiskImage(doc)) Refuse(args.positional[0] + ": Invalid diskimage");
+  doc.ImageFileName = out;
+  SaveDiskImage(doc);
+  return kExitOk;
+}
+
+}  // namespace
+
+Command ConvertCommand() {
+  return {"convert", "convert IN OUT                copy an image between DSK and SAD",
+          "Usage: platterkin-cli convert [--force] IN OUT\n"
+          "Writes the image IN to OUT: DSK when OUT ends in .dsk, SAD otherwise.\n"
+          "  --force  replace OUT if it exists\n",
+          {{"--force"}, {}}, Run};
+}
+
+}  // namespace pk::cli

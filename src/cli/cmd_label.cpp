@@ -1,0 +1,35 @@
+#include "cli/cli.h"
+#include "samfs/summary.h"
+#include "samfs/text.h"
+
+namespace pk::cli {
+namespace {
+
+int Run(const Args& args) {
+  if (args.positional.empty() || args.positional.size() > 2) BadUsage("label needs IMAGE and maybe NAME");
+  const std::string& image = args.positional[0];
+  Document doc;
+  OpenImage(doc, image);
+  UpdateStatusBar(doc);  // builds DiskName
+  if (args.positional.size() == 1) {
+    const std::string name = TrimName(doc.DiskName);
+    if (!name.empty()) Out(Latin1ToUtf8(name) + "\n");
+    return kExitOk;
+  }
+  const std::string name = DiskText(args.positional[1], static_cast<std::size_t>(DiskNameMaxLength(doc)), "disk name");
+  ChangeDiskName(doc, name);
+  SaveImage(doc);
+  return kExitOk;
+}
+
+}  // namespace
+
+Command LabelCommand() {
+  return {"label", "label IMAGE [NAME]            show or set the disk name",
+          "Usage: platterkin-cli label IMAGE [NAME]\n"
+          "Without NAME, prints the disk name (nothing when the disk has none). With NAME, names the\n"
+          "disk: up to 10 characters, 16 on a B-DOS disk. Naming a SAM-DOS disk makes it MasterDOS.\n",
+          {{}, {}}, Run};
+}
+
+}  // namespace pk::cli

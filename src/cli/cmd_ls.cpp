@@ -1,0 +1,152 @@
+#include <algorithm>
+#include <array>
+#include <iostream>
+
+#include "cli/cli.h"
+#include "image/fileerror.h"
+#include "image/imagefile.h"
+#include "samfs/direntry.h"
+#include "samfs/files.h"
+#include "samfs/summary.h"
+#include "samfs/text.h"
+
+namespace pk::cli {
+namespace {
+
+// Disk texts for a terminal: Latin-1 to UTF-8, control characters shown as "?".
+std::string Printable(std::string_view bytes) {
+  std::string clean(bytes);
+  for (char& ch : clean) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) ch = '?';
+  }
+  return Latin1ToUtf8(clean);
+}
+
+bool IsValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || s.size() - i <= static_cast<std::size_t>(extra)) return false;
+    for (int k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+    i += 1 + extra;
+  }
+  return true;
+}
+
+// Characters, not bytes, so that columns line up with accented names.
+std::size_t CharCount(std::string_view utf8) {
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) >> 6) != 2; }));
+}
+
+const char* RowFlags(int rowIcon) {
+  switch (rowIcon) {
+    case kIconProtected: return "P";
+    case kIconHidden: return "H";
+    case kIconHiddenProtected: return "HP";
+    case kIconBroken: return "!";
+    default: return "";
+  }
+}
+
+std::string Json(const Document& doc, const std::string& path, const std::vector<ListingRow>& rows,
+                 const StatusTexts& status) {
+  std::string out = "{\"image\":" + JsonString(IsValidUtf8(path) ? path : Latin1ToUtf8(path));
+  out += ",\"container\":";
+  out += ContainerForSave(path) == Container::Dsk ? "\"DSK\"" : "\"SAD\"";
+  out += ",\"dosFormat\":" + std::to_string(doc.DosFormat) + ",\"status\":[";
+  for (std::size_t i = 0; i < status.size(); ++i) out += (i ? "," : "") + JsonString(Latin1ToUtf8(status[i]));
+  out += "],\"files\":[";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ListingRow& r = rows[i];
+    const std::uint8_t* e = entry::At(doc, r.slot);
+    out += i ? ",{" : "{";
+    out += "\"slot\":" + std::to_string(r.slot);
+    out += ",\"number\":" + JsonString(r.number);
+    out += ",\"name\":" + JsonString(Latin1ToUtf8(r.name));
+    out += ",\"size\":" + JsonString(r.size);
+    out += ",\"type\":" + JsonString(r.type);
+    out += ",\"details\":" + JsonString(r.details);
+    out += ",\"date\":" + JsonString(r.date);
+    out += ",\"rowIcon\":" + std::to_string(r.rowIcon);
+    out += ",\"typeIcon\":" + std::to_string(r.typeIcon);
+    out += ",\"typeByte\":" + std::to_string(e[entry::kTypeByte]);
+    out += ",\"sectors\":" + std::to_string(entry::SectorCount(e));
+    out += ",\"length\":" + std::to_string(ContentLength(doc, r.slot));
+    out += "}";
+  }
+  return out + "]}\n";
+}
+
+std::string Text(const std::string& path, const std::vector<ListingRow>& rows, const StatusTexts& status) {
+  std::string out = path + "\n";
+  for (std::size_t i = 0; i < status.size(); ++i) out += (i ? " | " : "") + Printable(status[i]);
+  out += "\n";
+  if (rows.empty()) return out;
+
+  // Columns sized to what they hold; the details come last so that a long one runs on alone.
+  std::vector<std::array<std::string, 7>> table;
+  table.push_back({"#", "", "Name", "Size", "Type", "Date", "Details"});
+  for (const ListingRow& r : rows)
+    table.push_back({r.number, RowFlags(r.rowIcon), Printable(r.name), r.size, r.type, r.date, r.details});
+  std::array<std::size_t, 7> width{};
+  for (const auto& line : table)
+    for (std::size_t c = 0; c < line.size(); ++c) width[c] = std::max(width[c], CharCount(line[c]));
+  for (const auto& line : table) {
+    std::string text;
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      std::size_t pad = width[c] - CharCount(line[c]);
+      if (c == 0) {
+        text += std::string(pad, ' ') + line[c];
+      } else if (width[c] != 0) {
+        text += " " + line[c] + (c + 1 < line.size() ? std::string(pad, ' ') : "");
+      }
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out += text + "\n";
+  }
+  return out;
+}
+
+int Run(const Args& args) {
+  if (args.positional.empty()) BadUsage("ls needs at least one IMAGE");
+  const bool json = args.has("--json");
+  int status = kExitOk;
+  Document doc;  // one image in memory, however many are listed
+  bool first = true;
+  for (const std::string& path : args.positional) {
+    try {
+      auto rows = OpenImage(doc, path);
+      StatusTexts texts = UpdateStatusBar(doc);
+      if (json) {
+        Out(Json(doc, path, rows, texts));
+      } else {
+        if (!first) Out("\n");
+        Out(Text(path, rows, texts));
+      }
+      first = false;
+    } catch (const Failure& f) {
+      std::cerr << "platterkin-cli: " << f.what() << "\n";
+      status = kExitRefused;
+    } catch (const FileError& e) {
+      std::cerr << "platterkin-cli: " << e.path() << ": " << e.description() << "\n";
+      status = kExitRefused;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+Command LsCommand() {
+  return {"ls", "ls [--json] IMAGE...          list the files and the disk summary",
+          "Usage: platterkin-cli ls [--json] IMAGE...\n"
+          "Lists each image's files with their number, flags (P protected, H hidden, ! broken chain),\n"
+          "name, size, type, date stamp and details, after a line with the disk summary.\n"
+          "  --json   one JSON document per image, one per line\n",
+          {{"--json"}, {}}, Run};
+}
+
+}  // namespace pk::cli

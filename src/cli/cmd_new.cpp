@@ -1,0 +1,45 @@
+#include "cli/cli.h"
+#include "image/imagefile.h"
+#include "image/newimage.h"
+
+namespace pk::cli {
+namespace {
+
+int Run(const Args& args) {
+  if (args.positional.size() != 1) BadUsage("new needs one IMAGE");
+  const std::string& path = args.positional[0];
+
+  int format = kSamDos;
+  if (auto it = args.options.find("--format"); it != args.options.end()) {
+    if (it->second == "samdos") format = kSamDos;
+    else if (it->second == "masterdos") format = kMasterDos;
+    else if (it->second == "bdos") format = kBDos;
+    else BadUsage("unknown format '" + it->second + "' (samdos, masterdos or bdos)");
+  }
+  std::string name;
+  if (auto it = args.options.find("--name"); it != args.options.end()) {
+    if (format == kSamDos) BadUsage("a SAM-DOS disk has no name; use --format masterdos or bdos");
+    name = DiskText(it->second, format == kBDos ? 16 : 10, "disk name");
+  }
+  if (!args.has("--force") && PathExists(path)) Refuse(path + " exists already (use --force to replace it)");
+
+  Document doc;
+  WriteNewImage(doc.DiskImage, format, name);
+  doc.ImageFileName = path;
+  SaveDiskImage(doc);
+  return kExitOk;
+}
+
+}  // namespace
+
+Command NewCommand() {
+  return {"new", "new IMAGE [--format F] [--name NAME]  make an empty disk image",
+          "Usage: platterkin-cli new IMAGE [--format samdos|masterdos|bdos] [--name NAME] [--force]\n"
+          "Makes an empty disk image, DSK for a .dsk name and SAD for any other.\n"
+          "  --format  directory flavour (samdos when not given)\n"
+          "  --name    disk name: up to 10 characters on MasterDOS, 16 on B-DOS\n"
+          "  --force   replace an existing file\n",
+          {{"--force"}, {"--format", "--name"}}, Run};
+}
+
+}  // namespace pk::cli

@@ -1,0 +1,39 @@
+#include <iostream>
+
+#include "cli/cli.h"
+#include "samfs/files.h"
+
+namespace pk::cli {
+namespace {
+
+int Run(const Args& args) {
+  if (args.positional.size() < 2) BadUsage("put needs IMAGE and at least one PCFILE");
+  const std::string& image = args.positional[0];
+  Document doc;
+  OpenImage(doc, image);
+  int status = kExitOk;
+  for (std::size_t i = 1; i < args.positional.size(); ++i) {
+    const std::string& pcFile = args.positional[i];
+    // A file that cannot be read ends the command before the image is written: all or nothing.
+    AddResult result = SaveSamFile(doc, pcFile);
+    if (result.outcome != AddOutcome::Added) {
+      std::cerr << "platterkin-cli: " << pcFile << ": " << AddOutcomeMessage(result.outcome) << "\n";
+      status = kExitRefused;
+    }
+  }
+  if (doc.ImageModified) SaveImage(doc);
+  return status;
+}
+
+}  // namespace
+
+Command PutCommand() {
+  return {"put", "put IMAGE PCFILE...           add PC files as SAM CODE files",
+          "Usage: platterkin-cli put IMAGE PCFILE...\n"
+          "Adds each PC file whole and unchanged as a SAM CODE file named after it (cut to 10\n"
+          "characters). A file that does not fit is reported and the others still go in; the exit\n"
+          "status is then 1. If a PC file cannot be read, the image is left as it was.\n",
+          {{}, {}}, Run};
+}
+
+}  // namespace pk::cli

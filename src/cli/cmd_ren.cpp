@@ -1,0 +1,28 @@
+#include "cli/cli.h"
+#include "samfs/direntry.h"
+#include "samfs/files.h"
+
+namespace pk::cli {
+namespace {
+
+int Run(const Args& args) {
+  if (args.positional.size() != 3) BadUsage("ren needs IMAGE, FILE and NEWNAME");
+  const std::string& image = args.positional[0];
+  const std::string name = DiskText(args.positional[2], entry::kFileNameLength, "name");
+  Document doc;
+  auto rows = OpenImage(doc, image);
+  RenameSamFile(doc, FindRow(rows, args.positional[1], image), name);
+  SaveImage(doc);
+  return kExitOk;
+}
+
+}  // namespace
+
+Command RenCommand() {
+  return {"ren", "ren IMAGE FILE NEWNAME        rename a file",
+          "Usage: platterkin-cli ren IMAGE FILE NEWNAME\n"
+          "Gives the file a new name of up to 10 characters; blanks at both ends are dropped.\n",
+          {{}, {}}, Run};
+}
+
+}  // namespace pk::cli

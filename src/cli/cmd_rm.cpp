@@ -1,0 +1,35 @@
+#include <algorithm>
+
+#include "cli/cli.h"
+#include "samfs/files.h"
+
+namespace pk::cli {
+namespace {
+
+int Run(const Args& args) {
+  if (args.positional.size() < 2) BadUsage("rm needs IMAGE and at least one FILE");
+  const std::string& image = args.positional[0];
+  Document doc;
+  auto rows = OpenImage(doc, image);
+  // Every FILE is found before anything is deleted, so a wrong one changes nothing.
+  std::vector<int> doomed;
+  for (std::size_t i = 1; i < args.positional.size(); ++i) doomed.push_back(FindRow(rows, args.positional[i], image));
+  std::sort(doomed.begin(), doomed.end());
+  doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+  // From the last row up, so that the earlier rows keep their indices.
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) DeleteSamFile(doc, *it);
+  SaveImage(doc);
+  return kExitOk;
+}
+
+}  // namespace
+
+Command RmCommand() {
+  return {"rm", "rm IMAGE FILE...              delete files",
+          "Usage: platterkin-cli rm IMAGE FILE...\n"
+          "Deletes the files from the image's directory. Their sectors become free; nothing else of\n"
+          "the disk changes. If any FILE is not found, nothing is deleted.\n",
+          {{}, {}}, Run};
+}
+
+}  // namespace pk::cli

@@ -1,0 +1,128 @@
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "image/imagefile.h"
+#include "samfs/directory.h"
+#include "samfs/text.h"
+
+namespace pk::cli {
+
+Args ParseArgs(const std::vector<std::string>& argv, const ArgSpec& spec) {
+  Args args;
+  for (std::size_t i = 0; i < argv.size(); ++i) {
+    const std::string& a = argv[i];
+    if (a == "--") {
+      args.positional.insert(args.positional.end(), argv.begin() + static_cast<long>(i) + 1, argv.end());
+      break;
+    }
+    if (a == "-h" || a == "--help") {
+      args.flags.insert("--help");
+      continue;
+    }
+    if (a.size() > 2 && a.starts_with("--")) {
+      auto eq = a.find('=');
+      std::string name = a.substr(0, eq);
+      if (spec.valued.count(name)) {
+        if (eq != std::string::npos) {
+          args.options[name] = a.substr(eq + 1);
+        } else if (i + 1 < argv.size()) {
+          args.options[name] = argv[++i];
+        } else {
+          BadUsage("option " + name + " needs a value");
+        }
+        continue;
+      }
+      if (spec.flags.count(name) && eq == std::string::npos) {
+        args.flags.insert(name);
+        continue;
+      }
+      BadUsage("unknown option " + a);
+    }
+    if (a.size() > 1 && a[0] == '-') BadUsage("unknown option " + a + " (put -- before names that begin with -)");
+    args.positional.push_back(a);
+  }
+  return args;
+}
+
+std::vector<ListingRow> OpenImage(Document& doc, const std::string& path) {
+  doc.OpenFileName = path;
+  if (!LoadDiskImage(doc)) Refuse(path + ": Invalid diskimage");
+  return ScanDirectory(doc);
+}
+
+void SaveImage(Document& doc) { SaveDiskImage(doc); }
+
+namespace {
+std::string WithoutTrailingBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+bool AllDigits(const std::string& s) {
+  return !s.empty() && s.size() <= 5 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+}  // namespace
+
+int FindRow(const std::vector<ListingRow>& rows, const std::string& file, const std::string& image) {
+  if (AllDigits(file)) {
+    const int number = std::stoi(file);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].slot + 1 == number) return static_cast<int>(i);
+  }
+  const std::string name = Utf8ToLatin1(file);
+  std::vector<int> matches;
+  if (Latin1ToUtf8(name) == file) {  // a name the disk cannot store matches nothing
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (WithoutTrailingBlanks(rows[i].name) == WithoutTrailingBlanks(name)) matches.push_back(static_cast<int>(i));
+  }
+  if (matches.empty()) Refuse(image + ": no file " + file);
+  if (matches.size() > 1) {
+    std::string numbers;
+    for (int m : matches) numbers += (numbers.empty() ? "" : ", ") + rows[m].number;
+    Refuse(image + ": several files are named " + file + " (numbers " + numbers + "); give the number");
+  }
+  return matches.front();
+}
+
+std::string DiskText(const std::string& typed, std::size_t maxLength, const char* what) {
+  std::string bytes = Utf8ToLatin1(typed);
+  if (Latin1ToUtf8(bytes) != typed) BadUsage(std::string(what) + " '" + typed + "' has characters a SAM disk cannot store");
+  if (bytes.size() > maxLength)
+    BadUsage(std::string(what) + " '" + typed + "' is longer than " + std::to_string(maxLength) + " characters");
+  return bytes;
+}
+
+std::string PcNameFor(const std::string& samName) { return Latin1ToUtf8(SafePcFileName(TrimName(samName))); }
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string JsonString(std::string_view utf8) {
+  std::string out = "\"";
+  for (char ch : utf8) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+void Out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+}  // namespace pk::cli

@@ -1,0 +1,84 @@
+// platterkin-cli: the desktop program's operations on SAM disk images, from a shell.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "image/fileerror.h"
+
+#ifndef PLATTERKIN_VERSION
+#define PLATTERKIN_VERSION "0.0.0"
+#endif
+
+namespace pk::cli {
+namespace {
+
+std::vector<Command> Commands() {
+  return {LsCommand(),  GetCommand(), PutCommand(),     RmCommand(),    RenCommand(),
+          LabelCommand(), NewCommand(), ConvertCommand(), CheckCommand()};
+}
+
+void PrintToolHelp(std::FILE* to) {
+  std::string text =
+      "Usage: platterkin-cli COMMAND [OPTIONS] ARGUMENTS...\n"
+      "Lists, extracts, adds, deletes and renames the files of SAM Coupe disk images (.dsk, .sad).\n"
+      "\n"
+      "Commands:\n";
+  for (const Command& c : Commands()) text += std::string("  ") + c.synopsis + "\n";
+  text +=
+      "\n"
+      "FILE is a file's number as the listing shows it, or its name.\n"
+      "Run 'platterkin-cli COMMAND --help' for the details of a command.\n"
+      "Exit status: 0 done, 1 refused or damaged, 2 bad usage.\n";
+  std::fputs(text.c_str(), to);
+}
+
+int Run(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    PrintToolHelp(stderr);
+    return kExitUsage;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    PrintToolHelp(stdout);
+    return kExitOk;
+  }
+  if (args[0] == "--version") {
+    Out("platterkin-cli " PLATTERKIN_VERSION "\n");
+    return kExitOk;
+  }
+  for (const Command& command : Commands()) {
+    if (args[0] != command.name) continue;
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    try {
+      Args parsed = ParseArgs(rest, command.spec);
+      if (parsed.has("--help")) {
+        Out(command.help);
+        return kExitOk;
+      }
+      return command.run(parsed);
+    } catch (const Failure& f) {
+      std::cerr << "platterkin-cli: " << f.what() << "\n";
+      if (f.status == kExitUsage) std::cerr << "Try 'platterkin-cli " << command.name << " --help'.\n";
+      return f.status;
+    } catch (const FileError& e) {
+      std::cerr << "platterkin-cli: " << e.path() << ": " << e.description() << "\n";
+      return kExitRefused;
+    }
+  }
+  std::cerr << "platterkin-cli: unknown command '" << args[0] << "'\nTry 'platterkin-cli --help'.\n";
+  return kExitUsage;
+}
+
+}  // namespace
+}  // namespace pk::cli
+
+int main(int argc, char** argv) {
+  int status = pk::cli::Run(argc, argv);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::perror("platterkin-cli: standard output");
+    return pk::cli::kExitRefused;
+  }
+  return status;
+}

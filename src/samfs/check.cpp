@@ -1,0 +1,93 @@
+#include "samfs/check.h"
+
+#include <array>
+#include <bitset>
+#include <set>
+
+#include "samfs/chain.h"
+#include "samfs/direntry.h"
+
+namespace pk {
+
+namespace {
+
+constexpr int kPositions = chain::kPositions;
+
+std::string Sectors(int n) { return std::to_string(n) + (n == 1 ? " sector" : " sectors"); }
+
+// The distinct sectors (by image position) that the first SectorCount links of a chain visit,
+// and how many links it yields before it ends or leaves the image.
+struct Walk {
+  std::bitset<kPositions> visited;
+  unsigned yielded = 0;
+};
+
+Walk WalkChain(const ImageBuffer& image, SectorAddress link, unsigned count) {
+  Walk walk;
+  while (walk.yielded < count && !chain::IsEnd(link) && IsInsideImage(link)) {
+    const auto position = static_cast<std::size_t>(SectorOffset(link) / kSectorSize);
+    if (walk.visited[position]) {  // a loop: the rest repeats sectors already seen
+      walk.yielded = count;
+      break;
+    }
+    walk.visited[position] = true;
+    ++walk.yielded;
+    link = chain::NextLink(image, link);
+  }
+  return walk;
+}
+
+// Image position of map bit k: the data sectors lie in map order from side 0 track 4 on.
+constexpr int PositionOfBit(int k) { return static_cast<int>(entry::kFirstDataOffset / kSectorSize) + k; }
+
+}  // namespace
+
+std::vector<Damage> CheckDisk(const Document& doc) {
+  std::vector<Damage> damage;
+  const int directoryBits = entry::DirectoryMapBits(doc.DirEntryCount);
+  const int firstDataPosition = PositionOfBit(0);
+  std::array<int, entry::kDataSectors> owner;  // the first listed file whose map marks the bit
+  owner.fill(-1);
+
+  for (std::size_t row = 0; row < doc.FileSlots.size(); ++row) {
+    const int slot = doc.FileSlots[row];
+    const std::uint8_t* e = entry::At(doc, slot);
+    auto report = [&](std::string problem) {
+      damage.push_back({slot, std::string(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength),
+                        std::move(problem)});
+    };
+
+    const unsigned count = entry::SectorCount(e);
+    const Walk walk = WalkChain(doc.DiskImage, entry::FirstSector(e), count);
+    const bool good = walk.yielded == count;
+    if (!good) report("broken chain: " + std::to_string(walk.yielded) + " of " + Sectors(static_cast<int>(count)));
+
+    int intoDirectory = 0;
+    for (int p = 0; p < firstDataPosition + directoryBits; ++p) intoDirectory += walk.visited[static_cast<std::size_t>(p)];
+    if (intoDirectory) report("chain runs through " + Sectors(intoDirectory) + " of the directory");
+
+    int lacking = 0, offChain = 0, directoryClaims = 0;
+    std::set<int> overlaps;
+    for (int k = 0; k < entry::kDataSectors; ++k) {
+      const bool marked = entry::MapBit(e, k);
+      const bool onChain = walk.visited[static_cast<std::size_t>(PositionOfBit(k))];
+      if (onChain && !marked && k >= directoryBits) ++lacking;
+      if (!marked) continue;
+      if (!onChain) ++offChain;
+      if (k < directoryBits) ++directoryClaims;
+      if (owner[k] < 0) {
+        owner[k] = static_cast<int>(row);
+      } else {
+        overlaps.insert(doc.FileSlots[static_cast<std::size_t>(owner[k])] + 1);
+      }
+    }
+    if (lacking) report("sector map lacks " + Sectors(lacking) + " of the chain");
+    // A broken chain leaves its map's later sectors unvisited; that is the break, not a second fault.
+    if (good && offChain) report("sector map marks " + Sectors(offChain) + " off the chain");
+    if (directoryClaims) report("sector map claims " + Sectors(directoryClaims) + " of the directory");
+    for (int number : overlaps) report("sector map overlaps file " + std::to_string(number));
+  }
+  return damage;
+}
+
+}  // namespace pk

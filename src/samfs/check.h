@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "image/document.h"
+
+namespace pk {
+
+// One thing wrong with one listed file.
+struct Damage {
+  int slot = 0;
+  std::string name;     // the file's 10 name bytes
+  std::string problem;  // e.g. "broken chain: 2 of 3 sectors"
+};
+
+// Everything damaged in the scanned image, file by file in listing order: broken chains, sector
+// maps that disagree with their chain, maps that overlap another file's, and maps that claim
+// directory sectors. Reads only.
+std::vector<Damage> CheckDisk(const Document& doc);
+
+}  // namespace pk

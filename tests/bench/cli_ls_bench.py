@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Lists 1,000 different full disk images with `platterkin-cli ls` and compares the time with
+reading the same files with `cat`, side by side; also reports the tool's peak memory.
+
+    tests/bench/cli_ls_bench.py [path/to/platterkin-cli]   (default: build-release/src/cli/platterkin-cli)
+"""
+import os
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CLI = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-release/src/cli/platterkin-cli")
+COUNT = 1000
+ROUNDS = 5
+
+
+def run(args):
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
+
+
+def timed(args):
+    """Best wall time of several rounds, and the peak resident size of the child in KiB."""
+    best = None
+    for _ in range(ROUNDS):
+        start = time.perf_counter()
+        subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
+        elapsed = time.perf_counter() - start
+        best = elapsed if best is None else min(best, elapsed)
+    return best
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="platterkin-bench-")
+    try:
+        # One full directory: 80 files of 9 sectors each; then 1,000 copies, each with its own name.
+        base = os.path.join(work, "base.dsk")
+        run([CLI, "new", base, "--format", "masterdos", "--name", "BENCH"])
+        payloads = []
+        for i in range(80):
+            p = os.path.join(work, "f%02d.bin" % i)
+            with open(p, "wb") as f:
+                f.write(bytes((i * 7 + j) & 0xFF for j in range(4000)))
+            payloads.append(p)
+        run([CLI, "put", base] + payloads)
+        images = []
+        for i in range(COUNT):
+            img = os.path.join(work, "img%04d.%s" % (i, "dsk" if i % 2 == 0 else "sad"))
+            run([CLI, "convert", base, img])
+            run([CLI, "label", img, "DISK%04d" % i])
+            images.append(img)
+
+        cat = timed(["cat"] + images)
+        ls = timed([CLI, "ls"] + images)
+        ls_json = timed([CLI, "ls", "--json"] + images)
+        peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        print("cat of %d images:      %.3f s" % (COUNT, cat))
+        print("ls of %d images:       %.3f s  (%.2f x cat)" % (COUNT, ls, ls / cat))
+        print("ls --json of %d images: %.3f s  (%.2f x cat)" % (COUNT, ls_json, ls_json / cat))
+        print("largest peak memory of any child: %d KiB" % peak_kib)
+        return 0 if max(ls, ls_json) < 1.5 * cat else 1
+    finally:
+        shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,285 @@
+// Runs the built platterkin-cli as a process on temporary folders and checks what it prints and
+// the files it leaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "image/document.h"
+#include "image/imagefile.h"
+#include "image/newimage.h"
+#include "samfs/direntry.h"
+#include "samfs/directory.h"
+#include "samfs/files.h"
+#include "support/process.h"
+#include "support/tempdir.h"
+
+namespace pk {
+namespace {
+
+using test::ReadFile;
+using test::RunProcess;
+using test::TempDir;
+using test::WriteFile;
+
+test::ProcessResult Cli(const std::vector<std::string>& args, const std::string& cwd = {}) {
+  return RunProcess(PLATTERKIN_CLI, args, cwd);
+}
+
+std::vector<std::uint8_t> Pattern(std::size_t n, unsigned seed) {
+  std::vector<std::uint8_t> bytes(n);
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
+  return bytes;
+}
+
+const LocalTime kWhen{5, 3, 2024, 14, 7};
+
+// Pokes a listed entry with a name and a one-sector chain ending at (0,0).
+void PokeFile(Document& doc, int slot, std::uint8_t type, std::string_view name, SectorAddress first) {
+  std::uint8_t* e = entry::At(doc, slot);
+  std::fill_n(e, entry::kSize, 0);
+  e[entry::kTypeByte] = type;
+  std::fill_n(e + entry::kFileName, entry::kFileNameLength, ' ');
+  std::copy(name.begin(), name.end(), e + entry::kFileName);
+  WriteBE16(e + entry::kSectorCount, 1);
+  e[entry::kFirstSector] = first.track;
+  e[entry::kFirstSector + 1] = first.sector;
+  std::uint8_t* sector = doc.DiskImage.data() + SectorOffset(first);
+  std::fill_n(sector, kSectorSize, 0);
+  sector[9] = static_cast<std::uint8_t>(slot);  // content byte, so files differ
+  WriteLE16(e + entry::kZxLength, 1);
+  WriteLE16(e + entry::kLengthInPage, 1);
+  e[entry::kSectorMap + entry::MapBitOf(first) / 8] |= static_cast<std::uint8_t>(1 << (entry::MapBitOf(first) % 8));
+}
+
+void Save(Document& doc, const std::string& path) {
+  doc.ImageFileName = path;
+  SaveDiskImage(doc);
+}
+
+TEST(Cli, LsJsonGivesTheWholeListing) {
+  TempDir dir;
+  Document doc;
+  WriteNewImage(doc.DiskImage, kMasterDos, "GAMES");
+  doc.ImageLoaded = true;
+  ScanDirectory(doc);
+  ASSERT_EQ(AddSamFile(doc, Pattern(1000, 1), "LOADER", kWhen).outcome, AddOutcome::Added);
+  // Slot 1: erased, name kept, so the directory goes on past it.
+  entry::At(doc, 1)[entry::kFileName] = 'O';
+  // Slot 2: a hidden ZX BASIC file with an accented name whose chain breaks after one of 3 sectors.
+  std::uint8_t* e = entry::At(doc, 2);
+  e[entry::kTypeByte] = 0x81;
+  std::string_view name = "caf\xE9\"    ";
+  std::copy(name.begin(), name.end(), e + entry::kFileName);
+  WriteBE16(e + entry::kSectorCount, 3);
+  e[entry::kFirstSector] = 70;
+  e[entry::kFirstSector + 1] = 1;
+  WriteLE16(e + entry::kZxLength, 300);
+  WriteLE16(e + entry::kZxAutostartLine, 10);
+  Save(doc, dir.file("games.dsk"));
+
+  auto r = Cli({"ls", "--json", dir.file("games.dsk")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string expected =
+      "{\"image\":\"" + dir.file("games.dsk") +
+      "\",\"container\":\"DSK\",\"dosFormat\":1,"
+      "\"status\":[\"MasterDOS format\",\"Disk name: GAMES     \",\"2 Files\",\"1 Corrupted files\",\"777.5 K free\"],"
+      "\"files\":["
+      "{\"slot\":0,\"number\":\"1\",\"name\":\"LOADER    \",\"size\":\"1.0K\",\"type\":\"Code\","
+      "\"details\":\"32768,1000\",\"date\":\"05-03-2024 14:07\",\"rowIcon\":-1,\"typeIcon\":23,\"typeByte\":19,"
+      "\"sectors\":2,\"length\":1000},"
+      "{\"slot\":2,\"number\":\"3\",\"name\":\"caf\xC3\xA9\\\"    \",\"size\":\"1.5K\",\"type\":\"ZX Basic\","
+      "\"details\":\"Autostart at line 10\",\"date\":\"\",\"rowIcon\":3,\"typeIcon\":5,\"typeByte\":129,"
+      "\"sectors\":3,\"length\":300}"
+      "]}\n";
+  EXPECT_EQ(r.out, expected);
+
+  // Several images give one line each; the text listing shows the same rows and summary.
+  Save(doc, dir.file("copy.sad"));
+  r = Cli({"ls", "--json", dir.file("games.dsk"), dir.file("copy.sad")});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
+  EXPECT_NE(r.out.find("\"container\":\"SAD\""), std::string::npos);
+
+  r = Cli({"ls", dir.file("games.dsk")});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, dir.file("games.dsk") +
+                       "\n"
+                       "MasterDOS format | Disk name: GAMES      | 2 Files | 1 Corrupted files | 777.5 K free\n"
+                       "#   Name       Size Type     Date             Details\n"
+                       "1   LOADER     1.0K Code     05-03-2024 14:07 32768,1000\n"
+                       "3 ! caf\xC3\xA9\"      1.5K ZX Basic                  Autostart at line 10\n");
+}
+
+TEST(Cli, SessionOfChangesKeepsEveryByte) {
+  TempDir dir;
+  const auto big = Pattern(600'000, 3);
+  const auto small = Pattern(501, 4);
+  const auto empty = std::vector<std::uint8_t>();
+  WriteFile(dir.file("big.bin"), big);
+  WriteFile(dir.file("small.code"), small);
+  WriteFile(dir.file("empty"), empty);
+  const std::string image = dir.file("work.dsk");
+
+  ASSERT_EQ(Cli({"new", image, "--format", "masterdos", "--name", "GAMES"}).status, 0);
+  auto r = Cli({"put", image, dir.file("big.bin"), dir.file("small.code"), dir.file("empty")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(Cli({"ren", image, "small.code", "SMALL"}).status, 0);
+  ASSERT_EQ(Cli({"rm", image, "3"}).status, 0);
+  ASSERT_EQ(Cli({"label", image, "ARCADE"}).status, 0);
+
+  r = Cli({"label", image});
+  EXPECT_EQ(r.out, "ARCADE\n");
+  r = Cli({"ls", image});
+  EXPECT_NE(r.out.find("MasterDOS format | Disk name: ARCADE     | 2 Files | 0 Corrupted files"), std::string::npos)
+      << r.out;
+
+  ASSERT_EQ(Cli({"get", image, "big.bin", dir.file("big.out")}).status, 0);
+  EXPECT_EQ(ReadFile(dir.file("big.out")), big);
+  ASSERT_EQ(Cli({"get", image, "2"}, dir.path().string()).status, 0);  // into the current folder
+  EXPECT_EQ(ReadFile(dir.file("SMALL")), small);
+  r = Cli({"get", image, "SMALL", "-"});
+  EXPECT_EQ(std::vector<std::uint8_t>(r.out.begin(), r.out.end()), small);
+
+  ASSERT_EQ(Cli({"convert", image, dir.file("work.sad")}).status, 0);
+  auto dsk = ReadFile(image);
+  auto sad = ReadFile(dir.file("work.sad"));
+  ASSERT_EQ(sad.size(), static_cast<std::size_t>(kSadFileSize));
+  for (int k = 0; k < 160; ++k)
+    ASSERT_TRUE(std::equal(dsk.begin() + k * 5120, dsk.begin() + (k + 1) * 5120,
+                           sad.begin() + 22 + (k % 2) * 409'600 + (k / 2) * 5'120));
+  ASSERT_EQ(Cli({"get", dir.file("work.sad"), "big.bin", dir.file("big2.out")}).status, 0);
+  EXPECT_EQ(ReadFile(dir.file("big2.out")), big);
+}
+
+TEST(Cli, GetAllMakesSafeNamesInsideTheFolder) {
+  TempDir dir;
+  Document doc;
+  WriteNewImage(doc.DiskImage, kSamDos, "");
+  const char* names[] = {"../x", "a/b", "c\x01" "d", "SAME", "SAME", "..", "  .  "};
+  for (int i = 0; i < 7; ++i) PokeFile(doc, i, 19, names[i], {4, static_cast<std::uint8_t>(i + 1)});
+  Save(doc, dir.file("hostile.dsk"));
+  const std::string out = dir.file("out");
+
+  auto r = Cli({"get", "--all", dir.file("hostile.dsk"), out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> made;
+  for (auto& e : std::filesystem::directory_iterator(out)) made.push_back(e.path().filename().string());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{".._x", "SAME", "SAME_2", "_", "__2", "a_b", "c_d"}));
+  // Nothing appeared beside the folder.
+  std::vector<std::string> top;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) top.push_back(e.path().filename().string());
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{"hostile.dsk", "out"}));
+  EXPECT_EQ(ReadFile(out + "/SAME_2"), std::vector<std::uint8_t>{4});
+
+  // A second run refuses to replace anything, then --force replaces.
+  WriteFile(out + "/SAME", {9, 9});
+  r = Cli({"get", "--all", dir.file("hostile.dsk"), out});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("--force"), std::string::npos);
+  EXPECT_EQ(ReadFile(out + "/SAME"), (std::vector<std::uint8_t>{9, 9}));
+  r = Cli({"get", "--all", "--force", dir.file("hostile.dsk"), out});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(out + "/SAME"), std::vector<std::uint8_t>{3});
+}
+
+TEST(Cli, RefusalsAndErrorsGiveMessagesAndStatuses) {
+  TempDir dir;
+  WriteFile(dir.file("short.dsk"), std::vector<std::uint8_t>(1000));
+  Document doc;
+  WriteNewImage(doc.DiskImage, kSamDos, "");
+  Save(doc, dir.file("ok.dsk"));
+  WriteFile(dir.file("huge"), std::vector<std::uint8_t>(795'592));
+  WriteFile(dir.file("tiny"), {1, 2, 3});
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // a part of standard error
+  };
+  const Case cases[] = {
+      {{"ls", dir.file("short.dsk")}, 1, dir.file("short.dsk") + ": Invalid diskimage"},
+      {{"ls", dir.file("none.dsk")}, 1, dir.file("none.dsk") + ": No such file or directory."},
+      {{"get", dir.file("ok.dsk"), "NOPE"}, 1, "no file NOPE"},
+      {{"put", dir.file("ok.dsk"), dir.file("missing")}, 1, "No such file or directory."},
+      {{"ren", dir.file("ok.dsk"), "1", "ELEVEN CHARS"}, 2, "longer than 10"},
+      {{"new", dir.file("ok.dsk")}, 1, "exists already"},
+      {{"new", dir.file("x.dsk"), "--name", "N"}, 2, "SAM-DOS disk has no name"},
+      {{"new", dir.file("x.dsk"), "--format", "cpm"}, 2, "unknown format"},
+      {{"frobnicate"}, 2, "unknown command"},
+      {{"ls"}, 2, "needs at least one IMAGE"},
+      {{"ls", "--wide", dir.file("ok.dsk")}, 2, "unknown option --wide"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args.back() : ""));
+    auto r = Cli(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+
+  // A refused file is reported; the others still go in.
+  auto r = Cli({"put", dir.file("ok.dsk"), dir.file("huge"), dir.file("tiny")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("huge") + ": Not enough free space on disk\n");
+  r = Cli({"get", dir.file("ok.dsk"), "tiny", "-"});
+  EXPECT_EQ(r.out, std::string("\x01\x02\x03", 3));
+}
+
+TEST(Cli, PutIntoAFullDirectoryIsRefused) {
+  TempDir dir;
+  Document doc;
+  WriteNewImage(doc.DiskImage, kSamDos, "");
+  for (int slot = 0; slot < 80; ++slot)
+    PokeFile(doc, slot, 19, "F" + std::to_string(slot), entry::MapSectorAddress(slot));
+  Save(doc, dir.file("full.sad"));
+  WriteFile(dir.file("one"), {1});
+  auto before = ReadFile(dir.file("full.sad"));
+  auto r = Cli({"put", dir.file("full.sad"), dir.file("one")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("one") + ": Directory Full\n");
+  EXPECT_EQ(ReadFile(dir.file("full.sad")), before);
+}
+
+TEST(Cli, CheckReportsDamage) {
+  TempDir dir;
+  Document doc;
+  WriteNewImage(doc.DiskImage, kSamDos, "");
+  doc.ImageLoaded = true;
+  ScanDirectory(doc);
+  ASSERT_EQ(AddSamFile(doc, Pattern(2000, 5), "GOOD", kWhen).outcome, AddOutcome::Added);
+  Save(doc, dir.file("good.dsk"));
+  auto r = Cli({"check", dir.file("good.dsk")});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, dir.file("good.dsk") + ": no damage found\n");
+
+  // A second file whose map claims the first file's sectors and whose chain ends early.
+  PokeFile(doc, 1, 19, "BAD", {4, 1});
+  WriteBE16(entry::At(doc, 1) + entry::kSectorCount, 2);
+  Save(doc, dir.file("bad.dsk"));
+  r = Cli({"check", dir.file("bad.dsk")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("file 2 (BAD): broken chain"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("file 2 (BAD): sector map overlaps file 1"), std::string::npos) << r.out;
+}
+
+TEST(Cli, HelpAndVersion) {
+  auto r = Cli({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* cmd : {"ls", "get", "put", "rm", "ren", "label", "new", "convert", "check"}) {
+    EXPECT_NE(r.out.find(std::string("  ") + cmd + " "), std::string::npos) << cmd;
+    auto h = Cli({cmd, "--help"});
+    EXPECT_EQ(h.status, 0);
+    EXPECT_EQ(h.out.rfind(std::string("Usage: platterkin-cli ") + cmd, 0), 0u) << h.out;
+  }
+  r = Cli({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("platterkin-cli ", 0), 0u);
+  EXPECT_EQ(Cli({}).status, 2);
+}
+
+}  // namespace
+}  // namespace pk
