@@ -5,7 +5,6 @@ reading the same files with `cat`, side by side; also reports the tool's peak me
     tests/bench/cli_ls_bench.py [path/to/platterkin-cli]   (default: build-release/src/cli/platterkin-cli)
 """
 import os
-import resource
 import shutil
 import subprocess
 import sys
@@ -23,7 +22,7 @@ def run(args):
 
 
 def timed(args):
-    """Best wall time of several rounds, and the peak resident size of the child in KiB."""
+    """Best wall time of several rounds."""
     best = None
     for _ in range(ROUNDS):
         start = time.perf_counter()
@@ -31,6 +30,17 @@ def timed(args):
         elapsed = time.perf_counter() - start
         best = elapsed if best is None else min(best, elapsed)
     return best
+
+
+def peak_memory(args):
+    """Peak resident size in KiB, measured by GNU time (package "time"): a child forked from this
+    Python process would count the interpreter's own memory."""
+    if not shutil.which("/usr/bin/time"):
+        print("(install the package 'time' to measure peak memory)")
+        return None
+    out = subprocess.run(["/usr/bin/time", "-f", "%M"] + args, check=True, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True).stderr
+    return int(out.strip().splitlines()[-1])
 
 
 def main():
@@ -56,11 +66,12 @@ def main():
         cat = timed(["cat"] + images)
         ls = timed([CLI, "ls"] + images)
         ls_json = timed([CLI, "ls", "--json"] + images)
-        peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        peak_kib = peak_memory([CLI, "ls"] + images)
         print("cat of %d images:      %.3f s" % (COUNT, cat))
         print("ls of %d images:       %.3f s  (%.2f x cat)" % (COUNT, ls, ls / cat))
         print("ls --json of %d images: %.3f s  (%.2f x cat)" % (COUNT, ls_json, ls_json / cat))
-        print("largest peak memory of any child: %d KiB" % peak_kib)
+        if peak_kib is not None:
+            print("peak memory of ls over %d images: %d KiB (one image: %d KiB)" % (COUNT, peak_kib, peak_memory([CLI, "ls", images[0]])))
         return 0 if max(ls, ls_json) < 1.5 * cat else 1
     finally:
         shutil.rmtree(work)
