@@ -5,7 +5,9 @@
 
 // Outside any namespace, as the resource macro requires; a static library's resources are
 // linked in only when named.
-static void InitIconResources() { Q_INIT_RESOURCE(icons); }
+static void InitIconResources() {
+  Q_INIT_RESOURCE(icons);
+}
 
 namespace icons {
 
@@ -35,7 +37,9 @@ QIcon ListingIcon(int index) {
   return icon;
 }
 
-QString AppPicturePath(const QString& name) { return QStringLiteral(":/icons/app/%1.svg").arg(name); }
+QString AppPicturePath(const QString& name) {
+  return QStringLiteral(":/icons/app/%1.svg").arg(name);
+}
 
 QIcon AppIcon(const QString& name) {
   const QString path = AppPicturePath(name);

@@ -72,9 +72,13 @@ TOKBottomDlg1::TOKBottomDlg1(QWidget* parent)
   });
 }
 
-int TOKBottomDlg1::ItemIndex() const { return qMax(0, Choices->checkedId()); }
+int TOKBottomDlg1::ItemIndex() const {
+  return qMax(0, Choices->checkedId());
+}
 
-void TOKBottomDlg1::SetItemIndex(int index) { RadioButtons[qBound(0, index, 2)]->setChecked(true); }
+void TOKBottomDlg1::SetItemIndex(int index) {
+  RadioButtons[qBound(0, index, 2)]->setChecked(true);
+}
 
 void TOKBottomDlg1::RadioGroup3Click() {
   const int index = ItemIndex();

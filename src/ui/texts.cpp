@@ -2,9 +2,13 @@
 
 #include <QFile>
 
-QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString PathToQString(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
-std::string QStringToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string QStringToPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
 
 QValidator::State Latin1Validator::validate(QString& input, int&) const {
   for (QChar c : input) {

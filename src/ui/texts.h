@@ -6,8 +6,12 @@
 #include <string_view>
 
 // Texts on the disk are 8-bit: one byte is one character of Latin-1, both ways.
-inline QString FromDisk(std::string_view bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
-inline std::string ToDisk(const QString& text) { return text.toLatin1().toStdString(); }
+inline QString FromDisk(std::string_view bytes) {
+  return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+inline std::string ToDisk(const QString& text) {
+  return text.toLatin1().toStdString();
+}
 
 // File paths are the file system's bytes.
 QString PathToQString(const std::string& path);

@@ -9,11 +9,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProxyStyle>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -45,8 +45,8 @@ struct Column {
   const char* caption;
   int width;
 };
-constexpr Column kColumns[6] = {{"File #", 40},  {"Filename", 112}, {"Size", 46},
-                                {"Type", 80},    {"Details", 128},  {"Date stamp", 112}};
+constexpr Column kColumns[6] = {{"File #", 40}, {"Filename", 112}, {"Size", 46},
+                                {"Type", 80},   {"Details", 128},  {"Date stamp", 112}};
 
 // Narrower cell margins for the listing, so its fixed columns keep room for their texts.
 class ListingStyle : public QProxyStyle {
@@ -115,7 +115,8 @@ QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& captio
   action->setShortcutContext(Qt::WindowShortcut);
   if (menu) menu->addAction(action);
   if (handler) {
-    connect(action, &QAction::triggered, this, [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
   }
   return action;
 }
@@ -124,24 +125,26 @@ void TForm1::CreateMenu() {
   QMenuBar* bar = menuBar();
   File1 = bar->addMenu(QStringLiteral("&File"));
   File1->setObjectName(QStringLiteral("File1"));
-  Opendiskimage1 = AddCommand(File1, "Opendiskimage1", QStringLiteral("&Open diskimage"), QKeySequence(Qt::CTRL | Qt::Key_O),
-                              &TForm1::Opendiskimage1Click);
-  Savediskimage1 = AddCommand(File1, "Savediskimage1", QStringLiteral("&Save diskimage"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                              &TForm1::Savediskimage1Click);
+  Opendiskimage1 = AddCommand(File1, "Opendiskimage1", QStringLiteral("&Open diskimage"),
+                              QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Opendiskimage1Click);
+  Savediskimage1 = AddCommand(File1, "Savediskimage1", QStringLiteral("&Save diskimage"),
+                              QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Savediskimage1Click);
   Savediskimageas1 = AddCommand(File1, "Savediskimageas1", QStringLiteral("Save diskimage &as ..."),
                                 QKeySequence(Qt::Key_F12), &TForm1::Savediskimageas1Click);
-  Newdiskimage1 = AddCommand(File1, "Newdiskimage1", QStringLiteral("&New diskimage"), QKeySequence(Qt::CTRL | Qt::Key_N),
-                             &TForm1::Newdiskimage1Click);
+  Newdiskimage1 = AddCommand(File1, "Newdiskimage1", QStringLiteral("&New diskimage"),
+                             QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::Newdiskimage1Click);
   Changediskname1 = AddCommand(File1, "Changediskname1", QStringLiteral("&Change diskname"),
                                QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::Changediskname1Click);
   File1->addSeparator();
   ExtractFile1 = AddCommand(File1, "ExtractFile1", QStringLiteral("&Extract File"), QKeySequence(Qt::CTRL | Qt::Key_E),
                             &TForm1::ExtractFile1Click);
   ViewFile1 = AddCommand(File1, "ViewFile1", QStringLiteral("&View File"), QKeySequence(Qt::CTRL | Qt::Key_V), nullptr);
-  AddFile1 = AddCommand(File1, "AddFile1", QStringLiteral("&Add File"), QKeySequence(Qt::CTRL | Qt::Key_A), &TForm1::AddFile1Click);
+  AddFile1 = AddCommand(File1, "AddFile1", QStringLiteral("&Add File"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                        &TForm1::AddFile1Click);
   RenameFile1 = AddCommand(File1, "RenameFile1", QStringLiteral("&Rename File"), QKeySequence(Qt::CTRL | Qt::Key_R),
                            &TForm1::RenameFile1Click);
-  DeleteFile1 = AddCommand(File1, "DeleteFile1", QStringLiteral("&Delete File"), QKeySequence(Qt::Key_Delete), &TForm1::DeleteFile1Click);
+  DeleteFile1 = AddCommand(File1, "DeleteFile1", QStringLiteral("&Delete File"), QKeySequence(Qt::Key_Delete),
+                           &TForm1::DeleteFile1Click);
   File1->addSeparator();
   Exit1 = AddCommand(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(), &TForm1::Exit1Click);
 
@@ -448,7 +451,9 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
-void TForm1::StartInstance(const QString& path) { m_starter.startInstance(path); }
+void TForm1::StartInstance(const QString& path) {
+  m_starter.startInstance(path);
+}
 
 void TForm1::ColdStart() {
   if (m_coldStartDone) return;
@@ -527,7 +532,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::CentreOverWindow(QWidget& dialog) const {
   const QRect frame = frameGeometry();
-  dialog.move(frame.left() + (frame.width() - dialog.width()) / 2, frame.top() + (frame.height() - dialog.height()) / 2);
+  dialog.move(frame.left() + (frame.width() - dialog.width()) / 2,
+              frame.top() + (frame.height() - dialog.height()) / 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -631,7 +637,9 @@ bool TForm1::ExecuteNewDiskDialog() {
   return m_dialogs.execDialog(*OKBottomDlg1);
 }
 
-void TForm1::Newdiskimage1Click() { MakeNewDiskImage(); }
+void TForm1::Newdiskimage1Click() {
+  MakeNewDiskImage();
+}
 
 void TForm1::MakeNewDiskImage() {
   if (!ExecuteNewDiskDialog()) return;
@@ -649,7 +657,9 @@ void TForm1::MakeNewDiskImage() {
   doc.ImageUntitled = true;
 }
 
-void TForm1::Exit1Click() { close(); }
+void TForm1::Exit1Click() {
+  close();
+}
 
 void TForm1::about1Click() {
   TAboutBox box(this);

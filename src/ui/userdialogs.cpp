@@ -106,9 +106,13 @@ FileDialogResult QtUserDialogs::fileDialog(QWidget* parent, const FileDialogSpec
   return result;
 }
 
-bool QtUserDialogs::execDialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+bool QtUserDialogs::execDialog(QDialog& dialog) {
+  return dialog.exec() == QDialog::Accepted;
+}
 
-void QtUserDialogs::beep() { QApplication::beep(); }
+void QtUserDialogs::beep() {
+  QApplication::beep();
+}
 
 void ProcessInstanceStarter::startInstance(const QString& path) {
   // An absolute path: a relative name such as "-style" could otherwise be read as an option by Qt.

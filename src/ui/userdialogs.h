@@ -18,9 +18,9 @@ struct MessageBoxSpec {
   Icon icon = Icon::Error;
   Buttons buttons = Buttons::Ok;
   QString title;
-  QString text;  // may begin with a carriage return, shown as an empty first line
-  int width = 0;                   // the box width the placement rule was computed for
-  std::optional<QPoint> topLeft;   // explicit corner; none: centred on the parent
+  QString text;                   // may begin with a carriage return, shown as an empty first line
+  int width = 0;                  // the box width the placement rule was computed for
+  std::optional<QPoint> topLeft;  // explicit corner; none: centred on the parent
 };
 
 enum class BoxAnswer { Ok, Yes, No, Cancel };
@@ -29,10 +29,10 @@ struct FileDialogSpec {
   enum class Mode { OpenOne, OpenMany, Save };
   Mode mode = Mode::OpenOne;
   QString title;
-  QStringList filters;         // Qt filter syntax, e.g. "DSK diskimage (*.dsk)"
-  int selectedFilter = 0;      // index into filters
-  QString proposed;            // file name or path the dialog starts with
-  QStringList typeSuffixes;    // per filter: what a confirmed name without extension receives
+  QStringList filters;       // Qt filter syntax, e.g. "DSK diskimage (*.dsk)"
+  int selectedFilter = 0;    // index into filters
+  QString proposed;          // file name or path the dialog starts with
+  QStringList typeSuffixes;  // per filter: what a confirmed name without extension receives
   bool confirmOverwrite = false;
 };
 

@@ -99,8 +99,8 @@ class FilesTest : public QObject {
     bool checked = false;
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       auto& dlg = static_cast<TOKBottomDlg1&>(dialog);
-      checked = dlg.ItemIndex() == 2 && dlg.Edit1->text().isEmpty() && dlg.Edit1->isEnabled() &&
-                dlg.Edit1->maxLength() == 16;
+      checked =
+          dlg.ItemIndex() == 2 && dlg.Edit1->text().isEmpty() && dlg.Edit1->isEnabled() && dlg.Edit1->maxLength() == 16;
       return false;
     };
     h.form->Newdiskimage1->trigger();
@@ -113,10 +113,11 @@ class FilesTest : public QObject {
     QTest::addColumn<QByteArray>("head");  // bytes 210-219
     QTest::addColumn<QStringList>("panels");
     QTest::newRow("sam-dos") << 0 << "" << QByteArray(10, '\0')
-                             << QStringList{"SAM-DOS format", "Disk has no name", "0 Files", "0 Corrupted files", "780.0 K free"};
+                             << QStringList{"SAM-DOS format", "Disk has no name", "0 Files", "0 Corrupted files",
+                                            "780.0 K free"};
     QTest::newRow("masterdos") << 1 << "GAMES" << QByteArray("GAMES     ")
-                               << QStringList{"MasterDOS format", "Disk name: GAMES     ", "0 Files", "0 Corrupted files",
-                                              "780.0 K free"};
+                               << QStringList{"MasterDOS format", "Disk name: GAMES     ", "0 Files",
+                                              "0 Corrupted files", "780.0 K free"};
     QTest::newRow("masterdos no name") << 1 << "" << QByteArray("*\0\0\0\0\0\0\0\0\0", 10)
                                        << QStringList{"MasterDOS format", "Disk has no name", "0 Files",
                                                       "0 Corrupted files", "780.0 K free"};
@@ -173,9 +174,9 @@ class FilesTest : public QObject {
     b.file(2, 0x00, "ERASED");
     b.file(3, 0x13, "THREE", 1, 6, 1);
     b.chain(6, 1);
-    b.entry(0)[15] = 0x01;          // (4,1)
-    b.entry(1)[15 + 1] = 0x04;      // (5,1) is k = 10
-    b.entry(3)[15 + 2] = 0x10;      // (6,1) is k = 20
+    b.entry(0)[15] = 0x01;      // (4,1)
+    b.entry(1)[15 + 1] = 0x04;  // (5,1) is k = 10
+    b.entry(3)[15 + 2] = 0x10;  // (6,1) is k = 20
     b.save(path);
     const std::string pc = dir.file("new.bin");
     pk::test::WriteFile(pc, RandomBytes(1000, 1));
@@ -208,8 +209,7 @@ class FilesTest : public QObject {
     h.dialogs.answerFiles({Q(big), Q(small), Q(gone), Q(small)});
     h.form->AddFile1->trigger();
     // Too big: beep and box, the next file is added; the missing one ends the command.
-    QCOMPARE(h.dialogs.events,
-             (QStringList{"file:Add file", "beep", "box:Error", "box:SAM Coupé Platterkin"}));
+    QCOMPARE(h.dialogs.events, (QStringList{"file:Add file", "beep", "box:Error", "box:SAM Coupé Platterkin"}));
     const MessageBoxSpec& refusal = h.dialogs.boxes[0];
     QCOMPARE(refusal.text, QStringLiteral("Not enough free space on disk"));
     QCOMPARE(refusal.width, 226);
@@ -334,7 +334,8 @@ class FilesTest : public QObject {
     QCOMPARE(maxLength, 10);
     QCOMPARE(offered, QStringLiteral("OLD"));
     QCOMPARE(h.row(0)[1], QStringLiteral("AB"));
-    QCOMPARE(Bytes(h.doc(), 0, 11), QByteArray("\xD3" "AB        "));
+    QCOMPARE(Bytes(h.doc(), 0, 11), QByteArray("\xD3"
+                                               "AB        "));
     QVERIFY(h.doc().ImageModified);
 
     h.dialogs.dialogScripts << [](QDialog& dialog) {
@@ -364,9 +365,12 @@ class FilesTest : public QObject {
       QKeyCombination key;
       const char* event;
     } keys[] = {
-        {Qt::CTRL | Qt::Key_A, "file:Add file"},           {Qt::CTRL | Qt::Key_C, "dialog:Change disk name"},
-        {Qt::CTRL | Qt::Key_E, "file:"},                   {Qt::CTRL | Qt::Key_R, "dialog:Rename file"},
-        {QKeyCombination(Qt::Key_Delete), "box:Confirm"}, {Qt::CTRL | Qt::Key_N, "dialog:New diskimage"},
+        {Qt::CTRL | Qt::Key_A, "file:Add file"},
+        {Qt::CTRL | Qt::Key_C, "dialog:Change disk name"},
+        {Qt::CTRL | Qt::Key_E, "file:"},
+        {Qt::CTRL | Qt::Key_R, "dialog:Rename file"},
+        {QKeyCombination(Qt::Key_Delete), "box:Confirm"},
+        {Qt::CTRL | Qt::Key_N, "dialog:New diskimage"},
         {QKeyCombination(Qt::Key_F12), "file:Save diskimage as ..."},
     };
     for (const auto& key : keys) {

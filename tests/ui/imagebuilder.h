@@ -19,8 +19,8 @@ struct ImageBuilder {
   std::uint8_t* entry(int slot) { return image.data() + slot * 256; }
 
   // A file entry: type byte, ten name bytes (blank padded), sector count and first sector.
-  std::uint8_t* file(int slot, std::uint8_t type, const std::string& name, unsigned sectors = 0,
-                     std::uint8_t track = 0, std::uint8_t sector = 0) {
+  std::uint8_t* file(int slot, std::uint8_t type, const std::string& name, unsigned sectors = 0, std::uint8_t track = 0,
+                     std::uint8_t sector = 0) {
     std::uint8_t* e = entry(slot);
     e[0] = type;
     std::memset(e + 1, ' ', 10);

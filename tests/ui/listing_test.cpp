@@ -72,7 +72,8 @@ class ListingTest : public QObject {
     TForm1& f = *h.form;
     QCOMPARE(f.ListView1->topLevelItemCount(), 4);
     QCOMPARE(h.row(0), (QStringList{"1", "LOADER    ", "1.5K", "Code", "32768,1000", "05-07-1999 09:03"}));
-    QCOMPARE(h.row(1), (QStringList{"3", "ZXPROG    ", "1.0K", "ZX Basic", "Autostart at line 10", "05-07-1999 09:11:20"}));
+    QCOMPARE(h.row(1),
+             (QStringList{"3", "ZXPROG    ", "1.0K", "ZX Basic", "Autostart at line 10", "05-07-1999 09:11:20"}));
     QCOMPARE(h.row(2), (QStringList{"4", "FLAG      ", "0.0K", "Erased", "", ""}));
     QCOMPARE(h.row(3), (QStringList{"5", QString::fromUtf8("£PICé     "), "0.5K", "SCREEN$", "Mode 4 screen", ""}));
     struct Icons {
@@ -83,8 +84,8 @@ class ListingTest : public QObject {
       QVERIFY2(HasIcon(item, 0, icons.rowIcon), qPrintable(QString::number(icons.row)));
       QVERIFY2(HasIcon(item, 1, icons.typeIcon), qPrintable(QString::number(icons.row)));
     }
-    QCOMPARE(h.panels(), (QStringList{"SAM-DOS format", "Disk has no name", "4 Files", "1 Corrupted files",
-                                      "777.0 K free"}));
+    QCOMPARE(h.panels(),
+             (QStringList{"SAM-DOS format", "Disk has no name", "4 Files", "1 Corrupted files", "777.0 K free"}));
     QCOMPARE(f.SelectedRow(), 0);
     QVERIFY(f.ExtractFile1->isEnabled() && f.RenameFile1->isEnabled() && f.DeleteFile1->isEnabled());
     QVERIFY(!f.ViewFile1->isEnabled());
@@ -102,8 +103,8 @@ class ListingTest : public QObject {
     QVERIFY(!h.form->ExtractFile1->isEnabled() && !h.form->RenameFile1->isEnabled() &&
             !h.form->DeleteFile1->isEnabled());
     QVERIFY(h.form->AddFile1->isEnabled() && h.form->Changediskname1->isEnabled());
-    QCOMPARE(h.panels(), (QStringList{"SAM-DOS format", "Disk has no name", "0 Files", "0 Corrupted files",
-                                      "780.0 K free"}));
+    QCOMPARE(h.panels(),
+             (QStringList{"SAM-DOS format", "Disk has no name", "0 Files", "0 Corrupted files", "780.0 K free"}));
   }
 
   void rejectedLoadAfterAnImageEmptiesEverything() {
@@ -124,10 +125,14 @@ class ListingTest : public QObject {
     QTest::addColumn<bool>("bdos");
     QTest::addColumn<QByteArray>("tail");
     QTest::addColumn<QStringList>("panels");
-    QTest::newRow("masterdos") << QByteArray("MYDISK    ") << false << QByteArray() << QStringList{"MasterDOS format", "Disk name: MYDISK    "};
-    QTest::newRow("masterdos no name") << QByteArray("*") << false << QByteArray() << QStringList{"MasterDOS format", "Disk has no name"};
-    QTest::newRow("bdos") << QByteArray("B-DOS DISK") << true << QByteArray("  NO.7") << QStringList{"B-DOS format", "Disk name: B-DOS DISK  NO.7"};
-    QTest::newRow("zero in name") << QByteArray("AB\0CDEFGHI", 10) << true << QByteArray("      ") << QStringList{"B-DOS format", "Disk name: AB"};
+    QTest::newRow("masterdos") << QByteArray("MYDISK    ") << false << QByteArray()
+                               << QStringList{"MasterDOS format", "Disk name: MYDISK    "};
+    QTest::newRow("masterdos no name") << QByteArray("*") << false << QByteArray()
+                                       << QStringList{"MasterDOS format", "Disk has no name"};
+    QTest::newRow("bdos") << QByteArray("B-DOS DISK") << true << QByteArray("  NO.7")
+                          << QStringList{"B-DOS format", "Disk name: B-DOS DISK  NO.7"};
+    QTest::newRow("zero in name") << QByteArray("AB\0CDEFGHI", 10) << true << QByteArray("      ")
+                                  << QStringList{"B-DOS format", "Disk name: AB"};
   }
   void namedDisks() {
     QFETCH(QByteArray, head);
@@ -155,16 +160,22 @@ class ListingTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("written");  // bytes 210-219 afterwards
     QTest::addColumn<QStringList>("panels");
-    QTest::newRow("sam-dos becomes masterdos") << QByteArray() << false << 10 << "" << "DISK1" << QByteArray("DISK1     ")
-                                               << QStringList{"MasterDOS format", "Disk name: DISK1     "};
-    QTest::newRow("masterdos trimmed offer") << QByteArray("  OLD     ") << false << 10 << "OLD" << " NEW"
-                                             << QByteArray(" NEW      ")
-                                             << QStringList{"MasterDOS format", "Disk name:  NEW      "};
-    QTest::newRow("asterisk means no name") << QByteArray("*") << false << 10 << "" << "*X" << QByteArray("*X        ")
-                                            << QStringList{"MasterDOS format", "Disk has no name"};
-    QTest::newRow("bdos sixteen") << QByteArray("OLDNAME   ") << true << 16 << "OLDNAME" << "TWELVE CHARS"
-                                  << QByteArray("TWELVE CHA") << QStringList{"B-DOS format", "Disk name: TWELVE CHARS    "};
-    QTest::newRow("latin-1") << QByteArray() << false << 10 << "" << QString::fromUtf8("£5 Café") << QByteArray("\xA3" "5 Caf\xE9   ")
+    QTest::newRow("sam-dos becomes masterdos")
+        << QByteArray() << false << 10 << ""
+        << "DISK1" << QByteArray("DISK1     ") << QStringList{"MasterDOS format", "Disk name: DISK1     "};
+    QTest::newRow("masterdos trimmed offer")
+        << QByteArray("  OLD     ") << false << 10 << "OLD"
+        << " NEW" << QByteArray(" NEW      ") << QStringList{"MasterDOS format", "Disk name:  NEW      "};
+    QTest::newRow("asterisk means no name")
+        << QByteArray("*") << false << 10 << ""
+        << "*X" << QByteArray("*X        ") << QStringList{"MasterDOS format", "Disk has no name"};
+    QTest::newRow("bdos sixteen") << QByteArray("OLDNAME   ") << true << 16 << "OLDNAME"
+                                  << "TWELVE CHARS" << QByteArray("TWELVE CHA")
+                                  << QStringList{"B-DOS format", "Disk name: TWELVE CHARS    "};
+    QTest::newRow("latin-1") << QByteArray() << false << 10 << "" << QString::fromUtf8("£5 Café")
+                             << QByteArray(
+                                    "\xA3"
+                                    "5 Caf\xE9   ")
                              << QStringList{"MasterDOS format", QString::fromUtf8("Disk name: £5 Café   ")};
   }
   void changeDiskName() {

@@ -23,10 +23,17 @@ const QString kNoImageTitle = QStringLiteral("SAM Coupé Platterkin - No diskima
 
 // The enabled state of every File-menu item, in menu order.
 QList<bool> FileMenuStates(TForm1& f) {
-  return {f.Opendiskimage1->isEnabled(), f.Savediskimage1->isEnabled(), f.Savediskimageas1->isEnabled(),
-          f.Newdiskimage1->isEnabled(),  f.Changediskname1->isEnabled(), f.ExtractFile1->isEnabled(),
-          f.ViewFile1->isEnabled(),      f.AddFile1->isEnabled(),       f.RenameFile1->isEnabled(),
-          f.DeleteFile1->isEnabled(),    f.Exit1->isEnabled()};
+  return {f.Opendiskimage1->isEnabled(),
+          f.Savediskimage1->isEnabled(),
+          f.Savediskimageas1->isEnabled(),
+          f.Newdiskimage1->isEnabled(),
+          f.Changediskname1->isEnabled(),
+          f.ExtractFile1->isEnabled(),
+          f.ViewFile1->isEnabled(),
+          f.AddFile1->isEnabled(),
+          f.RenameFile1->isEnabled(),
+          f.DeleteFile1->isEnabled(),
+          f.Exit1->isEnabled()};
 }
 
 QByteArray FileBytes(const std::string& path) {
@@ -45,7 +52,8 @@ class MainWindowTest : public QObject {
     Harness h;
     TForm1& f = *h.form;
     QCOMPARE(f.windowTitle(), kNoImageTitle);
-    QCOMPARE(FileMenuStates(f), (QList<bool>{true, false, false, true, false, false, false, false, false, false, true}));
+    QCOMPARE(FileMenuStates(f),
+             (QList<bool>{true, false, false, true, false, false, false, false, false, false, true}));
     QVERIFY(f.Load1->isEnabled());
     QVERIFY(f.Save1->isEnabled());
     QVERIFY(!f.Format1->isVisible());
@@ -145,7 +153,8 @@ class MainWindowTest : public QObject {
     QCoreApplication::processEvents();  // the queued start-up handling
     QVERIFY(h.doc().ImageLoaded);
     QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - Game One.dsk"));
-    QCOMPARE(FileMenuStates(*h.form), (QList<bool>{true, true, true, true, true, false, false, true, false, false, true}));
+    QCOMPARE(FileMenuStates(*h.form),
+             (QList<bool>{true, true, true, true, true, false, false, true, false, false, true}));
     QVERIFY(!h.doc().ImageModified);
     QVERIFY(!h.doc().ImageUntitled);
     QCOMPARE(h.doc().ImageFileName, path);
@@ -194,7 +203,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.form->windowTitle(), kNoImageTitle);
     QCOMPARE(h.form->ListView1->topLevelItemCount(), 0);
     QCOMPARE(h.panels(), QStringList(5, QString()));
-    QCOMPARE(FileMenuStates(*h.form), (QList<bool>{true, false, false, true, false, false, false, false, false, false, true}));
+    QCOMPARE(FileMenuStates(*h.form),
+             (QList<bool>{true, false, false, true, false, false, false, false, false, false, true}));
   }
 
   void messageBoxRuleTruncatesTowardZero() {
@@ -337,12 +347,18 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("imageFileName");
     QTest::addColumn<QString>("proposed");
     QTest::addColumn<int>("type");
-    QTest::newRow("untitled") << "Untitled.dsk" << "Untitled" << 0;
-    QTest::newRow("sad") << "/d/game.sad" << "/d/game" << 1;
-    QTest::newRow("two dots") << "/d/disk.old.dsk" << "/d/disk.old" << 0;
-    QTest::newRow("capitals") << "/d/GAME.DsK" << "/d/GAME" << 0;
-    QTest::newRow("dotted folder") << "/d/a.b/disk" << "/d/a.b/disk" << 1;
-    QTest::newRow("other extension") << "/d/x.img" << "/d/x" << 1;
+    QTest::newRow("untitled") << "Untitled.dsk"
+                              << "Untitled" << 0;
+    QTest::newRow("sad") << "/d/game.sad"
+                         << "/d/game" << 1;
+    QTest::newRow("two dots") << "/d/disk.old.dsk"
+                              << "/d/disk.old" << 0;
+    QTest::newRow("capitals") << "/d/GAME.DsK"
+                              << "/d/GAME" << 0;
+    QTest::newRow("dotted folder") << "/d/a.b/disk"
+                                   << "/d/a.b/disk" << 1;
+    QTest::newRow("other extension") << "/d/x.img"
+                                     << "/d/x" << 1;
   }
   void saveDialogProposal() {
     QFETCH(QString, imageFileName);
@@ -456,7 +472,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.dialogs.boxes[0].title, QStringLiteral("SAM Coupé Platterkin"));
     QVERIFY(h.dialogs.boxes[0].text.endsWith(QLatin1Char('.')));
     QVERIFY(h.doc().ImageModified);
-    QCOMPARE(h.doc().ImageFileName, target);  // the confirmed name stays
+    QCOMPARE(h.doc().ImageFileName, target);                                             // the confirmed name stays
     QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - game.dsk"));  // title not updated
     QCOMPARE(FileBytes(path).at(0), char(0x22));
 
@@ -493,12 +509,16 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QStringList>("started");
     QTest::addColumn<QString>("loaded");
     QTest::addColumn<QString>("openFileName");
-    QTest::newRow("two files") << QStringList{"a.dsk", "b.dsk"} << QStringList{"a.dsk"} << "b.dsk" << "b.dsk";
-    QTest::newRow("then missing") << QStringList{"a.dsk", "*"} << QStringList{"a.dsk"} << "" << "a.dsk";
-    QTest::newRow("folder only") << QStringList{""} << QStringList{} << "" << "";
+    QTest::newRow("two files") << QStringList{"a.dsk", "b.dsk"} << QStringList{"a.dsk"} << "b.dsk"
+                               << "b.dsk";
+    QTest::newRow("then missing") << QStringList{"a.dsk", "*"} << QStringList{"a.dsk"} << ""
+                                  << "a.dsk";
+    QTest::newRow("folder only") << QStringList{""} << QStringList{} << ""
+                                 << "";
     QTest::newRow("three") << QStringList{"a.dsk", "*", "c d.sad"} << QStringList{"a.dsk"} << "c d.sad"
                            << "c d.sad";
-    QTest::newRow("wrong last") << QStringList{"x.txt"} << QStringList{} << "" << "";
+    QTest::newRow("wrong last") << QStringList{"x.txt"} << QStringList{} << ""
+                                << "";
   }
   void commandLine() {
     QFETCH(QStringList, names);

@@ -13,15 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "fakeseam.h"
 #include "image/diskimage.h"
 #include "image/imagefile.h"
 #include "support/tempdir.h"
-#include "fakeseam.h"
 #include "ui/unit1.h"
 
 namespace uitest {
 
-inline QString Q(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
+inline QString Q(const std::string& s) {
+  return QFile::decodeName(QByteArray::fromStdString(s));
+}
 
 // An image whose bytes are all `fill`, saved in the container its name chooses.
 inline void WriteImage(const std::string& path, std::uint8_t fill = 0) {
