@@ -227,17 +227,14 @@ void TForm1::InitDiskImage() {
   Changediskname1->setEnabled(loaded);
   AddFile1->setEnabled(loaded);
   ListView1->clear();
-  doc.FileSlots.clear();
-  doc.FileBroken.clear();
   SetFileCommandsEnabled(false);
-  doc.UsedSectors = 0;
-  doc.CorruptedCount = 0;
+  // Empties the directory state in every case; lists the files only with an image loaded.
+  const std::vector<pk::ListingRow> rows = pk::ScanDirectory(doc);
   ShowTitle();
   if (!loaded) {
     EmptyStatusPanels();
     return;
   }
-  const std::vector<pk::ListingRow> rows = pk::ScanDirectory(doc);
   for (std::size_t i = 0; i < rows.size(); ++i) AddDirEntry(int(i), rows[i]);
   if (ListView1->topLevelItemCount() > 0) ListView1->setCurrentItem(ListView1->topLevelItem(0));
   UpdateStatusBar();
