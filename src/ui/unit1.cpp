@@ -57,6 +57,15 @@ class ListingStyle : public QProxyStyle {
   }
 };
 
+// The fixed column and panel widths were made for a narrower font than the platform's: a text
+// that runs over has its letters set up to one pixel closer rather than being cut.
+QFont FittingFont(QFont font, const QString& text, int room) {
+  const int width = QFontMetrics(font).horizontalAdvance(text);
+  if (text.isEmpty() || width <= room) return font;
+  font.setLetterSpacing(QFont::AbsoluteSpacing, qMax<qreal>(-1.0, qreal(room - width) / qreal(text.size())));
+  return font;
+}
+
 bool HasImageExtension(const QString& path) {
   const std::string extension = pk::UpperAscii(pk::FileExtension(QStringToPath(path)));
   return extension == ".DSK" || extension == ".SAD";
@@ -201,6 +210,7 @@ void TForm1::CreateStatusBar() {
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setContentsMargins(2, 0, 2, 0);
+    panel->setIndent(0);  // a framed label would otherwise indent by half an "x"
     panel->setTextFormat(Qt::PlainText);
     if (i < 4) {
       panel->setFixedSize(kPanelWidths[i], kStatusBarHeight);
@@ -263,19 +273,10 @@ void TForm1::AddDirEntry(int row, const pk::ListingRow& listing) {
 }
 
 void TForm1::FitCellText(QTreeWidgetItem* item, int column) const {
-  // The columns are as narrow as the layout's original font needed; when the platform's font
-  // runs a text over, set its letters slightly closer rather than cut it (within one pixel each).
   item->setData(column, Qt::FontRole, QVariant());
-  const QString text = item->text(column);
-  if (text.isEmpty()) return;
   const int margins = 6 + (column < 2 ? 20 : 0);  // cell margins, and the picture in the first two
-  const int room = ListView1->columnWidth(column) - margins;
-  QFont font = ListView1->font();
-  const int width = QFontMetrics(font).horizontalAdvance(text);
-  if (width <= room) return;
-  const qreal tighten = qMax<qreal>(-1.0, qreal(room - width) / qreal(text.size()));
-  font.setLetterSpacing(QFont::AbsoluteSpacing, tighten);
-  item->setFont(column, font);
+  const QFont font = FittingFont(ListView1->font(), item->text(column), ListView1->columnWidth(column) - margins);
+  if (font != ListView1->font()) item->setFont(column, font);
 }
 
 void TForm1::UpdateStatusBar() {
@@ -283,7 +284,9 @@ void TForm1::UpdateStatusBar() {
   for (int i = 0; i < 5; ++i) {
     // A name holding a zero byte shows up to it.
     const std::string& text = texts[std::size_t(i)];
-    StatusPanels[i]->setText(FromDisk(std::string_view(text).substr(0, text.find('\0'))));
+    QLabel* panel = StatusPanels[i];
+    panel->setText(FromDisk(std::string_view(text).substr(0, text.find('\0'))));
+    panel->setFont(FittingFont(font(), panel->text(), panel->contentsRect().width()));
   }
 }
 
