@@ -24,8 +24,12 @@ struct Failure : std::runtime_error {
   Failure(int status, const std::string& message) : std::runtime_error(message), status(status) {}
   int status;
 };
-[[noreturn]] inline void Refuse(const std::string& message) { throw Failure(kExitRefused, message); }
-[[noreturn]] inline void BadUsage(const std::string& message) { throw Failure(kExitUsage, message); }
+[[noreturn]] inline void Refuse(const std::string& message) {
+  throw Failure(kExitRefused, message);
+}
+[[noreturn]] inline void BadUsage(const std::string& message) {
+  throw Failure(kExitUsage, message);
+}
 
 // The parsed command line of one command: flags, options with values, and the rest in order.
 struct Args {
@@ -66,6 +70,13 @@ Command CheckCommand();
 // Loads an image into the document; a rejected file ends the command with "Invalid diskimage".
 // Scans the directory and gives the listing rows.
 std::vector<ListingRow> OpenImage(Document& doc, const std::string& path);
+// Opens each image in turn into the one document and runs `each` on it. An image that cannot be
+// read is reported and the rest go on. Gives the worst exit status.
+int ForEachImage(const std::vector<std::string>& paths, Document& doc,
+                 const std::function<int(const std::string& path, const std::vector<ListingRow>& rows)>& each);
+// Prints a refusal or a file error on standard error.
+void Report(const std::exception& error);
+
 // Writes the document back to the file it came from, atomically.
 void SaveImage(Document& doc);
 

@@ -19,11 +19,13 @@ int Run(const Args& args) {
 }  // namespace
 
 Command ConvertCommand() {
-  return {"convert", "convert IN OUT                copy an image between DSK and SAD",
+  return {"convert",
+          "convert IN OUT                copy an image between DSK and SAD",
           "Usage: platterkin-cli convert [--force] IN OUT\n"
           "Writes the image IN to OUT: DSK when OUT ends in .dsk, SAD otherwise.\n"
           "  --force  replace OUT if it exists\n",
-          {{"--force"}, {}}, Run};
+          {{"--force"}, {}},
+          Run};
 }
 
 }  // namespace pk::cli

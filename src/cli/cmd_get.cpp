@@ -101,8 +101,9 @@ int Run(const Args& args) {
 }  // namespace
 
 Command GetCommand() {
-  return {"get", "get IMAGE FILE [DEST]         extract a file (DEST - for standard output)\n"
-                 "  get --all IMAGE DIR           extract every file into DIR",
+  return {"get",
+          "get IMAGE FILE [DEST]         extract a file (DEST - for standard output)\n"
+          "  get --all IMAGE DIR           extract every file into DIR",
           "Usage: platterkin-cli get [--force] IMAGE FILE [DEST]\n"
           "       platterkin-cli get --all [--force] IMAGE DIR\n"
           "Extracts a file's content byte for byte. FILE is its number as the listing shows it, or its\n"
@@ -111,7 +112,8 @@ Command GetCommand() {
           "  --all    extract every file into DIR (made if missing) under safe names; files of the same\n"
           "           name get _2, _3... before their extension\n"
           "  --force  replace files that exist already (otherwise nothing is written)\n",
-          {{"--all", "--force"}, {}}, Run};
+          {{"--all", "--force"}, {}},
+          Run};
 }
 
 }  // namespace pk::cli

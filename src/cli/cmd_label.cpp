@@ -25,11 +25,13 @@ int Run(const Args& args) {
 }  // namespace
 
 Command LabelCommand() {
-  return {"label", "label IMAGE [NAME]            show or set the disk name",
+  return {"label",
+          "label IMAGE [NAME]            show or set the disk name",
           "Usage: platterkin-cli label IMAGE [NAME]\n"
           "Without NAME, prints the disk name (nothing when the disk has none). With NAME, names the\n"
           "disk: up to 10 characters, 16 on a B-DOS disk. Naming a SAM-DOS disk makes it MasterDOS.\n",
-          {{}, {}}, Run};
+          {{}, {}},
+          Run};
 }
 
 }  // namespace pk::cli

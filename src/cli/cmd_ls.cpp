@@ -1,9 +1,7 @@
 #include <algorithm>
 #include <array>
-#include <iostream>
 
 #include "cli/cli.h"
-#include "image/fileerror.h"
 #include "image/imagefile.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
@@ -43,11 +41,16 @@ std::size_t CharCount(std::string_view utf8) {
 
 const char* RowFlags(int rowIcon) {
   switch (rowIcon) {
-    case kIconProtected: return "P";
-    case kIconHidden: return "H";
-    case kIconHiddenProtected: return "HP";
-    case kIconBroken: return "!";
-    default: return "";
+    case kIconProtected:
+      return "P";
+    case kIconHidden:
+      return "H";
+    case kIconHiddenProtected:
+      return "HP";
+    case kIconBroken:
+      return "!";
+    default:
+      return "";
   }
 }
 
@@ -113,40 +116,31 @@ std::string Text(const std::string& path, const std::vector<ListingRow>& rows, c
 int Run(const Args& args) {
   if (args.positional.empty()) BadUsage("ls needs at least one IMAGE");
   const bool json = args.has("--json");
-  int status = kExitOk;
   Document doc;  // one image in memory, however many are listed
   bool first = true;
-  for (const std::string& path : args.positional) {
-    try {
-      auto rows = OpenImage(doc, path);
-      StatusTexts texts = UpdateStatusBar(doc);
-      if (json) {
-        Out(Json(doc, path, rows, texts));
-      } else {
-        if (!first) Out("\n");
-        Out(Text(path, rows, texts));
-      }
-      first = false;
-    } catch (const Failure& f) {
-      std::cerr << "platterkin-cli: " << f.what() << "\n";
-      status = kExitRefused;
-    } catch (const FileError& e) {
-      std::cerr << "platterkin-cli: " << e.path() << ": " << e.description() << "\n";
-      status = kExitRefused;
+  return ForEachImage(args.positional, doc, [&](const std::string& path, const std::vector<ListingRow>& rows) {
+    StatusTexts texts = UpdateStatusBar(doc);
+    if (json) {
+      Out(Json(doc, path, rows, texts));
+    } else {
+      Out(first ? Text(path, rows, texts) : "\n" + Text(path, rows, texts));
     }
-  }
-  return status;
+    first = false;
+    return kExitOk;
+  });
 }
 
 }  // namespace
 
 Command LsCommand() {
-  return {"ls", "ls [--json] IMAGE...          list the files and the disk summary",
+  return {"ls",
+          "ls [--json] IMAGE...          list the files and the disk summary",
           "Usage: platterkin-cli ls [--json] IMAGE...\n"
           "Lists each image's files with their number, flags (P protected, H hidden, ! broken chain),\n"
           "name, size, type, date stamp and details, after a line with the disk summary.\n"
           "  --json   one JSON document per image, one per line\n",
-          {{"--json"}, {}}, Run};
+          {{"--json"}, {}},
+          Run};
 }
 
 }  // namespace pk::cli

@@ -11,10 +11,14 @@ int Run(const Args& args) {
 
   int format = kSamDos;
   if (auto it = args.options.find("--format"); it != args.options.end()) {
-    if (it->second == "samdos") format = kSamDos;
-    else if (it->second == "masterdos") format = kMasterDos;
-    else if (it->second == "bdos") format = kBDos;
-    else BadUsage("unknown format '" + it->second + "' (samdos, masterdos or bdos)");
+    if (it->second == "samdos")
+      format = kSamDos;
+    else if (it->second == "masterdos")
+      format = kMasterDos;
+    else if (it->second == "bdos")
+      format = kBDos;
+    else
+      BadUsage("unknown format '" + it->second + "' (samdos, masterdos or bdos)");
   }
   std::string name;
   if (auto it = args.options.find("--name"); it != args.options.end()) {
@@ -33,13 +37,15 @@ int Run(const Args& args) {
 }  // namespace
 
 Command NewCommand() {
-  return {"new", "new IMAGE [--format F] [--name NAME]  make an empty disk image",
+  return {"new",
+          "new IMAGE [--format F] [--name NAME]  make an empty disk image",
           "Usage: platterkin-cli new IMAGE [--format samdos|masterdos|bdos] [--name NAME] [--force]\n"
           "Makes an empty disk image, DSK for a .dsk name and SAD for any other.\n"
           "  --format  directory flavour (samdos when not given)\n"
           "  --name    disk name: up to 10 characters on MasterDOS, 16 on B-DOS\n"
           "  --force   replace an existing file\n",
-          {{"--force"}, {"--format", "--name"}}, Run};
+          {{"--force"}, {"--format", "--name"}},
+          Run};
 }
 
 }  // namespace pk::cli

@@ -28,12 +28,14 @@ int Run(const Args& args) {
 }  // namespace
 
 Command PutCommand() {
-  return {"put", "put IMAGE PCFILE...           add PC files as SAM CODE files",
+  return {"put",
+          "put IMAGE PCFILE...           add PC files as SAM CODE files",
           "Usage: platterkin-cli put IMAGE PCFILE...\n"
           "Adds each PC file whole and unchanged as a SAM CODE file named after it (cut to 10\n"
           "characters). A file that does not fit is reported and the others still go in; the exit\n"
           "status is then 1. If a PC file cannot be read, the image is left as it was.\n",
-          {{}, {}}, Run};
+          {{}, {}},
+          Run};
 }
 
 }  // namespace pk::cli

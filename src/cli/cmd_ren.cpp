@@ -19,10 +19,12 @@ int Run(const Args& args) {
 }  // namespace
 
 Command RenCommand() {
-  return {"ren", "ren IMAGE FILE NEWNAME        rename a file",
+  return {"ren",
+          "ren IMAGE FILE NEWNAME        rename a file",
           "Usage: platterkin-cli ren IMAGE FILE NEWNAME\n"
           "Gives the file a new name of up to 10 characters; blanks at both ends are dropped.\n",
-          {{}, {}}, Run};
+          {{}, {}},
+          Run};
 }
 
 }  // namespace pk::cli

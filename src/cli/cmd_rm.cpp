@@ -25,11 +25,13 @@ int Run(const Args& args) {
 }  // namespace
 
 Command RmCommand() {
-  return {"rm", "rm IMAGE FILE...              delete files",
+  return {"rm",
+          "rm IMAGE FILE...              delete files",
           "Usage: platterkin-cli rm IMAGE FILE...\n"
           "Deletes the files from the image's directory. Their sectors become free; nothing else of\n"
           "the disk changes. If any FILE is not found, nothing is deleted.\n",
-          {{}, {}}, Run};
+          {{}, {}},
+          Run};
 }
 
 }  // namespace pk::cli

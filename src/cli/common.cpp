@@ -1,8 +1,11 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iostream>
 
 #include "cli/cli.h"
+#include "image/fileerror.h"
 #include "image/imagefile.h"
 #include "samfs/directory.h"
 #include "samfs/text.h"
@@ -52,7 +55,35 @@ std::vector<ListingRow> OpenImage(Document& doc, const std::string& path) {
   return ScanDirectory(doc);
 }
 
-void SaveImage(Document& doc) { SaveDiskImage(doc); }
+void SaveImage(Document& doc) {
+  SaveDiskImage(doc);
+}
+
+void Report(const std::exception& error) {
+  if (const auto* file = dynamic_cast<const FileError*>(&error)) {
+    std::cerr << "platterkin-cli: " << file->path() << ": " << file->description() << "\n";
+  } else {
+    std::cerr << "platterkin-cli: " << error.what() << "\n";
+  }
+}
+
+int ForEachImage(const std::vector<std::string>& paths, Document& doc,
+                 const std::function<int(const std::string& path, const std::vector<ListingRow>& rows)>& each) {
+  int status = kExitOk;
+  for (const std::string& path : paths) {
+    try {
+      status = std::max(status, each(path, OpenImage(doc, path)));
+    } catch (const Failure& f) {
+      if (f.status == kExitUsage) throw;
+      Report(f);
+      status = std::max(status, kExitRefused);
+    } catch (const FileError& e) {
+      Report(e);
+      status = std::max(status, kExitRefused);
+    }
+  }
+  return status;
+}
 
 namespace {
 std::string WithoutTrailingBlanks(std::string_view s) {
@@ -87,13 +118,16 @@ int FindRow(const std::vector<ListingRow>& rows, const std::string& file, const 
 
 std::string DiskText(const std::string& typed, std::size_t maxLength, const char* what) {
   std::string bytes = Utf8ToLatin1(typed);
-  if (Latin1ToUtf8(bytes) != typed) BadUsage(std::string(what) + " '" + typed + "' has characters a SAM disk cannot store");
+  if (Latin1ToUtf8(bytes) != typed)
+    BadUsage(std::string(what) + " '" + typed + "' has characters a SAM disk cannot store");
   if (bytes.size() > maxLength)
     BadUsage(std::string(what) + " '" + typed + "' is longer than " + std::to_string(maxLength) + " characters");
   return bytes;
 }
 
-std::string PcNameFor(const std::string& samName) { return Latin1ToUtf8(SafePcFileName(TrimName(samName))); }
+std::string PcNameFor(const std::string& samName) {
+  return Latin1ToUtf8(SafePcFileName(TrimName(samName)));
+}
 
 bool PathExists(const std::string& path) {
   struct stat st {};
@@ -105,11 +139,21 @@ std::string JsonString(std::string_view utf8) {
   for (char ch : utf8) {
     auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -123,6 +167,8 @@ std::string JsonString(std::string_view utf8) {
   return out + "\"";
 }
 
-void Out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Out(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 }  // namespace pk::cli

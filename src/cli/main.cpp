@@ -15,7 +15,7 @@ namespace pk::cli {
 namespace {
 
 std::vector<Command> Commands() {
-  return {LsCommand(),  GetCommand(), PutCommand(),     RmCommand(),    RenCommand(),
+  return {LsCommand(),    GetCommand(), PutCommand(),     RmCommand(),   RenCommand(),
           LabelCommand(), NewCommand(), ConvertCommand(), CheckCommand()};
 }
 
@@ -59,11 +59,11 @@ int Run(int argc, char** argv) {
       }
       return command.run(parsed);
     } catch (const Failure& f) {
-      std::cerr << "platterkin-cli: " << f.what() << "\n";
+      Report(f);
       if (f.status == kExitUsage) std::cerr << "Try 'platterkin-cli " << command.name << " --help'.\n";
       return f.status;
     } catch (const FileError& e) {
-      std::cerr << "platterkin-cli: " << e.path() << ": " << e.description() << "\n";
+      Report(e);
       return kExitRefused;
     }
   }

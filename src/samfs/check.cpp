@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kPositions = chain::kPositions;
 
-std::string Sectors(int n) { return std::to_string(n) + (n == 1 ? " sector" : " sectors"); }
+std::string Sectors(int n) {
+  return std::to_string(n) + (n == 1 ? " sector" : " sectors");
+}
 
 // The distinct sectors (by image position) that the first SectorCount links of a chain visit,
 // and how many links it yields before it ends or leaves the image.
@@ -38,7 +40,9 @@ Walk WalkChain(const ImageBuffer& image, SectorAddress link, unsigned count) {
 }
 
 // Image position of map bit k: the data sectors lie in map order from side 0 track 4 on.
-constexpr int PositionOfBit(int k) { return static_cast<int>(entry::kFirstDataOffset / kSectorSize) + k; }
+constexpr int PositionOfBit(int k) {
+  return static_cast<int>(entry::kFirstDataOffset / kSectorSize) + k;
+}
 
 }  // namespace
 
@@ -63,7 +67,8 @@ std::vector<Damage> CheckDisk(const Document& doc) {
     if (!good) report("broken chain: " + std::to_string(walk.yielded) + " of " + Sectors(static_cast<int>(count)));
 
     int intoDirectory = 0;
-    for (int p = 0; p < firstDataPosition + directoryBits; ++p) intoDirectory += walk.visited[static_cast<std::size_t>(p)];
+    for (int p = 0; p < firstDataPosition + directoryBits; ++p)
+      intoDirectory += walk.visited[static_cast<std::size_t>(p)];
     if (intoDirectory) report("chain runs through " + Sectors(intoDirectory) + " of the directory");
 
     int lacking = 0, offChain = 0, directoryClaims = 0;

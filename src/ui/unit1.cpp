@@ -321,6 +321,16 @@ BoxAnswer TForm1::ShowMessage(MessageBoxSpec spec) {
   return m_dialogs.messageBox(this, spec);
 }
 
+BoxAnswer TForm1::Ask(MessageBoxSpec::Buttons buttons, const QString& text, int width) {
+  MessageBoxSpec spec;
+  spec.icon = MessageBoxSpec::Icon::Question;
+  spec.buttons = buttons;
+  spec.title = QStringLiteral("Confirm");
+  spec.text = text;
+  spec.width = width;
+  return ShowMessage(spec);
+}
+
 void TForm1::ShowError(const QString& text, int width) {
   m_dialogs.beep();
   MessageBoxSpec spec;
@@ -365,13 +375,7 @@ void TForm1::LoadDiskImage() {
 bool TForm1::SaveChanges() {
   pk::Document& doc = *m_doc;
   if (!doc.ImageModified) return true;
-  MessageBoxSpec spec;
-  spec.icon = MessageBoxSpec::Icon::Question;
-  spec.buttons = MessageBoxSpec::Buttons::YesNoCancel;
-  spec.title = QStringLiteral("Confirm");
-  spec.text = QStringLiteral("Save changes to diskimage ?");
-  spec.width = 267;
-  switch (ShowMessage(spec)) {
+  switch (Ask(MessageBoxSpec::Buttons::YesNoCancel, QStringLiteral("Save changes to diskimage ?"), 267)) {
     case BoxAnswer::Yes: {
       const bool askedForName = doc.ImageUntitled;
       if (askedForName && !SaveDiskimageDialog()) return false;
@@ -599,13 +603,8 @@ void TForm1::AddFile1Click() {
 void TForm1::DeleteFile1Click() {
   const int row = SelectedRow();
   if (row < 0) return;
-  MessageBoxSpec spec;
-  spec.icon = MessageBoxSpec::Icon::Question;
-  spec.buttons = MessageBoxSpec::Buttons::YesNo;
-  spec.title = QStringLiteral("Confirm");
-  spec.text = QStringLiteral("Delete this file from diskimage ?");
-  spec.width = 247;
-  if (ShowMessage(spec) != BoxAnswer::Yes) return;
+  if (Ask(MessageBoxSpec::Buttons::YesNo, QStringLiteral("Delete this file from diskimage ?"), 247) != BoxAnswer::Yes)
+    return;
   pk::DeleteSamFile(*m_doc, row);
   delete ListView1->takeTopLevelItem(row);
   ListView1->clearSelection();

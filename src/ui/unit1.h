@@ -122,7 +122,8 @@ class TForm1 : public QMainWindow {
                       void (TForm1::*handler)());
   void EmptyStatusPanels();
   BoxAnswer ShowMessage(MessageBoxSpec spec);
-  void ShowError(const QString& text, int width);  // beep, then the "Error" box
+  BoxAnswer Ask(MessageBoxSpec::Buttons buttons, const QString& text, int width);  // a "Confirm" box, no beep
+  void ShowError(const QString& text, int width);                                  // beep, then the "Error" box
   void StartInstance(const QString& path);
   void CentreOverWindow(QWidget& dialog) const;
   void SetFileCommandsEnabled(bool enabled);

@@ -8,8 +8,8 @@
 #include "image/document.h"
 #include "image/imagefile.h"
 #include "image/newimage.h"
-#include "samfs/direntry.h"
 #include "samfs/directory.h"
+#include "samfs/direntry.h"
 #include "samfs/files.h"
 #include "support/process.h"
 #include "support/tempdir.h"
@@ -157,7 +157,14 @@ TEST(Cli, GetAllMakesSafeNamesInsideTheFolder) {
   TempDir dir;
   Document doc;
   WriteNewImage(doc.DiskImage, kSamDos, "");
-  const char* names[] = {"../x", "a/b", "c\x01" "d", "SAME", "SAME", "..", "  .  "};
+  const char* names[] = {"../x",
+                         "a/b",
+                         "c\x01"
+                         "d",
+                         "SAME",
+                         "SAME",
+                         "..",
+                         "  .  "};
   for (int i = 0; i < 7; ++i) PokeFile(doc, i, 19, names[i], {4, static_cast<std::uint8_t>(i + 1)});
   Save(doc, dir.file("hostile.dsk"));
   const std::string out = dir.file("out");

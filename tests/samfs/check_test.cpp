@@ -1,8 +1,9 @@
+#include "samfs/check.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "samfs/check.h"
 #include "samfs/directory.h"
 #include "support/imagebuilder.h"
 
