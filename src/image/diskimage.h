@@ -13,8 +13,8 @@ inline constexpr int kTracksPerSide = 80;
 inline constexpr int kSectorsPerTrack = 10;
 inline constexpr int kSectorSize = 512;
 inline constexpr int kTrackSize = kSectorsPerTrack * kSectorSize;  // 5,120
-inline constexpr int kSideSize = kTracksPerSide * kTrackSize;       // 409,600
-inline constexpr int kImageSize = kSides * kSideSize;               // 819,200
+inline constexpr int kSideSize = kTracksPerSide * kTrackSize;      // 409,600
+inline constexpr int kImageSize = kSides * kSideSize;              // 819,200
 
 // The in-memory disk, side-major: all of side 0 (tracks 0..79, sectors 1..10), then side 1.
 // Allocated once by its owner and never resized, copied or moved; loads overwrite it in place.
@@ -53,18 +53,26 @@ constexpr long SectorOffset(std::uint8_t trackByte, std::uint8_t sectorByte) {
   return static_cast<long>(trackByte & 0x80) * 3200 + static_cast<long>(trackByte & 0x7F) * kTrackSize +
          (static_cast<long>(sectorByte) - 1) * kSectorSize;
 }
-constexpr long SectorOffset(SectorAddress a) { return SectorOffset(a.track, a.sector); }
+constexpr long SectorOffset(SectorAddress a) {
+  return SectorOffset(a.track, a.sector);
+}
 
 // The one check every address taken from disk data must pass before its sector is read or
 // written: a sector number of at least 1 and all 512 bytes within the image.
 constexpr bool IsInsideImage(std::uint8_t trackByte, std::uint8_t sectorByte) {
   return sectorByte >= 1 && SectorOffset(trackByte, sectorByte) + kSectorSize <= kImageSize;
 }
-constexpr bool IsInsideImage(SectorAddress a) { return IsInsideImage(a.track, a.sector); }
+constexpr bool IsInsideImage(SectorAddress a) {
+  return IsInsideImage(a.track, a.sector);
+}
 
 // Little- and big-endian fields at fixed offsets.
-constexpr unsigned ReadLE16(const std::uint8_t* p) { return p[0] | (static_cast<unsigned>(p[1]) << 8); }
-constexpr unsigned ReadBE16(const std::uint8_t* p) { return (static_cast<unsigned>(p[0]) << 8) | p[1]; }
+constexpr unsigned ReadLE16(const std::uint8_t* p) {
+  return p[0] | (static_cast<unsigned>(p[1]) << 8);
+}
+constexpr unsigned ReadBE16(const std::uint8_t* p) {
+  return (static_cast<unsigned>(p[0]) << 8) | p[1];
+}
 constexpr void WriteLE16(std::uint8_t* p, unsigned v) {
   p[0] = static_cast<std::uint8_t>(v & 0xFF);
   p[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);

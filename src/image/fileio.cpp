@@ -113,7 +113,7 @@ void WriteFileAtomically(const std::string& path, std::span<const ConstBytes> pi
   // The mode the file would get: the old file's, or the usual one for a new file.
   mode_t mode = 0666;
   bool existed = false;
-  if (struct stat st {}; ::stat(target.c_str(), &st) == 0) {
+  if (struct stat st{}; ::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) throw FileError("create", path, std::make_error_code(std::errc::is_a_directory));
     mode = st.st_mode & 07777;
     existed = true;

@@ -39,7 +39,9 @@ Container ContainerForSave(std::string_view path) {
 
 namespace {
 // DSK block k is track k div 2 of side k mod 2.
-constexpr long DskBlockOffset(int k) { return static_cast<long>(k % 2) * kSideSize + static_cast<long>(k / 2) * kTrackSize; }
+constexpr long DskBlockOffset(int k) {
+  return static_cast<long>(k % 2) * kSideSize + static_cast<long>(k / 2) * kTrackSize;
+}
 constexpr int kDskBlocks = kSides * kTracksPerSide;
 }  // namespace
 

@@ -15,7 +15,7 @@ inline constexpr int kSadHeaderSize = 22;
 inline constexpr int kSadFileSize = kSadHeaderSize + kImageSize;  // 819,222
 inline constexpr int kDskFileSize = kImageSize;                   // 819,200
 inline constexpr std::array<std::uint8_t, kSadHeaderSize> kSadHeader = {
-    'Q', 'u', 'i', 'b', '\'', 's', ' ', 'd', 'i', 's', 'k', ' ', 'b', 'a', 'c', 'k', 'u', 'p',
+    'Q',  'u', 'i', 'b', '\'', 's', ' ', 'd', 'i', 's', 'k', ' ', 'b', 'a', 'c', 'k', 'u', 'p',
     0x02,  // sides
     0x50,  // tracks per side
     0x0A,  // sectors per track

@@ -2,6 +2,8 @@
 
 namespace pk {
 
-std::string DisplayFileName(const std::string& path) { return path; }
+std::string DisplayFileName(const std::string& path) {
+  return path;
+}
 
 }  // namespace pk

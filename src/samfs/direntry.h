@@ -9,6 +9,7 @@
 // these offsets (never as a struct laid over the buffer).
 namespace pk::entry {
 
+// clang-format off
 inline constexpr int kSize = 256;
 inline constexpr int kMaxSlots = kImageSize / kSize;  // 3,200 slot positions fit in the image
 inline constexpr int kStandardSlots = 80;             // tracks 0-3 of side 0
@@ -48,25 +49,54 @@ inline constexpr int kFileHeaderSize = 9;
 
 // Data sectors in allocation (sector map) order.
 inline constexpr int kDataSectors = 1560;
+// clang-format on
 
-inline std::uint8_t* At(Document& doc, int slot) { return doc.DiskImage.data() + slot * kSize; }
-inline const std::uint8_t* At(const Document& doc, int slot) { return doc.DiskImage.data() + slot * kSize; }
+inline std::uint8_t* At(Document& doc, int slot) {
+  return doc.DiskImage.data() + slot * kSize;
+}
+inline const std::uint8_t* At(const Document& doc, int slot) {
+  return doc.DiskImage.data() + slot * kSize;
+}
 
 // Accessors over an entry's bytes (e = At(doc, slot)); nothing is copied.
-inline std::uint8_t TypeByte(const std::uint8_t* e) { return e[kTypeByte]; }
-inline int TypeCode(const std::uint8_t* e) { return e[kTypeByte] & 0x1F; }  // flags stripped, 0..31
-inline unsigned SectorCount(const std::uint8_t* e) { return ReadBE16(e + kSectorCount); }
-inline SectorAddress FirstSector(const std::uint8_t* e) { return {e[kFirstSector], e[kFirstSector + 1]}; }
-inline unsigned ZxLength(const std::uint8_t* e) { return ReadLE16(e + kZxLength); }
-inline unsigned ZxStart(const std::uint8_t* e) { return ReadLE16(e + kZxStart); }
-inline unsigned ZxAutostartLine(const std::uint8_t* e) { return ReadLE16(e + kZxAutostartLine); }
-inline unsigned StartOffset(const std::uint8_t* e) { return ReadLE16(e + kStartOffset); }
-inline unsigned LengthInPage(const std::uint8_t* e) { return ReadLE16(e + kLengthInPage); }
-inline unsigned ExecOffset(const std::uint8_t* e) { return ReadLE16(e + kExecOffset); }
+inline std::uint8_t TypeByte(const std::uint8_t* e) {
+  return e[kTypeByte];
+}
+inline int TypeCode(const std::uint8_t* e) {
+  return e[kTypeByte] & 0x1F;
+}  // flags stripped, 0..31
+inline unsigned SectorCount(const std::uint8_t* e) {
+  return ReadBE16(e + kSectorCount);
+}
+inline SectorAddress FirstSector(const std::uint8_t* e) {
+  return {e[kFirstSector], e[kFirstSector + 1]};
+}
+inline unsigned ZxLength(const std::uint8_t* e) {
+  return ReadLE16(e + kZxLength);
+}
+inline unsigned ZxStart(const std::uint8_t* e) {
+  return ReadLE16(e + kZxStart);
+}
+inline unsigned ZxAutostartLine(const std::uint8_t* e) {
+  return ReadLE16(e + kZxAutostartLine);
+}
+inline unsigned StartOffset(const std::uint8_t* e) {
+  return ReadLE16(e + kStartOffset);
+}
+inline unsigned LengthInPage(const std::uint8_t* e) {
+  return ReadLE16(e + kLengthInPage);
+}
+inline unsigned ExecOffset(const std::uint8_t* e) {
+  return ReadLE16(e + kExecOffset);
+}
 // A free slot: no type and no flags.
-inline bool IsFree(const std::uint8_t* e) { return e[kTypeByte] == 0; }
+inline bool IsFree(const std::uint8_t* e) {
+  return e[kTypeByte] == 0;
+}
 // A free slot whose name starts with a zero byte: nothing after it belongs to the directory.
-inline bool EndsDirectory(const std::uint8_t* e) { return e[kTypeByte] == 0 && e[kFileName] == 0; }
+inline bool EndsDirectory(const std::uint8_t* e) {
+  return e[kTypeByte] == 0 && e[kFileName] == 0;
+}
 
 // The length of a SAM file (types 12..20) from its page and in-page bytes. The whole page byte
 // counts when the entry's sectors can hold that length (files this program adds reach 48
@@ -84,7 +114,11 @@ inline constexpr long kFirstDataOffset = 4L * kTrackSize;
 // up to dirEntryCount - 1); no file's map marks them, yet they are never free.
 int DirectoryMapBits(int dirEntryCount);
 
-inline bool MapBit(const std::uint8_t* e, int k) { return (e[kSectorMap + k / 8] >> (k % 8)) & 1; }
-inline void SetMapBit(std::uint8_t* e, int k) { e[kSectorMap + k / 8] |= static_cast<std::uint8_t>(1u << (k % 8)); }
+inline bool MapBit(const std::uint8_t* e, int k) {
+  return (e[kSectorMap + k / 8] >> (k % 8)) & 1;
+}
+inline void SetMapBit(std::uint8_t* e, int k) {
+  e[kSectorMap + k / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
+}
 
 }  // namespace pk::entry

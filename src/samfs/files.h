@@ -19,7 +19,7 @@ const char* AddOutcomeMessage(AddOutcome outcome);
 
 struct AddResult {
   AddOutcome outcome = AddOutcome::Added;
-  int row = -1;      // listing index where the new file went (FileSlots order)
+  int row = -1;  // listing index where the new file went (FileSlots order)
   ListingRow listing;
 };
 

@@ -29,11 +29,11 @@ extern const std::array<const char*, 23> FileTypeNames;
 // with the Latin-1 mapping).
 struct ListingRow {
   int slot = 0;
-  std::string number;   // slot + 1
+  std::string number;  // slot + 1
   int rowIcon = kNoIcon;
-  std::string name;     // FileName up to its first zero byte, trailing blanks kept
+  std::string name;  // FileName up to its first zero byte, trailing blanks kept
   int typeIcon = kIconTypeBase;
-  std::string size;     // "12.5K"
+  std::string size;  // "12.5K"
   std::string type;
   std::string details;
   std::string date;

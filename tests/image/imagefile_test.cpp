@@ -1,3 +1,5 @@
+#include "image/imagefile.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,7 +10,6 @@
 
 #include "image/document.h"
 #include "image/fileerror.h"
-#include "image/imagefile.h"
 #include "support/tempdir.h"
 
 namespace pk {
@@ -23,7 +24,9 @@ void FillPattern(ImageBuffer& image) {
   for (int i = 0; i < kImageSize; ++i) image[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 9) ^ (i >> 17));
 }
 
-std::vector<std::uint8_t> Bytes(const ImageBuffer& image) { return {image.data(), image.data() + kImageSize}; }
+std::vector<std::uint8_t> Bytes(const ImageBuffer& image) {
+  return {image.data(), image.data() + kImageSize};
+}
 
 TEST(FileNames, ExtensionOfTheLastComponent) {
   EXPECT_EQ(FileExtension("disk.old.dsk"), ".dsk");
@@ -45,11 +48,11 @@ struct ContainerCase {
 
 TEST(FileNames, ContainerForLoadDecidesByExtensionAndSizeOnly) {
   const ContainerCase cases[] = {
-      {"game.DSK", 819'200, Container::Dsk}, {"game.dsk", 819'200, Container::Dsk},
-      {"game.DsK", 819'200, Container::Dsk}, {"game.sad", 819'222, Container::Sad},
-      {"game.SAD", 819'222, Container::Sad}, {"game.sad", 819'200, std::nullopt},
-      {"game.dsk", 819'222, std::nullopt},   {"game.img", 819'200, std::nullopt},
-      {"game", 819'200, std::nullopt},       {"game.dsk", 0, std::nullopt},
+      {"game.DSK", 819'200, Container::Dsk},   {"game.dsk", 819'200, Container::Dsk},
+      {"game.DsK", 819'200, Container::Dsk},   {"game.sad", 819'222, Container::Sad},
+      {"game.SAD", 819'222, Container::Sad},   {"game.sad", 819'200, std::nullopt},
+      {"game.dsk", 819'222, std::nullopt},     {"game.img", 819'200, std::nullopt},
+      {"game", 819'200, std::nullopt},         {"game.dsk", 0, std::nullopt},
       {"game.dsk.bak", 819'200, std::nullopt}, {"disk.old.dsk", 819'200, Container::Dsk},
       {"a.dsk/game", 819'200, std::nullopt},
   };

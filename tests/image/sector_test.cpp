@@ -13,20 +13,21 @@ struct AddressCase {
 
 TEST(SectorOffset, AddressesOfTheDisk) {
   const AddressCase cases[] = {
-      {0x00, 1, 0, true},             // first sector
-      {0x4F, 10, 409'088, true},      // last sector of side 0
-      {0x80, 1, 409'600, true},       // first sector of side 1
-      {0xCF, 10, 818'688, true},      // last sector of the image
-      {0xD0, 1, 819'200, false},      // one track past the end
-      {0xCF, 11, 819'200, false},     // sector 11 of the last track
-      {0x50, 1, 409'600, true},       // side-0 track 80 lands in side 1
-      {0x00, 11, 5'120, true},        // sector 11 reaches the next track
-      {0x00, 0, -512, false},         // sector 0 never names a sector
-      {0x80, 0, 409'088, false},      // even where the offset would fit
+      {0x00, 1, 0, true},          // first sector
+      {0x4F, 10, 409'088, true},   // last sector of side 0
+      {0x80, 1, 409'600, true},    // first sector of side 1
+      {0xCF, 10, 818'688, true},   // last sector of the image
+      {0xD0, 1, 819'200, false},   // one track past the end
+      {0xCF, 11, 819'200, false},  // sector 11 of the last track
+      {0x50, 1, 409'600, true},    // side-0 track 80 lands in side 1
+      {0x00, 11, 5'120, true},     // sector 11 reaches the next track
+      {0x00, 0, -512, false},      // sector 0 never names a sector
+      {0x80, 0, 409'088, false},   // even where the offset would fit
       {0xFF, 255, 409'600 + 127 * 5'120 + 254 * 512, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "track 0x" << std::hex << int(c.track) << std::dec << " sector " << int(c.sector));
+    SCOPED_TRACE(testing::Message() << "track 0x" << std::hex << int(c.track) << std::dec << " sector "
+                                    << int(c.sector));
     EXPECT_EQ(SectorOffset(c.track, c.sector), c.offset);
     EXPECT_EQ(IsInsideImage(c.track, c.sector), c.inside);
     EXPECT_EQ(IsInsideImage(SectorAddress{c.track, c.sector}), c.inside);
