@@ -447,12 +447,24 @@ void TForm1::Savediskimageas1Click() {
 // ---------------------------------------------------------------------------------------------
 // Window life: start, command line, dropped files, close
 
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // The command line waits for the first activation: by then the window manager has placed the
+  // window, so that the boxes a load may show are centred on it.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) QueueColdStart();
+}
+
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!m_coldStartQueued) {
-    m_coldStartQueued = true;
-    QTimer::singleShot(0, this, &TForm1::ColdStart);
-  }
+  // A desktop that never activates the new window (no window manager, or one that keeps the focus
+  // elsewhere) still gets its files opened, a moment later.
+  QTimer::singleShot(1000, this, &TForm1::QueueColdStart);
+}
+
+void TForm1::QueueColdStart() {
+  if (m_coldStartQueued) return;
+  m_coldStartQueued = true;
+  QTimer::singleShot(0, this, &TForm1::ColdStart);
 }
 
 void TForm1::StartInstance(const QString& path) {

@@ -109,12 +109,14 @@ class TForm1 : public QMainWindow {
   static const QString kApplicationTitle;
 
  protected:
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  void QueueColdStart();
   void CreateMenu();
   void CreateListing();
   void CreateStatusBar();
