@@ -68,7 +68,8 @@ Command CheckCommand();
 // --- Shared helpers -----------------------------------------------------------------------------
 
 // Loads an image into the document; a rejected file ends the command with "Invalid diskimage".
-// Scans the directory and gives the listing rows.
+void LoadImage(Document& doc, const std::string& path);
+// Loads an image as LoadImage does, scans its directory and gives the listing rows.
 std::vector<ListingRow> OpenImage(Document& doc, const std::string& path);
 // Opens each image in turn into the one document and runs `each` on it. An image that cannot be
 // read is reported and the rest go on. Gives the worst exit status.

@@ -9,8 +9,7 @@ int Run(const Args& args) {
   const std::string& out = args.positional[1];
   if (!args.has("--force") && PathExists(out)) Refuse(out + " exists already (use --force to replace it)");
   Document doc;
-  doc.OpenFileName = args.positional[0];
-  if (!LoadDiskImage(doc)) Refuse(args.positional[0] + ": Invalid diskimage");
+  LoadImage(doc, args.positional[0]);
   doc.ImageFileName = out;
   SaveDiskImage(doc);
   return kExitOk;

@@ -49,9 +49,13 @@ Args ParseArgs(const std::vector<std::string>& argv, const ArgSpec& spec) {
   return args;
 }
 
-std::vector<ListingRow> OpenImage(Document& doc, const std::string& path) {
+void LoadImage(Document& doc, const std::string& path) {
   doc.OpenFileName = path;
   if (!LoadDiskImage(doc)) Refuse(path + ": Invalid diskimage");
+}
+
+std::vector<ListingRow> OpenImage(Document& doc, const std::string& path) {
+  LoadImage(doc, path);
   return ScanDirectory(doc);
 }
 

@@ -7,10 +7,10 @@
 
 #include "image/document.h"
 #include "image/imagefile.h"
-#include "image/newimage.h"
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
+#include "support/imagebuilder.h"
 #include "support/process.h"
 #include "support/tempdir.h"
 
@@ -26,30 +26,19 @@ test::ProcessResult Cli(const std::vector<std::string>& args, const std::string&
   return RunProcess(PLATTERKIN_CLI, args, cwd);
 }
 
-std::vector<std::uint8_t> Pattern(std::size_t n, unsigned seed) {
-  std::vector<std::uint8_t> bytes(n);
-  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
-  return bytes;
-}
-
 const LocalTime kWhen{5, 3, 2024, 14, 7};
 
-// Pokes a listed entry with a name and a one-sector chain ending at (0,0).
+// Pokes a listed entry with a name and a one-sector chain ending at (0,0), whose one content
+// byte is the slot number so that the files differ.
 void PokeFile(Document& doc, int slot, std::uint8_t type, std::string_view name, SectorAddress first) {
-  std::uint8_t* e = entry::At(doc, slot);
-  std::fill_n(e, entry::kSize, 0);
-  e[entry::kTypeByte] = type;
-  std::fill_n(e + entry::kFileName, entry::kFileNameLength, ' ');
-  std::copy(name.begin(), name.end(), e + entry::kFileName);
-  WriteBE16(e + entry::kSectorCount, 1);
-  e[entry::kFirstSector] = first.track;
-  e[entry::kFirstSector + 1] = first.sector;
-  std::uint8_t* sector = doc.DiskImage.data() + SectorOffset(first);
-  std::fill_n(sector, kSectorSize, 0);
-  sector[9] = static_cast<std::uint8_t>(slot);  // content byte, so files differ
-  WriteLE16(e + entry::kZxLength, 1);
-  WriteLE16(e + entry::kLengthInPage, 1);
-  e[entry::kSectorMap + entry::MapBitOf(first) / 8] |= static_cast<std::uint8_t>(1 << (entry::MapBitOf(first) % 8));
+  std::fill_n(test::EntryAt(doc, slot), entry::kSize, 0);
+  std::fill_n(test::SectorAt(doc, first), kSectorSize, 0);
+  test::PokeEntry(doc, slot, type, name);
+  std::uint8_t data[entry::kFileHeaderSize + 1] = {};
+  data[entry::kFileHeaderSize] = static_cast<std::uint8_t>(slot);
+  test::PokeChain(doc, slot, std::vector<SectorAddress>{first}, data);
+  WriteLE16(test::EntryAt(doc, slot) + entry::kZxLength, 1);
+  WriteLE16(test::EntryAt(doc, slot) + entry::kLengthInPage, 1);
 }
 
 void Save(Document& doc, const std::string& path) {
@@ -60,10 +49,9 @@ void Save(Document& doc, const std::string& path) {
 TEST(Cli, LsJsonGivesTheWholeListing) {
   TempDir dir;
   Document doc;
-  WriteNewImage(doc.DiskImage, kMasterDos, "GAMES");
-  doc.ImageLoaded = true;
+  test::NewImage(doc, kMasterDos, "GAMES");
   ScanDirectory(doc);
-  ASSERT_EQ(AddSamFile(doc, Pattern(1000, 1), "LOADER", kWhen).outcome, AddOutcome::Added);
+  ASSERT_EQ(AddSamFile(doc, test::Pattern(1000, 1), "LOADER", kWhen).outcome, AddOutcome::Added);
   // Slot 1: erased, name kept, so the directory goes on past it.
   entry::At(doc, 1)[entry::kFileName] = 'O';
   // Slot 2: a hidden ZX BASIC file with an accented name whose chain breaks after one of 3 sectors.
@@ -114,8 +102,8 @@ TEST(Cli, LsJsonGivesTheWholeListing) {
 
 TEST(Cli, SessionOfChangesKeepsEveryByte) {
   TempDir dir;
-  const auto big = Pattern(600'000, 3);
-  const auto small = Pattern(501, 4);
+  const auto big = test::Pattern(600'000, 3);
+  const auto small = test::Pattern(501, 4);
   const auto empty = std::vector<std::uint8_t>();
   WriteFile(dir.file("big.bin"), big);
   WriteFile(dir.file("small.code"), small);
@@ -156,7 +144,7 @@ TEST(Cli, SessionOfChangesKeepsEveryByte) {
 TEST(Cli, GetAllMakesSafeNamesInsideTheFolder) {
   TempDir dir;
   Document doc;
-  WriteNewImage(doc.DiskImage, kSamDos, "");
+  test::NewImage(doc, kSamDos);
   const char* names[] = {"../x",
                          "a/b",
                          "c\x01"
@@ -197,7 +185,7 @@ TEST(Cli, RefusalsAndErrorsGiveMessagesAndStatuses) {
   TempDir dir;
   WriteFile(dir.file("short.dsk"), std::vector<std::uint8_t>(1000));
   Document doc;
-  WriteNewImage(doc.DiskImage, kSamDos, "");
+  test::NewImage(doc, kSamDos);
   Save(doc, dir.file("ok.dsk"));
   WriteFile(dir.file("huge"), std::vector<std::uint8_t>(795'592));
   WriteFile(dir.file("tiny"), {1, 2, 3});
@@ -239,7 +227,7 @@ TEST(Cli, RefusalsAndErrorsGiveMessagesAndStatuses) {
 TEST(Cli, PutIntoAFullDirectoryIsRefused) {
   TempDir dir;
   Document doc;
-  WriteNewImage(doc.DiskImage, kSamDos, "");
+  test::NewImage(doc, kSamDos);
   for (int slot = 0; slot < 80; ++slot)
     PokeFile(doc, slot, 19, "F" + std::to_string(slot), entry::MapSectorAddress(slot));
   Save(doc, dir.file("full.sad"));
@@ -254,10 +242,9 @@ TEST(Cli, PutIntoAFullDirectoryIsRefused) {
 TEST(Cli, CheckReportsDamage) {
   TempDir dir;
   Document doc;
-  WriteNewImage(doc.DiskImage, kSamDos, "");
-  doc.ImageLoaded = true;
+  test::NewImage(doc, kSamDos);
   ScanDirectory(doc);
-  ASSERT_EQ(AddSamFile(doc, Pattern(2000, 5), "GOOD", kWhen).outcome, AddOutcome::Added);
+  ASSERT_EQ(AddSamFile(doc, test::Pattern(2000, 5), "GOOD", kWhen).outcome, AddOutcome::Added);
   Save(doc, dir.file("good.dsk"));
   auto r = Cli({"check", dir.file("good.dsk")});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
