@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "image/document.h"
+#include "samfs/document.h"
 #include "samfs/listing.h"
 
 namespace pk::cli {

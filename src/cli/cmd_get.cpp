@@ -6,8 +6,8 @@
 #include <set>
 
 #include "cli/cli.h"
-#include "image/fileerror.h"
-#include "image/fileio.h"
+#include "platform/fileerror.h"
+#include "platform/fileio.h"
 #include "samfs/files.h"
 
 namespace pk::cli {

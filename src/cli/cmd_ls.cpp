@@ -11,28 +11,6 @@
 namespace pk::cli {
 namespace {
 
-// Disk texts for a terminal: Latin-1 to UTF-8, control characters shown as "?".
-std::string Printable(std::string_view bytes) {
-  std::string clean(bytes);
-  for (char& ch : clean) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) ch = '?';
-  }
-  return Latin1ToUtf8(clean);
-}
-
-bool IsValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || s.size() - i <= static_cast<std::size_t>(extra)) return false;
-    for (int k = 1; k <= extra; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-    i += 1 + extra;
-  }
-  return true;
-}
-
 // Characters, not bytes, so that columns line up with accented names.
 std::size_t CharCount(std::string_view utf8) {
   return static_cast<std::size_t>(
@@ -85,7 +63,7 @@ std::string Json(const Document& doc, const std::string& path, const std::vector
 
 std::string Text(const std::string& path, const std::vector<ListingRow>& rows, const StatusTexts& status) {
   std::string out = path + "\n";
-  for (std::size_t i = 0; i < status.size(); ++i) out += (i ? " | " : "") + Printable(status[i]);
+  for (std::size_t i = 0; i < status.size(); ++i) out += (i ? " | " : "") + PrintableText(status[i]);
   out += "\n";
   if (rows.empty()) return out;
 
@@ -93,7 +71,7 @@ std::string Text(const std::string& path, const std::vector<ListingRow>& rows, c
   std::vector<std::array<std::string, 7>> table;
   table.push_back({"#", "", "Name", "Size", "Type", "Date", "Details"});
   for (const ListingRow& r : rows)
-    table.push_back({r.number, RowFlags(r.rowIcon), Printable(r.name), r.size, r.type, r.date, r.details});
+    table.push_back({r.number, RowFlags(r.rowIcon), PrintableText(r.name), r.size, r.type, r.date, r.details});
   std::array<std::size_t, 7> width{};
   for (const auto& line : table)
     for (std::size_t c = 0; c < line.size(); ++c) width[c] = std::max(width[c], CharCount(line[c]));

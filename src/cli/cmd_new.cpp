@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "image/imagefile.h"
-#include "image/newimage.h"
+#include "samfs/direntry.h"
+#include "samfs/newimage.h"
 
 namespace pk::cli {
 namespace {
@@ -23,12 +24,12 @@ int Run(const Args& args) {
   std::string name;
   if (auto it = args.options.find("--name"); it != args.options.end()) {
     if (format == kSamDos) BadUsage("a SAM-DOS disk has no name; use --format masterdos or bdos");
-    name = DiskText(it->second, format == kBDos ? 16 : 10, "disk name");
+    name = DiskText(it->second, static_cast<std::size_t>(entry::DiskNameLength(format)), "disk name");
   }
   if (!args.has("--force") && PathExists(path)) Refuse(path + " exists already (use --force to replace it)");
 
   Document doc;
-  WriteNewImage(doc.DiskImage, format, name);
+  NewDiskImage(doc, format, name);
   doc.ImageFileName = path;
   SaveDiskImage(doc);
   return kExitOk;

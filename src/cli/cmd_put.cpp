@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
-#include "samfs/files.h"
+#include "host/pcfiles.h"
 
 namespace pk::cli {
 namespace {

@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "cli/cli.h"
-#include "image/fileerror.h"
 #include "image/imagefile.h"
+#include "platform/fileerror.h"
 #include "samfs/directory.h"
 #include "samfs/text.h"
 
@@ -130,7 +130,7 @@ std::string DiskText(const std::string& typed, std::size_t maxLength, const char
 }
 
 std::string PcNameFor(const std::string& samName) {
-  return Latin1ToUtf8(SafePcFileName(TrimName(samName)));
+  return Latin1ToUtf8(PcFileNameFor(samName));
 }
 
 bool PathExists(const std::string& path) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "image/fileerror.h"
+#include "platform/fileerror.h"
 
 #ifndef PLATTERKIN_VERSION
 #define PLATTERKIN_VERSION "0.0.0"

@@ -15,6 +15,7 @@ inline constexpr int kSectorSize = 512;
 inline constexpr int kTrackSize = kSectorsPerTrack * kSectorSize;  // 5,120
 inline constexpr int kSideSize = kTracksPerSide * kTrackSize;      // 409,600
 inline constexpr int kImageSize = kSides * kSideSize;              // 819,200
+inline constexpr int kImageSectors = kImageSize / kSectorSize;     // 1,600
 
 // The in-memory disk, side-major: all of side 0 (tracks 0..79, sectors 1..10), then side 1.
 // Allocated once by its owner and never resized, copied or moved; loads overwrite it in place.
@@ -64,6 +65,11 @@ constexpr bool IsInsideImage(std::uint8_t trackByte, std::uint8_t sectorByte) {
 }
 constexpr bool IsInsideImage(SectorAddress a) {
   return IsInsideImage(a.track, a.sector);
+}
+
+// Index of an inside-the-image sector among the image's 1,600, in image order.
+constexpr int SectorPosition(SectorAddress a) {
+  return static_cast<int>(SectorOffset(a) / kSectorSize);
 }
 
 // Little- and big-endian fields at fixed offsets.

@@ -1,20 +1,15 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "image/diskimage.h"
 
 namespace pk {
 
-// Directory flavours, the values of Document::DosFormat.
-enum DosFormatValue : int { kSamDos = 0, kMasterDos = 1, kBDos = 2 };
-
-// The one block of state of an open document: the image, the document flags and paths, and the
-// directory state rebuilt by each scan. The desktop's main window owns one; the command-line tool
-// makes one per image; tests make as many as they like. Core routines take it by reference.
-struct Document {
+// The image half of an open document: the image and the document flags and paths. It is one
+// part of the single state block (pk::Document in samfs/document.h) that the window owns and
+// passes by reference; these members keep the program's own names, hence PascalCase.
+struct ImageDocument {
   ImageBuffer DiskImage;  // allocated here, once; never copied
 
   bool ImageLoaded = false;    // DiskImage holds an image
@@ -23,18 +18,9 @@ struct Document {
   std::string ImageFileName;   // where a save writes; the title shows its last component
   std::string OpenFileName;    // what a load reads; what the open dialog proposes
 
-  // Directory state.
-  int DosFormat = kSamDos;
-  int DirEntryCount = 80;
-  std::vector<std::uint16_t> FileSlots;  // slot of listing row i, ascending
-  std::vector<bool> FileBroken;          // row i was counted into CorruptedCount when listed
-  int UsedSectors = 0;                   // sum of SectorCount over the listed files
-  int CorruptedCount = 0;
-  std::string DiskName;  // rebuilt from entry 0 with the status texts; raw 8-bit bytes
-
-  Document() = default;
-  Document(const Document&) = delete;
-  Document& operator=(const Document&) = delete;
+  ImageDocument() = default;
+  ImageDocument(const ImageDocument&) = delete;
+  ImageDocument& operator=(const ImageDocument&) = delete;
 };
 
 }  // namespace pk

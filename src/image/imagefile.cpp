@@ -2,29 +2,10 @@
 
 #include <vector>
 
-#include "image/fileio.h"
-#include "platform/displayname.h"
+#include "platform/fileio.h"
+#include "platform/paths.h"
 
 namespace pk {
-
-std::string_view LastComponent(std::string_view path) {
-  auto slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string_view FileExtension(std::string_view path) {
-  std::string_view name = LastComponent(path);
-  auto dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 std::optional<Container> ContainerForLoad(std::string_view path, std::uint64_t fileSize) {
   const std::string ext = UpperAscii(FileExtension(path));
@@ -70,9 +51,8 @@ void WriteImageFile(const std::string& path, const ImageBuffer& image) {
   }
 }
 
-bool LoadDiskImage(Document& doc) {
+bool LoadDiskImage(ImageDocument& doc) {
   doc.ImageLoaded = false;
-  doc.OpenFileName = DisplayFileName(doc.OpenFileName);
   if (!ReadImageFile(doc.OpenFileName, doc.DiskImage)) return false;
   doc.ImageLoaded = true;
   doc.ImageFileName = doc.OpenFileName;
@@ -80,7 +60,7 @@ bool LoadDiskImage(Document& doc) {
   return true;
 }
 
-void SaveDiskImage(Document& doc) {
+void SaveDiskImage(ImageDocument& doc) {
   WriteImageFile(doc.ImageFileName, doc.DiskImage);
   doc.ImageModified = false;
   doc.ImageUntitled = false;

@@ -24,13 +24,6 @@ inline constexpr std::array<std::uint8_t, kSadHeaderSize> kSadHeader = {
 
 enum class Container { Dsk, Sad };
 
-// The last component of a path: everything after its last "/".
-std::string_view LastComponent(std::string_view path);
-// The extension of the last component, from its last "." on (the dot included), or empty.
-std::string_view FileExtension(std::string_view path);
-// ASCII a-z to A-Z; every other byte unchanged.
-std::string UpperAscii(std::string_view text);
-
 // Which container a file of this name and size is read as, or nothing when it is rejected.
 std::optional<Container> ContainerForLoad(std::string_view path, std::uint64_t fileSize);
 // Which container a save under this name writes: DSK for ".dsk" in any case, SAD for anything else.
@@ -43,15 +36,15 @@ std::optional<Container> ReadImageFile(const std::string& path, ImageBuffer& ima
 // Throws FileError; the previous file is then left whole.
 void WriteImageFile(const std::string& path, const ImageBuffer& image);
 
-// Loads the document's OpenFileName into DiskImage. Clears ImageLoaded first and rewrites
-// OpenFileName into its display form. On acceptance sets ImageLoaded, ImageFileName and clears
+// Loads the document's OpenFileName into DiskImage. Clears ImageLoaded first; the caller has
+// already turned OpenFileName into its display form. On acceptance sets ImageLoaded, ImageFileName and clears
 // ImageUntitled, and gives true; on rejection gives false with ImageLoaded false (the caller shows
 // the message, then empties OpenFileName). The directory scan is the caller's next step.
 // Throws FileError with ImageLoaded false.
-bool LoadDiskImage(Document& doc);
+bool LoadDiskImage(ImageDocument& doc);
 
 // Writes DiskImage to ImageFileName and clears ImageModified and ImageUntitled. Throws FileError
 // with both flags and the previous file as they were.
-void SaveDiskImage(Document& doc);
+void SaveDiskImage(ImageDocument& doc);
 
 }  // namespace pk

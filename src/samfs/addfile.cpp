@@ -1,13 +1,9 @@
 #include <algorithm>
 #include <array>
-#include <ctime>
 
-#include "image/fileio.h"
-#include "image/imagefile.h"
-#include "platform/displayname.h"
+#include "samfs/chain.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
-#include "samfs/text.h"
 
 namespace pk {
 
@@ -16,13 +12,6 @@ namespace {
 using SectorMap = std::array<std::uint8_t, entry::kSectorMapLength>;
 
 constexpr int kSamCodeType = 19;
-
-bool Bit(const SectorMap& map, int k) {
-  return (map[k / 8] >> (k % 8)) & 1;
-}
-void SetBit(SectorMap& map, int k) {
-  map[k / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
-}
 
 // First free slot, erased or never used, within the directory's bounds; -1 when there is none.
 int FindFreeSlot(const Document& doc, int end) {
@@ -43,7 +32,7 @@ SectorMap UsedSectorUnion(const Document& doc, int end) {
     }
     if (entry::EndsDirectory(e)) break;
   }
-  for (int k = 0; k < entry::DirectoryMapBits(doc.DirEntryCount); ++k) SetBit(used, k);
+  for (int k = 0; k < entry::DirectoryMapBits(doc.DirEntryCount); ++k) entry::SetMapBitIn(used.data(), k);
   return used;
 }
 
@@ -61,11 +50,8 @@ const char* AddOutcomeMessage(AddOutcome outcome) {
   return "";
 }
 
-LocalTime NowLocal() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min};
+LocalTime LocalTime::From(const std::tm& t) {
+  return {t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour, t.tm_min};
 }
 
 AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
@@ -85,8 +71,8 @@ AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::
   SectorMap map{};
   std::vector<SectorAddress> sectors;
   for (int k = 0; k < entry::kDataSectors && sectors.size() < sectorsNeeded; ++k) {
-    if (Bit(used, k)) continue;
-    SetBit(map, k);
+    if (entry::MapBitIn(used.data(), k)) continue;
+    entry::SetMapBitIn(map.data(), k);
     sectors.push_back(entry::MapSectorAddress(k));
   }
   if (sectors.size() < sectorsNeeded) {
@@ -137,9 +123,7 @@ AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::
   for (unsigned i = 0; i < n; ++i) {
     std::uint8_t* sector = doc.DiskImage.data() + SectorOffset(sectors[i]);
     std::copy_n(buffer.begin() + static_cast<long>(i) * entry::kSectorData, entry::kSectorData, sector);
-    const SectorAddress next = i + 1 < n ? sectors[i + 1] : SectorAddress{0, 0};
-    sector[entry::kLinkTrack] = next.track;
-    sector[entry::kLinkSector] = next.sector;
+    chain::WriteLink(sector, i + 1 < n ? sectors[i + 1] : SectorAddress{0, 0});
   }
 
   const auto at = std::lower_bound(doc.FileSlots.begin(), doc.FileSlots.end(), slot);
@@ -152,12 +136,6 @@ AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::
   doc.ImageModified = true;
   result.row = row;
   return result;
-}
-
-AddResult SaveSamFile(Document& doc, const std::string& pcPath) {
-  const std::vector<std::uint8_t> content = ReadWholeFile(pcPath);
-  const std::string name = Utf8ToLatin1(LastComponent(DisplayFileName(pcPath)));
-  return AddSamFile(doc, content, name, NowLocal());
 }
 
 }  // namespace pk

@@ -1,33 +1,15 @@
 #include "samfs/chain.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace pk::chain {
 
-namespace {
-constexpr int PositionOf(SectorAddress a) {
-  return static_cast<int>(SectorOffset(a) / kSectorSize);
-}
-constexpr bool IsWalkable(SectorAddress a) {
-  return !IsEnd(a) && IsInsideImage(a);
-}
-SectorAddress LinkAt(const ImageBuffer& image, int pos) {
-  const std::uint8_t* p = image.data() + static_cast<long>(pos) * kSectorSize;
-  return {p[510], p[511]};
-}
-}  // namespace
-
 bool Yields(const ImageBuffer& image, SectorAddress first, unsigned count) {
-  SectorAddress link = first;
-  int visited = 0;
-  while (count != 0 && !IsEnd(link)) {
-    if (!IsInsideImage(link)) break;
-    // Two of the visited sectors repeat, so the walk loops for ever and yields any count.
-    if (++visited > kPositions) return true;
-    link = NextLink(image, link);
-    --count;
-  }
-  return count == 0;
+  // A walk of more than 1,600 sectors repeats one, so it loops for ever and yields any count.
+  const unsigned limit = std::min<unsigned>(count, kPositions + 1);
+  const unsigned visited = Walk(image, first, limit, [](SectorAddress, unsigned) { return true; });
+  return visited == count || visited > static_cast<unsigned>(kPositions);
 }
 
 ChainLengths::ChainLengths(const ImageBuffer& image) : m_image(image) {
@@ -35,21 +17,22 @@ ChainLengths::ChainLengths(const ImageBuffer& image) : m_image(image) {
 }
 
 std::uint16_t ChainLengths::From(SectorAddress link) {
-  if (!IsWalkable(link)) return 0;
-  int pos = PositionOf(link);
-  if (m_state[pos] == 2) return m_length[pos];
+  if (IsEnd(link) || !IsInsideImage(link)) return 0;
+  const int start = SectorPosition(link);
+  if (m_state[start] == 2) return m_length[start];
 
   // Walk forward until the chain ends, meets a known position or closes a loop.
   std::vector<int> path;
   std::uint16_t tail = 0;  // sectors yielded after the last position on the path
-  for (;;) {
+  Walk(m_image, link, kPositions + 1, [&](SectorAddress a, unsigned) {
+    const int pos = SectorPosition(a);
     if (m_state[pos] == 2) {
       tail = m_length[pos];
-      break;
+      return false;
     }
     if (m_state[pos] == 1) {
       // Every position from the repeated one on lies in the loop.
-      while (true) {
+      for (;;) {
         const int p = path.back();
         path.pop_back();
         m_length[p] = kEndless;
@@ -57,17 +40,12 @@ std::uint16_t ChainLengths::From(SectorAddress link) {
         if (p == pos) break;
       }
       tail = kEndless;
-      break;
+      return false;
     }
     m_state[pos] = 1;
     path.push_back(pos);
-    const SectorAddress next = LinkAt(m_image, pos);
-    if (!IsWalkable(next)) {
-      tail = 0;
-      break;
-    }
-    pos = PositionOf(next);
-  }
+    return true;
+  });
   while (!path.empty()) {
     const int p = path.back();
     path.pop_back();
@@ -75,7 +53,7 @@ std::uint16_t ChainLengths::From(SectorAddress link) {
     m_length[p] = tail;
     m_state[p] = 2;
   }
-  return m_length[PositionOf(link)];
+  return m_length[start];
 }
 
 }  // namespace pk::chain

@@ -4,22 +4,46 @@
 #include <cstdint>
 
 #include "image/diskimage.h"
+#include "samfs/direntry.h"
 
-// Walking sector chains. The next link depends only on the sector a link names, and the image
-// has 1,600 sector positions, so a walk that has visited more than 1,600 sectors is in a loop
-// that never ends: no walk needs more steps than that.
+// Sector chains: each sector of a file holds 510 data bytes and, in its last two bytes, the
+// address of the next. The next link depends only on the sector a link names, and the image has
+// 1,600 sector positions, so a walk that has visited more than 1,600 sectors is in a loop that
+// never ends: no walk needs more steps than that.
 namespace pk::chain {
 
-inline constexpr int kPositions = kImageSize / kSectorSize;  // 1,600
+inline constexpr int kPositions = kImageSectors;  // 1,600
 
 // True when the link ends a chain: a zero track byte or a zero sector number.
 constexpr bool IsEnd(SectorAddress a) {
   return a.track == 0 || a.sector == 0;
 }
-// The link stored in the last two bytes of the sector at an inside-the-image address.
+// The link stored at the end of the sector at an inside-the-image address.
 inline SectorAddress NextLink(const ImageBuffer& image, SectorAddress a) {
   const std::uint8_t* p = image.data() + SectorOffset(a);
-  return {p[510], p[511]};
+  return {p[entry::kLinkTrack], p[entry::kLinkSector]};
+}
+// Stores the link to `next` ({0, 0} ends the chain) in the sector at `sector`.
+inline void WriteLink(std::uint8_t* sector, SectorAddress next) {
+  sector[entry::kLinkTrack] = next.track;
+  sector[entry::kLinkSector] = next.sector;
+}
+
+// The one walk along a chain: calls visit(address, index) for the sectors from `first` in chain
+// order, index 0 first, until the chain ends, a link leaves the image, `limit` sectors have been
+// visited or visit returns false. Every address handed to visit has passed IsInsideImage.
+// Gives how many sectors were visited (a refused one counts).
+template <class Visit>
+unsigned Walk(const ImageBuffer& image, SectorAddress first, unsigned limit, Visit&& visit) {
+  SectorAddress link = first;
+  unsigned visited = 0;
+  while (visited < limit && !IsEnd(link) && IsInsideImage(link)) {
+    const bool goOn = visit(link, visited);
+    ++visited;
+    if (!goOn) break;
+    link = NextLink(image, link);
+  }
+  return visited;
 }
 
 // True when a walk from `first` yields `count` sectors before it ends or leaves the image.

@@ -24,24 +24,17 @@ struct Walk {
   unsigned yielded = 0;
 };
 
-Walk WalkChain(const ImageBuffer& image, SectorAddress link, unsigned count) {
+Walk WalkChain(const ImageBuffer& image, SectorAddress first, unsigned count) {
   Walk walk;
-  while (walk.yielded < count && !chain::IsEnd(link) && IsInsideImage(link)) {
-    const auto position = static_cast<std::size_t>(SectorOffset(link) / kSectorSize);
-    if (walk.visited[position]) {  // a loop: the rest repeats sectors already seen
-      walk.yielded = count;
-      break;
-    }
+  bool looped = false;
+  walk.yielded = chain::Walk(image, first, count, [&](SectorAddress a, unsigned) {
+    const auto position = static_cast<std::size_t>(SectorPosition(a));
+    looped = walk.visited[position];  // a loop: the rest repeats sectors already seen
     walk.visited[position] = true;
-    ++walk.yielded;
-    link = chain::NextLink(image, link);
-  }
+    return !looped;
+  });
+  if (looped) walk.yielded = count;  // a loop goes on for ever, so it yields the whole count
   return walk;
-}
-
-// Image position of map bit k: the data sectors lie in map order from side 0 track 4 on.
-constexpr int PositionOfBit(int k) {
-  return static_cast<int>(entry::kFirstDataOffset / kSectorSize) + k;
 }
 
 }  // namespace
@@ -49,7 +42,7 @@ constexpr int PositionOfBit(int k) {
 std::vector<Damage> CheckDisk(const Document& doc) {
   std::vector<Damage> damage;
   const int directoryBits = entry::DirectoryMapBits(doc.DirEntryCount);
-  const int firstDataPosition = PositionOfBit(0);
+  const int firstDataPosition = entry::MapBitPosition(0);
   std::array<int, entry::kDataSectors> owner;  // the first listed file whose map marks the bit
   owner.fill(-1);
 
@@ -75,7 +68,7 @@ std::vector<Damage> CheckDisk(const Document& doc) {
     std::set<int> overlaps;
     for (int k = 0; k < entry::kDataSectors; ++k) {
       const bool marked = entry::MapBit(e, k);
-      const bool onChain = walk.visited[static_cast<std::size_t>(PositionOfBit(k))];
+      const bool onChain = walk.visited[static_cast<std::size_t>(entry::MapBitPosition(k))];
       if (onChain && !marked && k >= directoryBits) ++lacking;
       if (!marked) continue;
       if (!onChain) ++offChain;

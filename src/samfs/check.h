@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "image/document.h"
+#include "samfs/document.h"
 
 namespace pk {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "image/document.h"
+#include "samfs/document.h"
 #include "samfs/listing.h"
 
 namespace pk {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "image/diskimage.h"
-#include "image/document.h"
+#include "samfs/document.h"
 
 // The SAM directory entry: 256 bytes at image offset slot x 256, read and written as bytes at
 // these offsets (never as a struct laid over the buffer).
@@ -37,8 +37,10 @@ inline constexpr int kDateStamp = 245;       // +245..249
 
 // Disk-level fields of entry 0.
 inline constexpr int kDiskNameHead = 210;    // +210..219
+inline constexpr int kDiskNameHeadLength = 10;
 inline constexpr int kBdosSignature = 232;   // +232..235 "BDOS"
 inline constexpr int kDiskNameTail = 250;    // +250..255, B-DOS only
+inline constexpr int kDiskNameTailLength = 6;
 inline constexpr int kExtraDirTracks = 255;  // MasterDOS only
 
 // File data: 510 bytes per sector, then the link to the next sector.
@@ -50,6 +52,11 @@ inline constexpr int kFileHeaderSize = 9;
 // Data sectors in allocation (sector map) order.
 inline constexpr int kDataSectors = 1560;
 // clang-format on
+
+// Longest disk name a flavour stores: 16 on B-DOS (head and tail), 10 otherwise.
+constexpr int DiskNameLength(int dosFormat) {
+  return dosFormat == kBDos ? kDiskNameHeadLength + kDiskNameTailLength : kDiskNameHeadLength;
+}
 
 inline std::uint8_t* At(Document& doc, int slot) {
   return doc.DiskImage.data() + slot * kSize;
@@ -107,18 +114,30 @@ std::uint32_t SamLength(const std::uint8_t* e);
 SectorAddress MapSectorAddress(int k);
 // The map bit of a well-formed data-sector address, or -1 (directory tracks, bad addresses).
 int MapBitOf(SectorAddress a);
-// Bit k of the entry's sector map, read and set.
 // The data sectors follow each other in the image in map order, from side 0 track 4 on.
 inline constexpr long kFirstDataOffset = 4L * kTrackSize;
 // How many map bits, from bit 0, name sectors that hold MasterDOS extra directory slots (slots 80
 // up to dirEntryCount - 1); no file's map marks them, yet they are never free.
 int DirectoryMapBits(int dirEntryCount);
 
+// Image position (SectorPosition) of the sector of map bit k.
+constexpr int MapBitPosition(int k) {
+  return static_cast<int>(kFirstDataOffset / kSectorSize) + k;
+}
+
+// Bit k of a sector map's bytes (bit k % 8 of byte k / 8), read and set.
+inline bool MapBitIn(const std::uint8_t* map, int k) {
+  return (map[k / 8] >> (k % 8)) & 1;
+}
+inline void SetMapBitIn(std::uint8_t* map, int k) {
+  map[k / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
+}
+// Bit k of the entry's sector map.
 inline bool MapBit(const std::uint8_t* e, int k) {
-  return (e[kSectorMap + k / 8] >> (k % 8)) & 1;
+  return MapBitIn(e + kSectorMap, k);
 }
 inline void SetMapBit(std::uint8_t* e, int k) {
-  e[kSectorMap + k / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
+  SetMapBitIn(e + kSectorMap, k);
 }
 
 }  // namespace pk::entry

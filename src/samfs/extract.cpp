@@ -24,18 +24,18 @@ std::vector<std::uint8_t> ExtractSamFile(const Document& doc, int slot) {
   // Only the sectors that hold header and content are gathered, however many the entry claims,
   // so a chain that loops costs no more than a sound file of the same length.
   const std::uint64_t wanted = entry::kFileHeaderSize + static_cast<std::uint64_t>(length);
-  const unsigned count = entry::SectorCount(e);
-  SectorAddress link = entry::FirstSector(e);
-  for (unsigned i = 0; i < count && !chain::IsEnd(link); ++i) {
-    const std::uint64_t begin = static_cast<std::uint64_t>(i) * entry::kSectorData;
-    if (begin >= wanted || !IsInsideImage(link)) break;
-    const std::uint8_t* sector = doc.DiskImage.data() + SectorOffset(link);
-    const std::uint64_t from = std::max<std::uint64_t>(begin, entry::kFileHeaderSize);
-    const std::uint64_t to = std::min<std::uint64_t>(begin + entry::kSectorData, wanted);
-    if (from < to)
-      std::copy(sector + (from - begin), sector + (to - begin), content.begin() + (from - entry::kFileHeaderSize));
-    link = chain::NextLink(doc.DiskImage, link);
-  }
+  const auto needed = static_cast<unsigned>((wanted + entry::kSectorData - 1) / entry::kSectorData);
+  chain::Walk(doc.DiskImage, entry::FirstSector(e), std::min(entry::SectorCount(e), needed),
+              [&](SectorAddress a, unsigned i) {
+                const std::uint8_t* sector = doc.DiskImage.data() + SectorOffset(a);
+                const std::uint64_t begin = static_cast<std::uint64_t>(i) * entry::kSectorData;
+                const std::uint64_t from = std::max<std::uint64_t>(begin, entry::kFileHeaderSize);
+                const std::uint64_t to = std::min<std::uint64_t>(begin + entry::kSectorData, wanted);
+                if (from < to)
+                  std::copy(sector + (from - begin), sector + (to - begin),
+                            content.begin() + static_cast<long>(from - entry::kFileHeaderSize));
+                return true;
+              });
   return content;
 }
 

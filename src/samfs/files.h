@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "image/document.h"
+#include "samfs/document.h"
 #include "samfs/listing.h"
 
 namespace pk {
@@ -23,12 +24,11 @@ struct AddResult {
   ListingRow listing;
 };
 
-// A local date and time, read once from the clock for a date stamp.
+// A local date and time for a date stamp, read once from the host's clock by the caller.
 struct LocalTime {
   int day = 1, month = 1, year = 2000, hour = 0, minute = 0;
+  static LocalTime From(const std::tm& local);
 };
-// One reading of the local clock.
-LocalTime NowLocal();
 
 // Adds the content as a SAM CODE file under the 8-bit name (cut or blank-padded to 10) into the
 // first free slot and the lowest free data sectors, never a sector of MasterDOS extra directory
@@ -37,9 +37,6 @@ LocalTime NowLocal();
 // row; a full directory or disk changes nothing. The stamp is `when`, taken from one clock reading.
 AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
                      const LocalTime& when);
-// Reads the PC file at the path (FileError on failure, nothing changed) and adds it under the last
-// component of its display name, mapped to 8 bits ("?" for characters Latin-1 lacks), stamped now.
-AddResult SaveSamFile(Document& doc, const std::string& pcPath);
 
 // --- Extracting -------------------------------------------------------------------------------
 

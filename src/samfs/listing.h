@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "image/document.h"
+#include "samfs/document.h"
 
 namespace pk {
 

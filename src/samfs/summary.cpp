@@ -9,20 +9,14 @@ namespace pk {
 
 const std::array<const char*, 3> DosFormatNames = {"SAM-DOS", "MasterDOS", "B-DOS"};
 
-namespace {
-constexpr int kDiskSectors = 1600;
-constexpr int kHeadLength = 10;
-constexpr int kTailLength = 6;
-}  // namespace
-
 void RebuildDiskName(Document& doc) {
   doc.DiskName.clear();
   const std::uint8_t* e0 = entry::At(doc, 0);
   if (doc.DosFormat == kSamDos || (doc.DosFormat == kMasterDos && e0[entry::kDiskNameHead] == '*')) return;
   const char* head = reinterpret_cast<const char*>(e0 + entry::kDiskNameHead);
-  doc.DiskName.assign(head, kHeadLength);
+  doc.DiskName.assign(head, entry::kDiskNameHeadLength);
   if (doc.DosFormat == kBDos)
-    doc.DiskName.append(reinterpret_cast<const char*>(e0 + entry::kDiskNameTail), kTailLength);
+    doc.DiskName.append(reinterpret_cast<const char*>(e0 + entry::kDiskNameTail), entry::kDiskNameTailLength);
 }
 
 StatusTexts UpdateStatusBar(Document& doc) {
@@ -37,7 +31,7 @@ StatusTexts UpdateStatusBar(Document& doc) {
   }
   texts[2] = std::to_string(doc.FileSlots.size()) + " Files";
   texts[3] = std::to_string(doc.CorruptedCount) + " Corrupted files";
-  texts[4] = FreeSpaceText(kDiskSectors - doc.UsedSectors - doc.DirEntryCount / 2);
+  texts[4] = FreeSpaceText(kImageSectors - doc.UsedSectors - doc.DirEntryCount / 2);
   return texts;
 }
 
@@ -48,7 +42,7 @@ std::string FreeSpaceText(int freeSectors) {
 }
 
 int DiskNameMaxLength(const Document& doc) {
-  return doc.DosFormat == kBDos ? kHeadLength + kTailLength : kHeadLength;
+  return entry::DiskNameLength(doc.DosFormat);
 }
 
 void ChangeDiskName(Document& doc, std::string_view typed) {
@@ -57,8 +51,9 @@ void ChangeDiskName(Document& doc, std::string_view typed) {
   name.resize(static_cast<std::size_t>(length), ' ');
   if (doc.DosFormat == kSamDos) doc.DosFormat = kMasterDos;
   std::uint8_t* e0 = entry::At(doc, 0);
-  std::copy_n(name.begin(), kHeadLength, e0 + entry::kDiskNameHead);
-  if (doc.DosFormat == kBDos) std::copy_n(name.begin() + kHeadLength, kTailLength, e0 + entry::kDiskNameTail);
+  std::copy_n(name.begin(), entry::kDiskNameHeadLength, e0 + entry::kDiskNameHead);
+  if (doc.DosFormat == kBDos)
+    std::copy_n(name.begin() + entry::kDiskNameHeadLength, entry::kDiskNameTailLength, e0 + entry::kDiskNameTail);
   RebuildDiskName(doc);
   doc.ImageModified = true;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "image/document.h"
+#include "samfs/document.h"
 
 namespace pk {
 

@@ -27,53 +27,83 @@ std::string Latin1ToUtf8(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+// Decodes one UTF-8 sequence at text[i]: gives the code point and how many bytes it took, or
+// nothing for a broken sequence (then `taken` bytes, at least one, are skipped).
+bool DecodeUtf8(std::string_view text, std::size_t i, std::uint32_t& cp, std::size_t& taken) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  taken = 1;
+  if (c < 0x80) {
+    cp = c;
+    return true;
+  }
+  // Length of the sequence and the smallest code point it may encode (overlong forms are broken).
+  std::size_t extra = 0;
+  std::uint32_t minimum = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    extra = 1, cp = c & 0x1F, minimum = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    extra = 2, cp = c & 0x0F, minimum = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    extra = 3, cp = c & 0x07, minimum = 0x10000;
+  } else {
+    return false;
+  }
+  std::size_t got = 0;
+  while (got < extra && i + 1 + got < text.size() && (static_cast<unsigned char>(text[i + 1 + got]) & 0xC0) == 0x80) {
+    cp = (cp << 6) | (static_cast<unsigned char>(text[i + 1 + got]) & 0x3F);
+    ++got;
+  }
+  taken = 1 + got;
+  return got == extra && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
+
+}  // namespace
+
 std::string Utf8ToLatin1(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    // Length of the sequence and the smallest code point it may encode (overlong forms are broken).
-    int extra = 0;
-    std::uint32_t cp = 0, minimum = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1, cp = c & 0x1F, minimum = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2, cp = c & 0x0F, minimum = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3, cp = c & 0x07, minimum = 0x10000;
-    } else {
-      out += '?';
-      ++i;
-      continue;
-    }
-    int taken = 0;
-    while (taken < extra && i + 1 + taken < utf8.size() &&
-           (static_cast<unsigned char>(utf8[i + 1 + taken]) & 0xC0) == 0x80) {
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + 1 + taken]) & 0x3F);
-      ++taken;
-    }
-    const bool valid = taken == extra && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::uint32_t cp = 0;
+    std::size_t taken = 0;
+    const bool valid = DecodeUtf8(utf8, i, cp, taken);
     out += (valid && cp <= 0xFF) ? static_cast<char>(cp) : '?';
-    i += 1 + taken;
+    i += taken;
   }
   return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint32_t cp = 0;
+    std::size_t taken = 0;
+    if (!DecodeUtf8(text, i, cp, taken)) return false;
+    i += taken;
+  }
+  return true;
+}
+
+std::string PrintableText(std::string_view bytes) {
+  std::string clean(bytes);
+  for (char& ch : clean) {
+    if (IsControl(static_cast<unsigned char>(ch))) ch = '?';
+  }
+  return Latin1ToUtf8(clean);
 }
 
 std::string SafePcFileName(std::string_view samName) {
   std::string out(samName);
   for (char& ch : out) {
     const auto c = static_cast<unsigned char>(ch);
-    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-    if (control || c == '/' || c == '\\') ch = '_';
+    if (IsControl(c) || c == '/' || c == '\\') ch = '_';
   }
   if (out.empty() || out == "." || out == "..") out = "_";
   return out;
+}
+
+std::string PcFileNameFor(std::string_view samName) {
+  return SafePcFileName(TrimName(samName));
 }
 
 }  // namespace pk

@@ -14,9 +14,25 @@ std::string Latin1ToUtf8(std::string_view bytes);
 // sequence (a stray byte, a cut or overlong sequence).
 std::string Utf8ToLatin1(std::string_view utf8);
 
+// True for the control characters of 8-bit text: C0, DEL and C1.
+constexpr bool IsControl(unsigned char c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// A disk text (8-bit bytes) made safe to print on a terminal or show in a line of text: UTF-8,
+// each control character shown as "?", so that no byte from a disk can act on the terminal.
+std::string PrintableText(std::string_view bytes);
+
+// True when the bytes are well-formed UTF-8: no stray or cut sequences, no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
 // A PC file name made from a SAM name (8-bit bytes in, 8-bit bytes out) that cannot leave the
 // folder it is written to: path separators ("/" and "\\") and control characters (C0, DEL, C1)
 // become "_", and "", "." or ".." become "_". Blanks and every other byte are kept.
 std::string SafePcFileName(std::string_view samName);
+
+// The PC file name proposed for a SAM file: its name trimmed, then made safe (8-bit bytes).
+std::string PcFileNameFor(std::string_view samName);
 
 }  // namespace pk

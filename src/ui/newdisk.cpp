@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "samfs/direntry.h"
 #include "ui/texts.h"
 
 TOKBottomDlg1::TOKBottomDlg1(QWidget* parent)
@@ -84,5 +85,5 @@ void TOKBottomDlg1::RadioGroup3Click() {
   const int index = ItemIndex();
   Edit1->setEnabled(index > 0);
   Edit1->clear();
-  Edit1->setMaxLength(index == 2 ? 16 : 10);
+  Edit1->setMaxLength(pk::entry::DiskNameLength(index));
 }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "image/document.h"
+#include "samfs/document.h"
 #include "ui/userdialogs.h"
 
 class QAction;

@@ -6,11 +6,11 @@
 
 namespace {
 
-using pk::Document;
+using pk::ImageDocument;
 
 void LoadAndSave(benchmark::State& state, const char* name) {
   pk::test::TempDir dir;
-  Document doc;
+  ImageDocument doc;
   std::fill_n(doc.DiskImage.data(), pk::kImageSize, 0xA5);
   doc.ImageFileName = dir.file(name);
   pk::SaveDiskImage(doc);
@@ -24,7 +24,7 @@ void LoadAndSave(benchmark::State& state, const char* name) {
 
 void LoadOnly(benchmark::State& state, const char* name) {
   pk::test::TempDir dir;
-  Document doc;
+  ImageDocument doc;
   std::fill_n(doc.DiskImage.data(), pk::kImageSize, 0xA5);
   doc.ImageFileName = dir.file(name);
   pk::SaveDiskImage(doc);

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "image/document.h"
 #include "image/imagefile.h"
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
+#include "samfs/document.h"
 #include "samfs/files.h"
 #include "support/imagebuilder.h"
 #include "support/process.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "image/document.h"
 #include "samfs/directory.h"
+#include "samfs/document.h"
 #include "samfs/files.h"
 #include "samfs/listing.h"
 #include "samfs/summary.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "image/fileio.h"
+#include "platform/fileio.h"
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "image/document.h"
-#include "image/fileerror.h"
+#include "platform/fileerror.h"
 #include "support/tempdir.h"
 
 namespace pk {
@@ -26,18 +26,6 @@ void FillPattern(ImageBuffer& image) {
 
 std::vector<std::uint8_t> Bytes(const ImageBuffer& image) {
   return {image.data(), image.data() + kImageSize};
-}
-
-TEST(FileNames, ExtensionOfTheLastComponent) {
-  EXPECT_EQ(FileExtension("disk.old.dsk"), ".dsk");
-  EXPECT_EQ(FileExtension("/home/a.b/disk"), "");
-  EXPECT_EQ(FileExtension("/home/a.b/"), "");
-  EXPECT_EQ(FileExtension("game.SaD"), ".SaD");
-  EXPECT_EQ(FileExtension("noext"), "");
-  EXPECT_EQ(FileExtension("trailing."), ".");
-  EXPECT_EQ(LastComponent("/x/y/Game.dsk"), "Game.dsk");
-  EXPECT_EQ(LastComponent("Untitled.dsk"), "Untitled.dsk");
-  EXPECT_EQ(UpperAscii("a\xe9z.Dsk"), "A\xe9Z.DSK");
 }
 
 struct ContainerCase {
@@ -77,7 +65,7 @@ TEST(ImageFiles, DskSavedAsSadPutsBlockKWhereTheLayoutSays) {
   for (std::size_t i = 0; i < dsk.size(); ++i) dsk[i] = static_cast<std::uint8_t>(i / 5120 + i % 251);
   WriteFile(dir.file("in.dsk"), dsk);
 
-  Document doc;
+  ImageDocument doc;
   doc.OpenFileName = dir.file("in.dsk");
   ASSERT_TRUE(LoadDiskImage(doc));
   doc.ImageFileName = dir.file("out.sad");
@@ -92,7 +80,7 @@ TEST(ImageFiles, DskSavedAsSadPutsBlockKWhereTheLayoutSays) {
   }
 
   // And back: the SAD read and saved as DSK is the original file.
-  Document again;
+  ImageDocument again;
   again.OpenFileName = dir.file("out.sad");
   ASSERT_TRUE(LoadDiskImage(again));
   again.ImageFileName = dir.file("back.DSK");
@@ -102,13 +90,13 @@ TEST(ImageFiles, DskSavedAsSadPutsBlockKWhereTheLayoutSays) {
 
 TEST(ImageFiles, SadLoadSkipsAnyHeaderAndSaveWritesTheStandardOne) {
   TempDir dir;
-  Document doc;
+  ImageDocument doc;
   FillPattern(doc.DiskImage);
   std::vector<std::uint8_t> file(22, 0xEE);
   file.insert(file.end(), doc.DiskImage.data(), doc.DiskImage.data() + kImageSize);
   WriteFile(dir.file("odd.sad"), file);
 
-  Document loaded;
+  ImageDocument loaded;
   loaded.OpenFileName = dir.file("odd.sad");
   ASSERT_TRUE(LoadDiskImage(loaded));
   EXPECT_EQ(Bytes(loaded.DiskImage), Bytes(doc.DiskImage));
@@ -120,7 +108,7 @@ TEST(ImageFiles, SadLoadSkipsAnyHeaderAndSaveWritesTheStandardOne) {
 
 TEST(ImageFiles, SaveNameChoosesTheLayout) {
   TempDir dir;
-  Document doc;
+  ImageDocument doc;
   FillPattern(doc.DiskImage);
   for (const char* name : {"x.sad", "x.img", "x"}) {
     doc.ImageFileName = dir.file(name);
@@ -138,7 +126,7 @@ TEST(ImageFiles, SaveNameChoosesTheLayout) {
 TEST(ImageFiles, LoadAcceptsAndSetsTheDocumentState) {
   TempDir dir;
   WriteFile(dir.file("Game.DSK"), std::vector<std::uint8_t>(kDskFileSize, 0x5A));
-  Document doc;
+  ImageDocument doc;
   doc.ImageUntitled = true;
   doc.OpenFileName = dir.file("Game.DSK");
   EXPECT_TRUE(LoadDiskImage(doc));
@@ -156,7 +144,7 @@ TEST(ImageFiles, RejectedFilesReadNothing) {
   for (auto [name, size] : rejected) {
     SCOPED_TRACE(name);
     WriteFile(dir.file(name), std::vector<std::uint8_t>(size, 0x11));
-    Document doc;
+    ImageDocument doc;
     std::fill_n(doc.DiskImage.data(), kImageSize, 0);
     doc.ImageLoaded = true;
     doc.ImageFileName = "previous.dsk";
@@ -170,7 +158,7 @@ TEST(ImageFiles, RejectedFilesReadNothing) {
 
 TEST(ImageFiles, MissingFileThrowsWithTheSystemDescription) {
   TempDir dir;
-  Document doc;
+  ImageDocument doc;
   doc.ImageLoaded = true;
   doc.OpenFileName = dir.file("nothing.dsk");
   try {
@@ -187,7 +175,7 @@ TEST(ImageFiles, MissingFileThrowsWithTheSystemDescription) {
 TEST(ImageFiles, DirectoryIsNotAnImage) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("folder.dsk"));
-  Document doc;
+  ImageDocument doc;
   doc.OpenFileName = dir.file("folder.dsk");
   EXPECT_THROW(LoadDiskImage(doc), FileError);
 }
@@ -199,7 +187,7 @@ TEST(ImageFiles, FailedSaveLeavesThePreviousFileWholeAndTheImageUnsaved) {
   WriteFile(dir.file("keep.dsk"), previous);
   ::chmod(dir.path().c_str(), 0555);  // no new file can be made beside it
 
-  Document doc;
+  ImageDocument doc;
   FillPattern(doc.DiskImage);
   doc.ImageLoaded = doc.ImageModified = doc.ImageUntitled = true;
   doc.ImageFileName = dir.file("keep.dsk");
@@ -215,7 +203,7 @@ TEST(ImageFiles, SaveThatFailsPartWayLeavesThePreviousFileWhole) {
   TempDir dir;
   std::vector<std::uint8_t> previous(kSadFileSize, 0x42);
   WriteFile(dir.file("keep.sad"), previous);
-  Document doc;
+  ImageDocument doc;
   FillPattern(doc.DiskImage);
   doc.ImageFileName = dir.file("keep.sad");
   doc.ImageModified = true;
@@ -247,7 +235,7 @@ TEST(ImageFiles, SaveKeepsTheModeOfTheFileItReplacesAndFollowsLinks) {
   WriteFile(dir.file("real.dsk"), std::vector<std::uint8_t>(10, 1));
   ::chmod(dir.file("real.dsk").c_str(), 0640);
   std::filesystem::create_symlink("real.dsk", dir.file("link.dsk"));
-  Document doc;
+  ImageDocument doc;
   FillPattern(doc.DiskImage);
   doc.ImageFileName = dir.file("link.dsk");
   SaveDiskImage(doc);

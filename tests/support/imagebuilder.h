@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "image/document.h"
-#include "image/newimage.h"
 #include "samfs/direntry.h"
+#include "samfs/document.h"
+#include "samfs/newimage.h"
 
 namespace pk::test {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "image/document.h"
 #include "image/imagefile.h"
+#include "samfs/document.h"
 #include "support/imagebuilder.h"
 
 namespace uitest {

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "image/fileerror.h"
+#include "platform/fileerror.h"
 #include "ui/about.h"
 #include "uitestsupport.h"
 

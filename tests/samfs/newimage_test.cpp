@@ -1,4 +1,4 @@
-#include "image/newimage.h"
+#include "samfs/newimage.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "image/document.h"
+#include "samfs/document.h"
 
 namespace pk {
 namespace {

@@ -1,4 +1,4 @@
-#include "image/fileerror.h"
+#include "platform/fileerror.h"
 
 #include <cerrno>
 

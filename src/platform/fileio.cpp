@@ -1,4 +1,4 @@
-#include "image/fileio.h"
+#include "platform/fileio.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "image/fileerror.h"
+#include "platform/fileerror.h"
 
 namespace pk {
 

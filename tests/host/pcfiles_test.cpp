@@ -1,0 +1,54 @@
+#include "host/pcfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fileerror.h"
+#include "samfs/directory.h"
+#include "samfs/direntry.h"
+#include "samfs/files.h"
+#include "support/imagebuilder.h"
+#include "support/tempdir.h"
+
+namespace pk {
+namespace {
+
+using test::EntryAt;
+
+void NewScanned(Document& doc) {
+  test::NewImage(doc, kSamDos, {});
+  ScanDirectory(doc);
+}
+
+TEST(SaveSamFile, ReadsThePcFileAndNamesItAfterItsLastComponent) {
+  test::TempDir dir;
+  Document doc;
+  NewScanned(doc);
+  const auto content = test::Pattern(12'345);
+  test::WriteFile(dir.file("loader.code"), content);
+  test::WriteFile(dir.file("\xC3\xA9t\xC3\xA9\xE2\x82\xAC.bin"), {7});  // "été€.bin"
+  ASSERT_EQ(SaveSamFile(doc, dir.file("loader.code")).outcome, AddOutcome::Added);
+  ASSERT_EQ(SaveSamFile(doc, dir.file("\xC3\xA9t\xC3\xA9\xE2\x82\xAC.bin")).outcome, AddOutcome::Added);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 0) + 1), 10), "loader.cod");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 1) + 1), 10), "\xE9t\xE9?.bin  ");
+  EXPECT_EQ(ExtractSamFile(doc, 0), content);
+  const std::uint8_t* stamp = EntryAt(doc, 0) + entry::kDateStamp;
+  EXPECT_GE(stamp[1], 1);
+  EXPECT_LE(stamp[1], 12);
+  EXPECT_GE(stamp[2], 124);  // a year from 2024 on
+}
+
+TEST(SaveSamFile, UnreadableFileThrowsAndChangesNothing) {
+  test::TempDir dir;
+  Document doc;
+  NewScanned(doc);
+  const auto before = test::Snapshot(doc);
+  EXPECT_THROW(SaveSamFile(doc, dir.file("missing.bin")), FileError);
+  EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
+  EXPECT_FALSE(doc.ImageModified);
+  EXPECT_TRUE(doc.FileSlots.empty());
+}
+
+}  // namespace
+}  // namespace pk
