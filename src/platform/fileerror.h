@@ -7,6 +7,8 @@ namespace pk {
 
 // A failed open, size query, seek, read, write, flush, rename or close of a file. Each front end
 // catches it in one place: the desktop shows its error box, the command-line tool prints it.
+// `operation` is what could not be done, worded to follow "cannot" ("open", "create a temporary
+// file in"), and `path` is the file or folder it was done to.
 class FileError : public std::system_error {
  public:
   FileError(std::string operation, std::string path, std::error_code code);
@@ -17,6 +19,8 @@ class FileError : public std::system_error {
   const std::string& path() const { return m_path; }
   // The system's description of the failure with a full stop, e.g. "No such file or directory."
   const std::string& description() const { return m_description; }
+  // The whole report: "cannot create a temporary file in /dir: Permission denied."
+  std::string message() const { return "cannot " + m_operation + " " + m_path + ": " + m_description; }
 
  private:
   std::string m_operation;

@@ -4,29 +4,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 
 #include "platform/fileerror.h"
+#include "platform/signals.h"
 
 namespace pk {
 
 InputFile::InputFile(const std::string& path) : m_path(path) {
-  m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (m_fd < 0) ThrowFileError("open", m_path);
+  auto refuse = [this](auto&& reason) {
+    ::close(m_fd);
+    m_fd = -1;
+    throw FileError("open", m_path, reason);
+  };
   struct stat st {};
-  if (::fstat(m_fd, &st) != 0) {
-    int err = errno;
-    ::close(m_fd);
-    m_fd = -1;
-    throw FileError("open", m_path, std::error_code(err, std::generic_category()));
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(m_fd);
-    m_fd = -1;
-    throw FileError("open", m_path, std::make_error_code(std::errc::is_a_directory));
-  }
+  if (::fstat(m_fd, &st) != 0) refuse(std::error_code(errno, std::generic_category()));
+  if (S_ISDIR(st.st_mode)) refuse(std::make_error_code(std::errc::is_a_directory));
+  if (!S_ISREG(st.st_mode)) refuse(std::string("Not a regular file"));
 }
 
 InputFile::~InputFile() {
@@ -35,12 +34,12 @@ InputFile::~InputFile() {
 
 std::uint64_t InputFile::size() {
   struct stat st {};
-  if (::fstat(m_fd, &st) != 0) ThrowFileError("size", m_path);
+  if (::fstat(m_fd, &st) != 0) ThrowFileError("find the size of", m_path);
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 void InputFile::seek(std::uint64_t position) {
-  if (::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0) ThrowFileError("seek", m_path);
+  if (::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0) ThrowFileError("seek in", m_path);
 }
 
 void InputFile::read(std::span<std::uint8_t> out) {
@@ -71,6 +70,39 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
+std::vector<std::uint8_t> ReadFileUpTo(const std::string& path, std::size_t limit) {
+  // The user named this file, so a FIFO may make us wait for its writer, as cat would.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowFileError("open", path);
+  std::vector<std::uint8_t> bytes;
+  try {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) ThrowFileError("open", path);
+    if (S_ISDIR(st.st_mode)) throw FileError("open", path, std::make_error_code(std::errc::is_a_directory));
+    // The size a regular file tells is only a first guess for the buffer; the end decides.
+    const std::size_t want = limit + 1;
+    std::size_t guess = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    bytes.resize(std::min(want, std::max<std::size_t>(guess, 64 * 1024)));
+    std::size_t done = 0;
+    while (done < want) {
+      if (done == bytes.size()) bytes.resize(std::min(want, bytes.size() * 2));
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ThrowFileError("read", path);
+      }
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) ThrowFileError("close", path);
+  return bytes;
+}
+
 namespace {
 
 // Where a save really goes: the target of a symbolic link, so that the link survives.
@@ -93,6 +125,13 @@ std::string ResolveTarget(const std::string& path) {
   return target;
 }
 
+// The folder that holds the file at `path`, as a path.
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 void WriteAll(int fd, ConstBytes bytes, const std::string& path) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -105,16 +144,157 @@ void WriteAll(int fd, ConstBytes bytes, const std::string& path) {
   }
 }
 
+// The rename into a folder is only on the disk once the folder is flushed. File systems that
+// cannot flush a folder say so with EINVAL; there is nothing more to do on them.
+void FlushFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowFileError("flush the folder", folder);
+  const bool failed = ::fsync(fd) != 0 && errno != EINVAL;
+  const int error = errno;
+  ::close(fd);
+  if (failed) throw FileError("flush the folder", folder, std::error_code(error, std::generic_category()));
+}
+
+// A temporary file beside `target`, removed again unless it was renamed into place, and removed by
+// an interrupting signal meanwhile.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& target) : m_name(target + ".XXXXXX") {
+    m_fd = ::mkstemp(m_name.data());
+    if (m_fd < 0) ThrowFileError("create a temporary file in", FolderOf(target));
+  }
+  ~TemporaryFile() {
+    if (m_fd >= 0) ::close(m_fd);
+    if (!m_kept) ::unlink(m_name.data());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  int fd() const { return m_fd; }
+  std::string path() const { return m_name.str(); }
+  void close(const std::string& shownPath) {
+    const int rc = ::close(m_fd);
+    m_fd = -1;
+    if (rc != 0) ThrowFileError("write", shownPath);
+  }
+  // From now on the file is no longer temporary: neither the destructor nor a signal removes it.
+  void keep() {
+    m_kept = true;
+    m_name.forget();
+  }
+
+ private:
+  TemporaryName m_name;
+  int m_fd = -1;
+  bool m_kept = false;
+};
+
+void WriteAt(int fd, ConstBytes bytes, std::uint64_t at, const std::string& path) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowFileError("write", path);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Writes the pieces over the file's old bytes from its start and cuts it to their length.
+void RewriteFrom(int fd, std::span<const ConstBytes> pieces, const std::string& path) {
+  std::uint64_t at = 0;
+  for (ConstBytes piece : pieces) {
+    WriteAt(fd, piece, at, path);
+    at += piece.size();
+  }
+  if (::ftruncate(fd, static_cast<off_t>(at)) != 0) ThrowFileError("write", path);
+  if (::fsync(fd) != 0) ThrowFileError("write", path);
+}
+
+// A file with other hard links keeps its place, so that every name goes on naming one file. At
+// every moment one whole version is on the disk: the old bytes are copied to a flushed file
+// beside it before the first byte changes, and written back if the rewrite fails.
+void RewriteInPlace(const std::string& target, std::span<const ConstBytes> pieces, const std::string& path) {
+  const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) ThrowFileError("open", path);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+
+  std::vector<std::uint8_t> old;
+  {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) ThrowFileError("read", path);
+    old.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < old.size()) {
+      const ssize_t n = ::pread(fd, old.data() + done, old.size() - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ThrowFileError("read", path);
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    old.resize(done);
+  }
+  TemporaryFile backup(target);
+  WriteAll(backup.fd(), old, backup.path());
+  if (::fsync(backup.fd()) != 0) ThrowFileError("write", backup.path());
+  backup.close(backup.path());
+
+  // An interruption half-way would leave a torn file and, through the signal handler, no copy.
+  const TerminationHeldOff heldOff;
+  try {
+    RewriteFrom(fd, pieces, path);
+  } catch (const FileError& e) {
+    try {
+      const ConstBytes previous[] = {old};
+      RewriteFrom(fd, previous, path);
+    } catch (const FileError&) {
+      backup.keep();
+      throw FileError("write", path, e.description() + " Its previous content is kept in " + backup.path());
+    }
+    throw;
+  }
+  FlushFolder(FolderOf(target));
+}
+
+// An existing FIFO or device takes the bytes as they come; renaming a file over it would destroy
+// it (a save to /dev/null as root would replace the device).
+void WriteInto(const std::string& target, std::span<const ConstBytes> pieces, const std::string& path) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) ThrowFileError("open", path);
+  try {
+    for (ConstBytes piece : pieces) WriteAll(fd, piece, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) ThrowFileError("write", path);
+}
+
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, std::span<const ConstBytes> pieces) {
-  const std::string target = ResolveTarget(path);
+void WriteFileAtomically(const std::string& path, std::span<const ConstBytes> pieces, Replace replace) {
+  const std::string target = replace == Replace::File ? ResolveTarget(path) : path;
 
-  // The mode the file would get: the old file's, or the usual one for a new file.
+  // The mode the file gets: the old file's, or the usual one for a new file (a replaced link's
+  // mode says nothing about the file that takes its place).
   mode_t mode = 0666;
   bool existed = false;
-  if (struct stat st{}; ::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) throw FileError("create", path, std::make_error_code(std::errc::is_a_directory));
+  if (struct stat st{}; ::lstat(target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) throw FileError("write", path, std::make_error_code(std::errc::is_a_directory));
+    // The rename needs only the folder's permission; the file's own says whether it may change.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowFileError("write", path);
+    if (!S_ISREG(st.st_mode)) {
+      WriteInto(target, pieces, path);
+      return;
+    }
+    if (st.st_nlink > 1 && replace == Replace::File) {
+      RewriteInPlace(target, pieces, path);
+      return;
+    }
     mode = st.st_mode & 07777;
     existed = true;
   }
@@ -124,22 +304,17 @@ void WriteFileAtomically(const std::string& path, std::span<const ConstBytes> pi
     mode &= ~mask;
   }
 
-  std::string temp = target + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) ThrowFileError("create", path);
-  try {
-    for (ConstBytes piece : pieces) WriteAll(fd, piece, path);
-    if (::fchmod(fd, mode) != 0) ThrowFileError("write", path);
-    if (::fsync(fd) != 0) ThrowFileError("write", path);
-    int rc = ::close(fd);
-    fd = -1;
-    if (rc != 0) ThrowFileError("close", path);
-    if (::rename(temp.c_str(), target.c_str()) != 0) ThrowFileError("rename", path);
-  } catch (...) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    throw;
-  }
+  TemporaryFile temp(target);
+  for (ConstBytes piece : pieces) WriteAll(temp.fd(), piece, path);
+  if (::fchmod(temp.fd(), mode) != 0) ThrowFileError("write", path);
+  // The bytes must be on the disk before the rename may replace a file with them. A file made
+  // from another under a new name replaces nothing and is not worth the wait (get --all of a
+  // full directory would flush 3,200 times).
+  if ((replace == Replace::File || existed) && ::fsync(temp.fd()) != 0) ThrowFileError("write", path);
+  temp.close(path);
+  if (::rename(temp.path().c_str(), target.c_str()) != 0) ThrowFileError("replace", path);
+  temp.keep();
+  if (replace == Replace::File) FlushFolder(FolderOf(target));
 }
 
 }  // namespace pk

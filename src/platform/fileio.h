@@ -9,9 +9,11 @@ namespace pk {
 
 using ConstBytes = std::span<const std::uint8_t>;
 
-// A file opened for reading only. Every call checks its outcome and throws FileError.
+// A regular file opened for reading only. Every call checks its outcome and throws FileError.
 class InputFile {
  public:
+  // Opens without waiting, and refuses anything but a regular file ("Is a directory.", "Not a
+  // regular file."): naming a FIFO or a device must not hang the program or read for ever.
   explicit InputFile(const std::string& path);
   ~InputFile();
   InputFile(const InputFile&) = delete;
@@ -28,15 +30,37 @@ class InputFile {
   int m_fd = -1;
 };
 
-// The whole content of a file.
+// The whole content of a regular file.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
-// Writes the pieces, in order, to a new file beside `path`, flushes it to the disk and only then
-// renames it over `path`. A failure at any step leaves a previous file of that name whole and
-// throws FileError. A symbolic link at `path` is followed, so the file it names is replaced.
-void WriteFileAtomically(const std::string& path, std::span<const ConstBytes> pieces);
-inline void WriteFileAtomically(const std::string& path, ConstBytes content) {
-  WriteFileAtomically(path, std::span<const ConstBytes>(&content, 1));
+// A PC file's bytes, read to its end whatever kind of file it is (a pipe or a file under /proc
+// tells no size beforehand), but never more than limit + 1 of them: a longer result tells the
+// caller that the file is too long, without reading on. Throws FileError.
+std::vector<std::uint8_t> ReadFileUpTo(const std::string& path, std::size_t limit);
+
+// What a write replaces at its path.
+enum class Replace {
+  // A file the user keeps and changes (an image): a symbolic link is followed and the file it
+  // names is replaced; a file with other hard links stays one file under all its names; the
+  // folder is flushed after the rename, so that the rename too survives a crash.
+  File,
+  // A file made from another (an extracted file): the name is replaced, whatever it named, and
+  // nothing is written through a link, symbolic or hard.
+  Name,
+};
+
+// Writes the pieces, in order, to a new file beside `path`, flushes it to the disk and renames it
+// over `path`. A failure at any step leaves a previous file of that name whole and throws FileError.
+// (A Replace::Name write under a name that held nothing is not flushed: no crash can lose a
+// previous file there.)
+// - A file the user may not write is refused ("Permission denied."), as cp refuses it; root may.
+// - A file with other hard links that is to stay one file (Replace::File) is rewritten in place
+//   instead: its old bytes are first copied beside it and flushed, and are written back if the
+//   rewrite fails part-way, so that one whole version is on the disk at every moment.
+// - An existing FIFO or device is written into, never replaced.
+void WriteFileAtomically(const std::string& path, std::span<const ConstBytes> pieces, Replace replace = Replace::File);
+inline void WriteFileAtomically(const std::string& path, ConstBytes content, Replace replace = Replace::File) {
+  WriteFileAtomically(path, std::span<const ConstBytes>(&content, 1), replace);
 }
 
 }  // namespace pk

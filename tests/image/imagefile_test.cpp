@@ -180,22 +180,23 @@ TEST(ImageFiles, DirectoryIsNotAnImage) {
   EXPECT_THROW(LoadDiskImage(doc), FileError);
 }
 
-TEST(ImageFiles, FailedSaveLeavesThePreviousFileWholeAndTheImageUnsaved) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+TEST(ImageFiles, FailedSaveLeavesTheImageUnsaved) {
+  // No file can be made under a plain file, not even by root.
   TempDir dir;
-  std::vector<std::uint8_t> previous(kDskFileSize, 0x42);
-  WriteFile(dir.file("keep.dsk"), previous);
-  ::chmod(dir.path().c_str(), 0555);  // no new file can be made beside it
-
+  WriteFile(dir.file("plain"), {1});
   ImageDocument doc;
   FillPattern(doc.DiskImage);
   doc.ImageLoaded = doc.ImageModified = doc.ImageUntitled = true;
-  doc.ImageFileName = dir.file("keep.dsk");
-  EXPECT_THROW(SaveDiskImage(doc), FileError);
+  doc.ImageFileName = dir.file("plain/keep.dsk");
+  try {
+    SaveDiskImage(doc);
+    ADD_FAILURE() << "save did not fail";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.message(), "cannot create a temporary file in " + dir.file("plain") + ": Not a directory.");
+  }
   EXPECT_TRUE(doc.ImageModified);
   EXPECT_TRUE(doc.ImageUntitled);
-  ::chmod(dir.path().c_str(), 0755);
-  EXPECT_EQ(ReadFile(dir.file("keep.dsk")), previous);
+  EXPECT_EQ(ReadFile(dir.file("plain")), std::vector<std::uint8_t>{1});
 }
 
 TEST(ImageFiles, SaveThatFailsPartWayLeavesThePreviousFileWhole) {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pk {
+
+// An exclusive advisory lock on an image file, held from construction to destruction, so that
+// two programs that change one image take turns instead of each writing over the other's work.
+// Every program of ours that changes an image takes it; a program that ignores it is not stopped
+// (flock on POSIX systems; on Windows LockFileEx on a byte far past the end, which blocks no read).
+class FileLock {
+ public:
+  // Waits for the lock on the file that `path` names. A save replaces a file by renaming a new one
+  // over it, so when the path names another file once the wait is over, the lock is taken again
+  // on that one. A path that names nothing is not locked: there is nothing on it to lose. Throws
+  // FileError when the path names something that is not a regular file or cannot be opened.
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // True when a file was there and is locked.
+  bool held() const { return m_handle != kNone; }
+  const std::string& path() const { return m_path; }
+
+ private:
+  static constexpr std::intptr_t kNone = -1;
+  std::string m_path;
+  std::intptr_t m_handle = kNone;  // a file descriptor, or a HANDLE on Windows
+};
+
+}  // namespace pk

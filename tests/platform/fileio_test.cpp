@@ -1,0 +1,284 @@
+// The platform's file writes and reads against links, odd files, limits, signals and locks.
+#include "platform/fileio.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/fileerror.h"
+#include "platform/filelock.h"
+#include "platform/signals.h"
+#include "support/tempdir.h"
+
+namespace pk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+const std::vector<std::uint8_t> kNew = {'n', 'e', 'w'};
+const std::vector<std::uint8_t> kOld = {'o', 'l', 'd', '!'};
+
+std::size_t EntryCount(const fs::path& folder) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_ino;
+}
+
+// Runs `body` in a child process and gives how it ended: its exit status, or 128 + signal.
+template <class Body>
+int InChild(Body&& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(WriteFileAtomically, ALinkAtTheNameIsFollowedForAFileAndReplacedForAName) {
+  TempDir dir;
+  WriteFile(dir.file("target"), kOld);
+  fs::create_symlink("target", dir.path() / "file-link");
+  fs::create_symlink("target", dir.path() / "name-link");
+
+  WriteFileAtomically(dir.file("file-link"), kNew, Replace::File);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "file-link"));
+  EXPECT_EQ(ReadFile(dir.file("target")), kNew);
+
+  WriteFile(dir.file("target"), kOld);
+  WriteFileAtomically(dir.file("name-link"), kNew, Replace::Name);
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "name-link"));
+  EXPECT_EQ(ReadFile(dir.file("name-link")), kNew);
+  EXPECT_EQ(ReadFile(dir.file("target")), kOld);
+}
+
+TEST(WriteFileAtomically, AHardLinkedFileStaysOneFileUnlessOnlyTheNameIsReplaced) {
+  TempDir dir;
+  WriteFile(dir.file("a"), kOld);
+  fs::create_hard_link(dir.path() / "a", dir.path() / "b");
+  const ino_t inode = Inode(dir.file("a"));
+
+  // Longer and then shorter than before: the file takes exactly the new length.
+  const std::vector<std::uint8_t> longer(10'000, 0x5A);
+  WriteFileAtomically(dir.file("a"), longer, Replace::File);
+  EXPECT_EQ(ReadFile(dir.file("b")), longer);
+  WriteFileAtomically(dir.file("a"), kNew, Replace::File);
+  EXPECT_EQ(ReadFile(dir.file("b")), kNew);
+  EXPECT_EQ(Inode(dir.file("a")), inode);
+  EXPECT_EQ(EntryCount(dir.path()), 2u) << "the copy of the old bytes stayed behind";
+
+  WriteFileAtomically(dir.file("a"), kOld, Replace::Name);
+  EXPECT_EQ(ReadFile(dir.file("a")), kOld);
+  EXPECT_EQ(ReadFile(dir.file("b")), kNew);
+}
+
+TEST(WriteFileAtomically, AHardLinkedFileThatCannotBeRewrittenKeepsItsBytes) {
+  TempDir dir;
+  const std::vector<std::uint8_t> old(300'000, 0x11);
+  WriteFile(dir.file("a"), old);
+  fs::create_hard_link(dir.path() / "a", dir.path() / "b");
+  const std::vector<std::uint8_t> longer(600'000, 0x22);
+  // The rewrite runs into the file-size limit half-way; the old bytes are written back.
+  const int status = InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 400'000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      WriteFileAtomically(dir.file("a"), longer, Replace::File);
+    } catch (const FileError& e) {
+      ::_exit(e.description() == "File too large." ? 0 : 2);
+    }
+    ::_exit(1);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(dir.file("b")), old);
+  EXPECT_EQ(EntryCount(dir.path()), 2u);
+}
+
+TEST(WriteFileAtomically, AFifoIsWrittenIntoNotReplaced) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::uint8_t> got;
+  std::thread reader([&] { got = ReadFile(fifo); });
+  WriteFileAtomically(fifo, kNew, Replace::Name);
+  reader.join();
+  EXPECT_EQ(got, kNew);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(EntryCount(dir.path()), 1u);
+}
+
+TEST(WriteFileAtomically, AFailureNamesTheOperationAndThePath) {
+  TempDir dir;
+  WriteFile(dir.file("plain"), kOld);
+  try {
+    WriteFileAtomically(dir.file("plain/x.dsk"), kNew);
+    FAIL() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.message(), "cannot create a temporary file in " + dir.file("plain") + ": Not a directory.");
+  }
+}
+
+TEST(ReadFileUpTo, ReadsAnyFileToItsEndButNoFurtherThanOneByteBeyondTheLimit) {
+  TempDir dir;
+  const std::vector<std::uint8_t> content(70'000, 0x33);
+  WriteFile(dir.file("plain"), content);
+  EXPECT_EQ(ReadFileUpTo(dir.file("plain"), 100'000), content);
+  EXPECT_EQ(ReadFileUpTo(dir.file("plain"), 1'000).size(), 1'001u);
+  // Endless, and a size of 0 to fstat.
+  EXPECT_EQ(ReadFileUpTo("/dev/zero", 795'591).size(), 795'592u);
+
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { WriteFile(fifo, content); });
+  EXPECT_EQ(ReadFileUpTo(fifo, 100'000), content);
+  writer.join();
+
+  try {
+    ReadFileUpTo(dir.path().string(), 10);
+    FAIL() << "a folder was read";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.description(), "Is a directory.");
+  }
+}
+
+TEST(InputFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("x.dsk").c_str(), 0600), 0);
+  for (const std::string& path : {dir.file("x.dsk"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    try {
+      InputFile file(path);
+      FAIL() << "opened";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.message(), "cannot open " + path + ": Not a regular file.");
+    }
+  }
+}
+
+// --- Signals ----------------------------------------------------------------------------------
+
+TEST(Signals, TerminationRemovesTheTemporaryFileOfASaveInProgress) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ProtectFileWritesFromSignals();
+      TemporaryName name(dir.file("img.dsk.XXXXXX"));
+      if (::mkstemp(name.data()) < 0) ::_exit(2);
+      (void)!::write(ready[1], "x", 1);
+      for (;;) ::pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "the signal still ends the program";
+    EXPECT_EQ(EntryCount(dir.path()), 0u) << "the temporary file stayed";
+  }
+}
+
+TEST(Signals, AWriteBeyondTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
+  TempDir dir;
+  const int status = InChild([&] {
+    ProtectFileWritesFromSignals();
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      WriteFileAtomically(dir.file("big"), std::vector<std::uint8_t>(5000, 1));
+    } catch (const FileError& e) {
+      ::_exit(e.description() == "File too large." ? 0 : 2);
+    }
+    ::_exit(1);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(EntryCount(dir.path()), 0u);
+}
+
+// --- Locks -----------------------------------------------------------------------------------
+
+// True when another process could take the lock on the file the path names now.
+bool LockIsFree(const std::string& path) {
+  return InChild([&] {
+           const int fd = ::open(path.c_str(), O_RDONLY);
+           ::_exit(::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+         }) == 0;
+}
+
+TEST(FileLock, WaitsForTheHolderAndFollowsAFileRenamedOverThePath) {
+  TempDir dir;
+  const std::string path = dir.file("img.dsk");
+  WriteFile(path, kOld);
+  EXPECT_FALSE(FileLock(dir.file("none.dsk")).held());
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    {
+      FileLock lock(path);
+      (void)!::write(ready[1], "x", 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      // A save of the holder's: a new file takes the path while the old one is locked.
+      WriteFile(dir.file("new"), kNew);
+      ::rename(dir.file("new").c_str(), path.c_str());
+    }
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  const auto start = std::chrono::steady_clock::now();
+  {
+    FileLock lock(path);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_TRUE(lock.held());
+    EXPECT_EQ(ReadFile(path), kNew);
+    EXPECT_FALSE(LockIsFree(path)) << "the lock stayed on the replaced file";
+  }
+  EXPECT_TRUE(LockIsFree(path));
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST(FileLock, RefusesWhatIsNotARegularFile) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("x.dsk").c_str(), 0600), 0);
+  EXPECT_THROW(FileLock lock(dir.file("x.dsk")), FileError);
+  EXPECT_THROW(FileLock lock(dir.path().string()), FileError);
+}
+
+}  // namespace
+}  // namespace pk
