@@ -7,9 +7,17 @@
 
 namespace pk {
 
-// Adds the PC file at the path as a SAM CODE file: reads it whole (FileError on failure, nothing
-// changed), names it after the last component of its display name mapped to 8 bits ("?" for
-// characters Latin-1 lacks) and stamps it with one reading of the local clock.
+// Adds the PC file at the path as a SAM CODE file: reads it to its end (FileError on failure,
+// nothing changed), names it after the last component of its display name mapped to 8 bits ("?"
+// for characters Latin-1 lacks) and stamps it with one reading of the local clock. Any kind of
+// file is read, a pipe too; a file longer than any disk can hold is refused as soon as that is
+// known, without reading on.
 AddResult SaveSamFile(Document& doc, const std::string& pcPath);
+
+// Writes the content of the file in `slot` (ExtractSamFile) to the PC file at the path, which it
+// replaces atomically. Nothing is written through a link: a symbolic link at the path is replaced
+// by the file, and a file with other hard links gets a name of its own, so an extraction changes
+// only the one name it was given. Throws FileError.
+void ExtractToPcFile(const Document& doc, int slot, const std::string& pcPath);
 
 }  // namespace pk

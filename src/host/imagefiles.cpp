@@ -1,0 +1,68 @@
+#include "host/imagefiles.h"
+
+#include <optional>
+
+#include "image/imagefile.h"
+#include "platform/fileerror.h"
+
+namespace pk {
+
+namespace {
+
+// 64-bit FNV-1a of the image's bytes: enough to notice another program's change, not a defence
+// against one that wants to hide it. The disk's bytes are compared, not the file's, so a file
+// that another tool rewrote with the same disk in another container counts as unchanged.
+std::uint64_t DiskHash(const ImageBuffer& image) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (std::uint8_t b : image.bytes()) {
+    h ^= b;
+    h *= 0x100000001B3ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+void ImageFileGuard::HoldLock(const std::string& path) {
+  m_held = std::make_unique<FileLock>(path);
+}
+
+bool ImageFileGuard::Load(Document& doc) {
+  std::optional<FileLock> lock;
+  if (!m_held || m_held->path() != doc.OpenFileName) lock.emplace(doc.OpenFileName);
+  Forget();
+  if (!LoadDiskImage(doc)) return false;
+  m_path = doc.OpenFileName;
+  m_diskHash = DiskHash(doc.DiskImage);
+  return true;
+}
+
+bool ImageFileGuard::ChangedSinceNoted(const std::string& path) const {
+  ImageBuffer now;
+  try {
+    if (!ReadImageFile(path, now)) return true;  // no longer an image at all
+  } catch (const FileError& e) {
+    if (e.code() == std::errc::no_such_file_or_directory) return false;
+    throw;
+  }
+  return DiskHash(now) != m_diskHash;
+}
+
+SaveOutcome ImageFileGuard::Save(Document& doc, bool replaceChanged) {
+  const std::string path = doc.ImageFileName;
+  std::optional<FileLock> lock;
+  if (!m_held || m_held->path() != path) lock.emplace(path);
+  if (!replaceChanged && !m_path.empty() && path == m_path && ChangedSinceNoted(path))
+    return SaveOutcome::ChangedOnDisk;
+  SaveDiskImage(doc);
+  m_path = path;
+  m_diskHash = DiskHash(doc.DiskImage);
+  return SaveOutcome::Saved;
+}
+
+void ImageFileGuard::Forget() {
+  m_path.clear();
+  m_diskHash = 0;
+}
+
+}  // namespace pk

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/filelock.h"
+#include "samfs/document.h"
+
+namespace pk {
+
+enum class SaveOutcome {
+  Saved,
+  ChangedOnDisk,  // another program changed the image since it was read: nothing was written
+};
+
+// The one way both front ends load and save the image files they change. Loads and saves wait
+// for the exclusive lock on the file (FileLock), so that two programs saving one image take turns,
+// and a save writes nothing when another program has changed the disk in that file since this
+// guard read or wrote it: that program's work would otherwise be lost unseen.
+class ImageFileGuard {
+ public:
+  // For a whole read-modify-write (the command-line tool): holds the lock on `path` from now until
+  // the guard ends, so that no other program's save can fall between the load and the save.
+  void HoldLock(const std::string& path);
+
+  // LoadDiskImage under the lock; notes the file and the disk it held.
+  bool Load(Document& doc);
+
+  // SaveDiskImage to ImageFileName under the lock. When ImageFileName is the file this guard last
+  // read or wrote and the disk in it has changed since, writes nothing and gives ChangedOnDisk,
+  // unless `replaceChanged` (the user agreed to replace that file). A file that is gone is simply
+  // written. Throws FileError with the document still counting as unsaved.
+  SaveOutcome Save(Document& doc, bool replaceChanged = false);
+
+  // The document no longer comes from a file (a new image, a floppy read).
+  void Forget();
+
+ private:
+  bool ChangedSinceNoted(const std::string& path) const;
+
+  std::string m_path;          // the file last read or written; empty when none
+  std::uint64_t m_diskHash{};  // the hash of the disk it held then
+  std::unique_ptr<FileLock> m_held;
+};
+
+}  // namespace pk

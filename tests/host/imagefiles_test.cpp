@@ -1,0 +1,119 @@
+#include "host/imagefiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "image/imagefile.h"
+#include "platform/fileerror.h"
+#include "support/tempdir.h"
+
+namespace pk {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+void WriteDisk(const std::string& path, std::uint8_t fill) {
+  ImageBuffer image;
+  std::fill_n(image.data(), kImageSize, fill);
+  WriteImageFile(path, image);
+}
+
+// A document loaded through a guard from a file whose disk is all 0x11.
+struct Opened {
+  TempDir dir;
+  std::string path = dir.file("disk.dsk");
+  Document doc;
+  ImageFileGuard guard;
+  Opened() {
+    WriteDisk(path, 0x11);
+    doc.OpenFileName = path;
+    EXPECT_TRUE(guard.Load(doc));
+    doc.DiskImage[0] = 0x99;
+    doc.ImageModified = true;
+  }
+};
+
+TEST(ImageFileGuard, SavesWhatNoOtherProgramChanged) {
+  Opened o;
+  EXPECT_EQ(o.guard.Save(o.doc), SaveOutcome::Saved);
+  EXPECT_EQ(ReadFile(o.path)[0], 0x99);
+  EXPECT_FALSE(o.doc.ImageModified);
+  // Its own save is no change by another program.
+  o.doc.DiskImage[1] = 0x98;
+  EXPECT_EQ(o.guard.Save(o.doc), SaveOutcome::Saved);
+  EXPECT_EQ(ReadFile(o.path)[1], 0x98);
+}
+
+TEST(ImageFileGuard, RefusesToOverwriteAChangeOnDiskUntilTheUserAgrees) {
+  Opened o;
+  WriteDisk(o.path, 0x22);  // another program's save
+  EXPECT_EQ(o.guard.Save(o.doc), SaveOutcome::ChangedOnDisk);
+  EXPECT_EQ(ReadFile(o.path)[0], 0x22);
+  EXPECT_TRUE(o.doc.ImageModified);
+  EXPECT_EQ(o.guard.Save(o.doc, true), SaveOutcome::Saved);
+  EXPECT_EQ(ReadFile(o.path)[0], 0x99);
+  EXPECT_FALSE(o.doc.ImageModified);
+}
+
+TEST(ImageFileGuard, WhatCountsAsAChange) {
+  struct Case {
+    const char* what;
+    void (*change)(const std::string& path);
+    SaveOutcome outcome;
+  };
+  const Case cases[] = {
+      {"the same disk written again", [](const std::string& p) { WriteDisk(p, 0x11); }, SaveOutcome::Saved},
+      {"the file removed", [](const std::string& p) { std::filesystem::remove(p); }, SaveOutcome::Saved},
+      {"one byte of the disk changed",
+       [](const std::string& p) {
+         ImageBuffer image;
+         std::fill_n(image.data(), kImageSize, 0x11);
+         image[kImageSize - 1] = 0x12;
+         WriteImageFile(p, image);
+       },
+       SaveOutcome::ChangedOnDisk},
+      {"no longer an image",
+       [](const std::string& p) {
+         test::WriteFile(p, {1, 2, 3});
+       },
+       SaveOutcome::ChangedOnDisk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Opened o;
+    c.change(o.path);
+    EXPECT_EQ(o.guard.Save(o.doc), c.outcome);
+  }
+}
+
+TEST(ImageFileGuard, ASaveUnderAnotherNameOrAfterForgetIsNotChecked) {
+  Opened o;
+  WriteDisk(o.path, 0x22);
+  WriteDisk(o.dir.file("other.dsk"), 0x33);
+  o.doc.ImageFileName = o.dir.file("other.dsk");
+  EXPECT_EQ(o.guard.Save(o.doc), SaveOutcome::Saved);
+  EXPECT_EQ(ReadFile(o.dir.file("other.dsk"))[0], 0x99);
+
+  o.guard.Forget();
+  o.doc.ImageFileName = o.path;
+  EXPECT_EQ(o.guard.Save(o.doc), SaveOutcome::Saved);
+}
+
+TEST(ImageFileGuard, HoldsTheLockForAWholeChangeWithoutWaitingForItself) {
+  TempDir dir;
+  const std::string path = dir.file("disk.sad");
+  WriteDisk(path, 0x11);
+  Document doc;
+  ImageFileGuard guard;
+  guard.HoldLock(path);
+  doc.OpenFileName = path;
+  ASSERT_TRUE(guard.Load(doc));
+  doc.DiskImage[5] = 0x55;
+  EXPECT_EQ(guard.Save(doc), SaveOutcome::Saved);
+  EXPECT_EQ(ReadFile(path)[22 + 5], 0x55);
+}
+
+}  // namespace
+}  // namespace pk
