@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/imagefiles.h"
 #include "samfs/document.h"
 #include "samfs/listing.h"
 
@@ -71,15 +72,26 @@ Command CheckCommand();
 void LoadImage(Document& doc, const std::string& path);
 // Loads an image as LoadImage does, scans its directory and gives the listing rows.
 std::vector<ListingRow> OpenImage(Document& doc, const std::string& path);
+// Opens an image as OpenImage does, for a command that changes it: the guard holds the image's
+// lock from before the load until the command ends, so that commands changing one image at once
+// take turns and none loses the other's work.
+std::vector<ListingRow> OpenImageForChange(Document& doc, ImageFileGuard& guard, const std::string& path);
 // Opens each image in turn into the one document and runs `each` on it. An image that cannot be
 // read is reported and the rest go on. Gives the worst exit status.
 int ForEachImage(const std::vector<std::string>& paths, Document& doc,
                  const std::function<int(const std::string& path, const std::vector<ListingRow>& rows)>& each);
-// Prints a refusal or a file error on standard error.
+// Prints a refusal, a file error or another exception on standard error.
 void Report(const std::exception& error);
 
-// Writes the document back to the file it came from, atomically.
-void SaveImage(Document& doc);
+// Writes the document back to the file it came from, atomically, under the guard's lock; refuses
+// when another program changed the file since it was read.
+void SaveImage(Document& doc, ImageFileGuard& guard);
+// Writes the document to ImageFileName, replacing whatever is there (new, convert).
+void WriteNewImage(Document& doc);
+
+// Runs one command with one error boundary: a refusal, a file error, lack of memory or any other
+// standard exception becomes a message on standard error and a non-zero exit status.
+int RunGuarded(const std::string& command, const std::function<int()>& body);
 
 // The listing row that FILE names: its number as the listing shows it, or its name (trailing
 // blanks ignored). Ends the command when nothing or more than one file matches.

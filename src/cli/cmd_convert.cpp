@@ -11,7 +11,7 @@ int Run(const Args& args) {
   Document doc;
   LoadImage(doc, args.positional[0]);
   doc.ImageFileName = out;
-  SaveDiskImage(doc);
+  WriteNewImage(doc);
   return kExitOk;
 }
 

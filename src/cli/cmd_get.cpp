@@ -1,13 +1,11 @@
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
-#include <set>
 
 #include "cli/cli.h"
+#include "host/pcfiles.h"
+#include "host/pcnames.h"
 #include "platform/fileerror.h"
-#include "platform/fileio.h"
 #include "samfs/files.h"
 
 namespace pk::cli {
@@ -23,13 +21,6 @@ void WriteToStdout(const std::vector<std::uint8_t>& bytes) {
     ThrowFileError("write", "standard output");
 }
 
-// "name_2.ext" for the second file of a name: the number goes before the extension.
-std::string WithSuffix(const std::string& name, int n) {
-  auto dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return name + "_" + std::to_string(n);
-  return name.substr(0, dot) + "_" + std::to_string(n) + name.substr(dot);
-}
-
 int GetAll(const Args& args) {
   if (args.positional.size() != 2) BadUsage("get --all needs IMAGE and DIR");
   const std::string& image = args.positional[0];
@@ -38,14 +29,11 @@ int GetAll(const Args& args) {
   auto rows = OpenImage(doc, image);
 
   // Every name is decided before anything is written, so a refusal leaves the folder untouched.
-  std::set<std::string> taken;
+  std::vector<std::string> samNames;
+  for (const ListingRow& row : rows) samNames.push_back(row.name);
   std::vector<std::string> targets;
   std::vector<std::string> existing;
-  for (const ListingRow& row : rows) {
-    const std::string base = PcNameFor(row.name);
-    std::string name = base;
-    for (int n = 2; taken.count(name); ++n) name = WithSuffix(base, n);
-    taken.insert(name);
+  for (const std::string& name : UniquePcNames(samNames)) {
     std::string target = (std::filesystem::path(dir) / name).string();
     if (PathExists(target)) existing.push_back(target);
     targets.push_back(std::move(target));
@@ -58,14 +46,8 @@ int GetAll(const Args& args) {
 
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) throw FileError("create", dir, ec);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    // A link in the folder is replaced, never followed out of it.
-    struct stat st {};
-    if (::lstat(targets[i].c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(targets[i].c_str()) != 0)
-      ThrowFileError("delete", targets[i]);
-    WriteFileAtomically(targets[i], ExtractSamFile(doc, rows[i].slot));
-  }
+  if (ec) throw FileError("create the folder", dir, ec);
+  for (std::size_t i = 0; i < rows.size(); ++i) ExtractToPcFile(doc, rows[i].slot, targets[i]);
   return kExitOk;
 }
 
@@ -94,7 +76,7 @@ int Run(const Args& args) {
     mayReplace = args.has("--force");
   }
   if (!mayReplace && PathExists(dest)) Refuse(dest + " exists already (use --force to replace it)");
-  WriteFileAtomically(dest, ExtractSamFile(doc, row.slot));
+  ExtractToPcFile(doc, row.slot, dest);
   return kExitOk;
 }
 

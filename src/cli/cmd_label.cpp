@@ -9,16 +9,19 @@ int Run(const Args& args) {
   if (args.positional.empty() || args.positional.size() > 2) BadUsage("label needs IMAGE and maybe NAME");
   const std::string& image = args.positional[0];
   Document doc;
-  OpenImage(doc, image);
-  UpdateStatusBar(doc);  // builds DiskName
   if (args.positional.size() == 1) {
+    OpenImage(doc, image);
+    UpdateStatusBar(doc);  // builds DiskName
     const std::string name = TrimName(doc.DiskName);
     if (!name.empty()) Out(Latin1ToUtf8(name) + "\n");
     return kExitOk;
   }
+  ImageFileGuard guard;
+  OpenImageForChange(doc, guard, image);
+  UpdateStatusBar(doc);
   const std::string name = DiskText(args.positional[1], static_cast<std::size_t>(DiskNameMaxLength(doc)), "disk name");
   ChangeDiskName(doc, name);
-  SaveImage(doc);
+  SaveImage(doc, guard);
   return kExitOk;
 }
 

@@ -31,7 +31,7 @@ int Run(const Args& args) {
   Document doc;
   NewDiskImage(doc, format, name);
   doc.ImageFileName = path;
-  SaveDiskImage(doc);
+  WriteNewImage(doc);
   return kExitOk;
 }
 

@@ -10,7 +10,8 @@ int Run(const Args& args) {
   if (args.positional.size() < 2) BadUsage("put needs IMAGE and at least one PCFILE");
   const std::string& image = args.positional[0];
   Document doc;
-  OpenImage(doc, image);
+  ImageFileGuard guard;
+  OpenImageForChange(doc, guard, image);
   int status = kExitOk;
   for (std::size_t i = 1; i < args.positional.size(); ++i) {
     const std::string& pcFile = args.positional[i];
@@ -21,7 +22,7 @@ int Run(const Args& args) {
       status = kExitRefused;
     }
   }
-  if (doc.ImageModified) SaveImage(doc);
+  if (doc.ImageModified) SaveImage(doc, guard);
   return status;
 }
 

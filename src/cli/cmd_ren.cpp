@@ -10,9 +10,10 @@ int Run(const Args& args) {
   const std::string& image = args.positional[0];
   const std::string name = DiskText(args.positional[2], entry::kFileNameLength, "name");
   Document doc;
-  auto rows = OpenImage(doc, image);
+  ImageFileGuard guard;
+  auto rows = OpenImageForChange(doc, guard, image);
   RenameSamFile(doc, FindRow(rows, args.positional[1], image), name);
-  SaveImage(doc);
+  SaveImage(doc, guard);
   return kExitOk;
 }
 

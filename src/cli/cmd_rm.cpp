@@ -10,7 +10,8 @@ int Run(const Args& args) {
   if (args.positional.size() < 2) BadUsage("rm needs IMAGE and at least one FILE");
   const std::string& image = args.positional[0];
   Document doc;
-  auto rows = OpenImage(doc, image);
+  ImageFileGuard guard;
+  auto rows = OpenImageForChange(doc, guard, image);
   // Every FILE is found before anything is deleted, so a wrong one changes nothing.
   std::vector<int> doomed;
   for (std::size_t i = 1; i < args.positional.size(); ++i) doomed.push_back(FindRow(rows, args.positional[i], image));
@@ -18,7 +19,7 @@ int Run(const Args& args) {
   doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
   // From the last row up, so that the earlier rows keep their indices.
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) DeleteSamFile(doc, *it);
-  SaveImage(doc);
+  SaveImage(doc, guard);
   return kExitOk;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <new>
 
 #include "cli/cli.h"
 #include "image/imagefile.h"
@@ -59,15 +60,47 @@ std::vector<ListingRow> OpenImage(Document& doc, const std::string& path) {
   return ScanDirectory(doc);
 }
 
-void SaveImage(Document& doc) {
-  SaveDiskImage(doc);
+std::vector<ListingRow> OpenImageForChange(Document& doc, ImageFileGuard& guard, const std::string& path) {
+  guard.HoldLock(path);
+  doc.OpenFileName = path;
+  if (!guard.Load(doc)) Refuse(path + ": Invalid diskimage");
+  return ScanDirectory(doc);
+}
+
+void SaveImage(Document& doc, ImageFileGuard& guard) {
+  if (guard.Save(doc) == SaveOutcome::ChangedOnDisk)
+    Refuse(doc.ImageFileName + ": changed on disk since it was opened; not saved");
+}
+
+void WriteNewImage(Document& doc) {
+  ImageFileGuard guard;
+  guard.Save(doc, true);
 }
 
 void Report(const std::exception& error) {
   if (const auto* file = dynamic_cast<const FileError*>(&error)) {
-    std::cerr << "platterkin-cli: " << file->path() << ": " << file->description() << "\n";
+    std::cerr << "platterkin-cli: " << file->message() << "\n";
   } else {
     std::cerr << "platterkin-cli: " << error.what() << "\n";
+  }
+}
+
+int RunGuarded(const std::string& command, const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const Failure& f) {
+    Report(f);
+    if (f.status == kExitUsage) std::cerr << "Try 'platterkin-cli " << command << " --help'.\n";
+    return f.status;
+  } catch (const FileError& e) {
+    Report(e);
+    return kExitRefused;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "platterkin-cli: " << command << ": not enough memory\n";
+    return kExitRefused;
+  } catch (const std::exception& e) {
+    std::cerr << "platterkin-cli: " << command << ": " << e.what() << "\n";
+    return kExitRefused;
   }
 }
 

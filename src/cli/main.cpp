@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "platform/fileerror.h"
+#include "platform/signals.h"
 
 #ifndef PLATTERKIN_VERSION
 #define PLATTERKIN_VERSION "0.0.0"
@@ -50,22 +50,15 @@ int Run(int argc, char** argv) {
   }
   for (const Command& command : Commands()) {
     if (args[0] != command.name) continue;
-    std::vector<std::string> rest(args.begin() + 1, args.end());
-    try {
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    return RunGuarded(command.name, [&] {
       Args parsed = ParseArgs(rest, command.spec);
       if (parsed.has("--help")) {
         Out(command.help);
         return kExitOk;
       }
       return command.run(parsed);
-    } catch (const Failure& f) {
-      Report(f);
-      if (f.status == kExitUsage) std::cerr << "Try 'platterkin-cli " << command.name << " --help'.\n";
-      return f.status;
-    } catch (const FileError& e) {
-      Report(e);
-      return kExitRefused;
-    }
+    });
   }
   std::cerr << "platterkin-cli: unknown command '" << args[0] << "'\nTry 'platterkin-cli --help'.\n";
   return kExitUsage;
@@ -75,6 +68,7 @@ int Run(int argc, char** argv) {
 }  // namespace pk::cli
 
 int main(int argc, char** argv) {
+  pk::ProtectFileWritesFromSignals();
   int status = pk::cli::Run(argc, argv);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::perror("platterkin-cli: standard output");

@@ -1,0 +1,332 @@
+// platterkin-cli against hostile names, links, concurrent writers, full disks and odd files: run as
+// a process on temporary folders, as a user or an attacker would run it.
+//
+// PLATTERKIN_CLI_UNDER_TEST names another build of the tool to run these tests against (to see
+// that each one catches the fault it is about).
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "image/imagefile.h"
+#include "samfs/directory.h"
+#include "samfs/direntry.h"
+#include "samfs/document.h"
+#include "samfs/files.h"
+#include "support/imagebuilder.h"
+#include "support/process.h"
+#include "support/tempdir.h"
+
+namespace pk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+std::string Tool() {
+  const char* other = std::getenv("PLATTERKIN_CLI_UNDER_TEST");
+  return other && *other ? other : PLATTERKIN_CLI;
+}
+
+test::ProcessResult Cli(const std::vector<std::string>& args, const std::string& cwd = {},
+                        const test::ChildSetup& setup = {}) {
+  return test::RunProcess(Tool(), args, cwd, setup);
+}
+
+const LocalTime kWhen{5, 3, 2024, 14, 7};
+
+// A new SAM-DOS image at `path` holding the given files.
+void MakeImage(const std::string& path, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files) {
+  Document doc;
+  test::NewImage(doc, kSamDos);
+  ScanDirectory(doc);
+  for (const auto& [name, content] : files) EXPECT_EQ(AddSamFile(doc, content, name, kWhen).outcome, AddOutcome::Added);
+  doc.ImageFileName = path;
+  SaveDiskImage(doc);
+}
+
+// The names of the files an image lists, by `ls --json`.
+std::vector<std::string> ListedNames(const std::string& image) {
+  const auto r = Cli({"ls", "--json", image});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;
+  for (std::size_t at = r.out.find("\"name\":\""); at != std::string::npos; at = r.out.find("\"name\":\"", at + 1)) {
+    const std::size_t from = at + 8;
+    std::string name = r.out.substr(from, r.out.find('"', from) - from);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Limits a child's file size, as `ulimit -f` does.
+test::ChildSetup FileSizeLimit(rlim_t bytes) {
+  return [bytes] {
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  };
+}
+
+// Runs the child as an ordinary user: when the tests run as root (as CI does), the child drops to
+// nobody; an ordinary user stays who it is.
+void AsOrdinaryUser() {
+  ::setgroups(0, nullptr);
+  if (::setgid(65534) != 0 && errno != EPERM) ::_exit(126);
+  if (::setuid(65534) != 0 && errno != EPERM) ::_exit(126);
+}
+
+// Ends a child that hangs, so that a hang fails the test instead of stopping the run.
+void HangLimit() {
+  ::alarm(20);
+}
+
+// --- Extraction never writes through a link --------------------------------------------------
+
+TEST(CliReliability, GetReplacesALinkAtItsTargetInsteadOfWritingThroughIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // after "get", run in the image's folder; "" is the image
+    const char* linkName;
+  };
+  const Case cases[] = {
+      {"into a folder", {"--force", "", "LOADER", "out/"}, "out/LOADER"},
+      {"into the current folder", {"--force", "", "LOADER"}, "LOADER"},
+      {"to a DEST that is a link", {"", "LOADER", "out/chosen"}, "out/chosen"},
+      {"every file into a folder", {"--all", "--force", "", "out"}, "out/LOADER"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto content = test::Pattern(700, 9);
+    MakeImage(dir.file("disk.dsk"), {{"LOADER", content}});
+    fs::create_directory(dir.path() / "out");
+    const std::string victim = dir.file("victim.txt");
+    WriteFile(victim, {'k', 'e', 'e', 'p'});
+    fs::create_symlink(victim, dir.path() / c.linkName);
+
+    std::vector<std::string> args = {"get"};
+    for (const std::string& a : c.args) args.push_back(a.empty() ? dir.file("disk.dsk") : a);
+    const auto r = Cli(args, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(victim), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(fs::is_symlink(dir.path() / c.linkName));
+    EXPECT_EQ(ReadFile((dir.path() / c.linkName).string()), content);
+  }
+}
+
+// --- Concurrent writers -------------------------------------------------------------------------
+
+TEST(CliReliability, TwoPutsAtOnceLoseNoFileIn50Rounds) {
+  TempDir dir;
+  WriteFile(dir.file("FIRST"), test::Pattern(20'000, 1));
+  WriteFile(dir.file("SECOND"), test::Pattern(20'000, 2));
+  int lost = 0;
+  for (int round = 0; round < 50; ++round) {
+    const std::string image = dir.file("shared.dsk");
+    MakeImage(image, {});
+    const pid_t a = test::StartProcess(Tool(), {"put", image, dir.file("FIRST")});
+    const pid_t b = test::StartProcess(Tool(), {"put", image, dir.file("SECOND")});
+    const int statusA = test::WaitProcess(a);
+    const int statusB = test::WaitProcess(b);
+    ASSERT_EQ(statusA, 0) << "round " << round;
+    ASSERT_EQ(statusB, 0) << "round " << round;
+    auto names = ListedNames(image);
+    std::sort(names.begin(), names.end());
+    if (names != std::vector<std::string>{"FIRST", "SECOND"}) ++lost;
+  }
+  EXPECT_EQ(lost, 0) << "rounds in which a file was lost";
+}
+
+// --- Write-protected and hard-linked images ------------------------------------------------------
+
+TEST(CliReliability, PutRefusesAnImageTheUserMayNotWrite) {
+  TempDir dir;
+  // An ordinary user may make files in the folder: only the image's own mode forbids the change.
+  fs::permissions(dir.path(), fs::perms::all);
+  const std::string image = dir.file("locked.dsk");
+  MakeImage(image, {});
+  ::chmod(image.c_str(), 0444);
+  WriteFile(dir.file("NEW"), {1, 2, 3});
+  ::chmod(dir.file("NEW").c_str(), 0644);
+  const auto before = ReadFile(image);
+
+  const auto r = Cli({"put", image, dir.file("NEW")}, {}, AsOrdinaryUser);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "platterkin-cli: cannot write " + image + ": Permission denied.\n");
+  EXPECT_EQ(ReadFile(image), before);
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"NEW", "locked.dsk"}));
+}
+
+TEST(CliReliability, PutKeepsTheOtherNamesOfAHardLinkedImage) {
+  TempDir dir;
+  const std::string image = dir.file("games.dsk");
+  MakeImage(image, {{"OLD", {7}}});
+  fs::create_hard_link(image, dir.file("backup-name.dsk"));
+  WriteFile(dir.file("NEW"), test::Pattern(3'000, 4));
+  struct stat before {};
+  ASSERT_EQ(::stat(image.c_str(), &before), 0);
+
+  const auto r = Cli({"put", image, dir.file("NEW")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct stat after {
+  }, other{};
+  ASSERT_EQ(::stat(image.c_str(), &after), 0);
+  ASSERT_EQ(::stat(dir.file("backup-name.dsk").c_str(), &other), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(other.st_ino, after.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(ListedNames(dir.file("backup-name.dsk")), (std::vector<std::string>{"OLD", "NEW"}));
+  // The copy of the old bytes made for the rewrite is gone again.
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"NEW", "backup-name.dsk", "games.dsk"}));
+}
+
+// --- File-size limit and the folder flush --------------------------------------------------------
+
+TEST(CliReliability, PutUnderAFileSizeLimitFailsCleanly) {
+  TempDir dir;
+  const std::string image = dir.file("big.sad");
+  MakeImage(image, {});
+  WriteFile(dir.file("ADD"), {1});
+  const auto before = ReadFile(image);
+  const auto r = Cli({"put", image, dir.file("ADD")}, {}, FileSizeLimit(100'000));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "platterkin-cli: cannot write " + image + ": File too large.\n");
+  EXPECT_EQ(ReadFile(image), before);
+  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"ADD", "big.sad"}))
+      << "the temporary file was left behind";
+}
+
+TEST(CliReliability, ASaveFlushesTheFolderAfterTheRename) {
+  TempDir dir;
+  const std::string image = dir.file("flush.dsk");
+  MakeImage(image, {});
+  WriteFile(dir.file("ADD"), {1});
+  // strace shows each fsync with the path of its descriptor. LeakSanitizer cannot run under a tracer.
+  const auto r = test::RunProcess("/usr/bin/strace",
+                                  {"-f", "-y", "-e", "trace=fsync,rename,renameat,renameat2", "-o", dir.file("trace"),
+                                   Tool(), "put", image, dir.file("ADD")},
+                                  {}, [] { ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1); });
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(dir.file("trace"));
+  std::string line;
+  int renamed = -1, flushed = -1, n = 0;
+  while (std::getline(in, line)) {
+    if (line.find("rename") != std::string::npos && line.find("flush.dsk\"") != std::string::npos) renamed = n;
+    if (line.find("fsync(") != std::string::npos && line.find("<" + dir.path().string() + ">") != std::string::npos)
+      flushed = n;
+    ++n;
+  }
+  EXPECT_GE(renamed, 0);
+  EXPECT_GT(flushed, renamed) << "no fsync of the folder after the rename";
+}
+
+// --- PC files that are not regular, images that are not regular ---------------------------------
+
+TEST(CliReliability, PutReadsAPipeToItsEnd) {
+  TempDir dir;
+  const std::string image = dir.file("pipe.dsk");
+  MakeImage(image, {});
+  const std::string fifo = dir.file("STREAM");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::signal(SIGPIPE, SIG_IGN);  // a reader that stops early must not end the test
+  const auto content = test::Pattern(100'000, 6);
+  std::thread writer([&] {
+    std::ofstream out(fifo, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+  });
+  const auto r = Cli({"put", image, fifo}, {}, HangLimit);
+  writer.join();
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto out = Cli({"get", image, "STREAM", "-"});
+  EXPECT_EQ(std::vector<std::uint8_t>(out.out.begin(), out.out.end()), content);
+}
+
+TEST(CliReliability, PutOfAnEndlessFileStopsAtWhatADiskHolds) {
+  TempDir dir;
+  const std::string image = dir.file("zero.dsk");
+  MakeImage(image, {});
+  const auto before = ReadFile(image);
+  const auto r = Cli({"put", image, "/dev/zero"}, {}, HangLimit);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "platterkin-cli: /dev/zero: Not enough free space on disk\n");
+  EXPECT_EQ(ReadFile(image), before);
+}
+
+TEST(CliReliability, AnImageThatIsNotARegularFileIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("x.dsk").c_str(), 0600), 0);
+  for (const char* command : {"ls", "check", "put"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> args = {command, dir.file("x.dsk")};
+    if (std::string(command) == "put") args.push_back("/dev/null");
+    const auto r = Cli(args, {}, HangLimit);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "platterkin-cli: cannot open " + dir.file("x.dsk") + ": Not a regular file.\n");
+  }
+}
+
+// --- Name picking of get --all -----------------------------------------------------------------
+
+TEST(CliReliability, GetAllOfAFullDirectoryOfEqualNames) {
+  TempDir dir;
+  Document doc;
+  test::FullMasterDosDirectory(doc, 1, false);
+  for (int slot = 0; slot < entry::kMaxSlots; ++slot) test::PokeName(doc, slot, "SAME");
+  doc.ImageFileName = dir.file("same.dsk");
+  SaveDiskImage(doc);
+  const auto r = Cli({"get", "--all", "--force", dir.file("same.dsk"), dir.file("out")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto names = FolderEntries(dir.path() / "out");
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(entry::kMaxSlots));
+  EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "SAME_3200"));
+}
+
+// --- Error messages name the operation and the path -----------------------------------------------
+
+TEST(CliReliability, ErrorsNameTheOperationAndThePath) {
+  TempDir dir;
+  WriteFile(dir.file("plain"), {1});
+  MakeImage(dir.file("ok.dsk"), {});
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"new", dir.file("plain/x.dsk")},
+       "platterkin-cli: cannot create a temporary file in " + dir.file("plain") + ": Not a directory.\n"},
+      {{"ls", dir.file("none.dsk")},
+       "platterkin-cli: cannot open " + dir.file("none.dsk") + ": No such file or directory.\n"},
+      {{"put", dir.file("ok.dsk"), dir.file("missing")},
+       "platterkin-cli: cannot open " + dir.file("missing") + ": No such file or directory.\n"},
+      {{"get", "--all", dir.file("ok.dsk"), dir.file("plain/sub")},
+       "platterkin-cli: cannot create the folder " + dir.file("plain/sub") + ": Not a directory.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const auto r = Cli(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+}  // namespace
+}  // namespace pk
