@@ -19,7 +19,7 @@ void TForm1::LoadDiskImage() {
   doc.ImageLoaded = false;
   InitDiskImage();
   doc.OpenFileName = pk::DisplayFileName(doc.OpenFileName);
-  if (pk::LoadDiskImage(doc)) {
+  if (m_imageFile.Load(doc)) {
     InitDiskImage();
     return;
   }
@@ -32,11 +32,10 @@ bool TForm1::SaveChanges() {
   if (!doc.ImageModified) return true;
   switch (Ask(MessageBoxSpec::Buttons::YesNoCancel, QStringLiteral("Save changes to diskimage ?"), 267)) {
     case BoxAnswer::Yes: {
-      const bool askedForName = doc.ImageUntitled;
-      if (askedForName && !SaveDiskimageDialog()) return false;
-      pk::SaveDiskImage(doc);
-      if (askedForName) ShowTitle();
-      return true;
+      if (!doc.ImageUntitled) return SaveDiskImage();
+      const std::string previous = doc.ImageFileName;
+      if (!SaveDiskimageDialog()) return false;
+      return SaveUnderConfirmedName(previous);
     }
     case BoxAnswer::No:
       return true;
@@ -71,6 +70,36 @@ bool TForm1::SaveDiskimageDialog() {
   return true;
 }
 
+bool TForm1::SaveDiskImage() {
+  pk::Document& doc = *m_doc;
+  if (m_imageFile.Save(doc) == pk::SaveOutcome::Saved) return true;
+  const QString name = PathToQString(std::string(pk::LastComponent(doc.ImageFileName)));
+  const QString question = QStringLiteral("\r") + name +
+                           QStringLiteral(
+                               " has been changed on disk since it was opened.\r\n"
+                               "Replace it with this diskimage ?");
+  if (Ask(MessageBoxSpec::Buttons::YesNo, question, 380) != BoxAnswer::Yes) return false;
+  m_imageFile.Save(doc, true);
+  return true;
+}
+
+bool TForm1::SaveUnderConfirmedName(const std::string& previousName) {
+  bool saved = false;
+  try {
+    saved = SaveDiskImage();
+  } catch (...) {
+    // The title still shows the previous name: the next plain save must not go elsewhere.
+    m_doc->ImageFileName = previousName;
+    throw;
+  }
+  if (!saved) {
+    m_doc->ImageFileName = previousName;
+    return false;
+  }
+  ShowTitle();
+  return true;
+}
+
 void TForm1::Opendiskimage1Click() {
   if (!SaveChanges()) return;
   FileDialogSpec spec;
@@ -87,16 +116,17 @@ void TForm1::Opendiskimage1Click() {
 }
 
 void TForm1::Savediskimage1Click() {
-  const bool askedForName = m_doc->ImageUntitled;
-  if (askedForName && !SaveDiskimageDialog()) return;
-  pk::SaveDiskImage(*m_doc);
-  if (askedForName) ShowTitle();
+  if (!m_doc->ImageUntitled) {
+    SaveDiskImage();
+    return;
+  }
+  const std::string previous = m_doc->ImageFileName;
+  if (SaveDiskimageDialog()) SaveUnderConfirmedName(previous);
 }
 
 void TForm1::Savediskimageas1Click() {
-  if (!SaveDiskimageDialog()) return;
-  pk::SaveDiskImage(*m_doc);
-  ShowTitle();
+  const std::string previous = m_doc->ImageFileName;
+  if (SaveDiskimageDialog()) SaveUnderConfirmedName(previous);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include <QTreeWidget>
 
 #include "host/pcfiles.h"
-#include "platform/fileio.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
 #include "samfs/summary.h"
@@ -42,8 +41,7 @@ void TForm1::ExtractFile1Click() {
   spec.confirmOverwrite = false;
   const FileDialogResult result = m_dialogs.fileDialog(this, spec);
   if (!result.accepted || result.files.isEmpty()) return;
-  const std::vector<std::uint8_t> content = pk::ExtractSamFile(*m_doc, m_doc->FileSlots[std::size_t(row)]);
-  pk::WriteFileAtomically(QStringToPath(result.files.first()), content);
+  pk::ExtractToPcFile(*m_doc, m_doc->FileSlots[std::size_t(row)], QStringToPath(result.files.first()));
 }
 
 void TForm1::AddFile1Click() {

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <new>
 
 #include "platform/fileerror.h"
 #include "platform/paths.h"
@@ -227,6 +228,9 @@ void TForm1::InitDiskImage() {
   pk::Document& doc = *m_doc;
   doc.ImageModified = false;
   const bool loaded = doc.ImageLoaded;
+  // Whatever replaces the image (a load, a new image, a floppy read) starts here without one: the
+  // image no longer comes from the file that was last read or saved.
+  if (!loaded) m_imageFile.Forget();
   Savediskimage1->setEnabled(loaded);
   Savediskimageas1->setEnabled(loaded);
   Changediskname1->setEnabled(loaded);
@@ -338,18 +342,25 @@ void TForm1::ShowError(const QString& text, int width) {
 }
 
 bool TForm1::RunCommand(const std::function<void()>& command) {
+  QString text;
   try {
     command();
     return true;
   } catch (const pk::FileError& error) {
-    MessageBoxSpec spec;
-    spec.icon = MessageBoxSpec::Icon::Error;
-    spec.buttons = MessageBoxSpec::Buttons::Ok;
-    spec.title = kApplicationTitle;
-    spec.text = QString::fromLocal8Bit(error.description());
-    m_dialogs.messageBox(this, spec);
-    return false;
+    text = QString::fromLocal8Bit(error.message());
+    text[0] = text[0].toUpper();
+  } catch (const std::bad_alloc&) {
+    text = QStringLiteral("Not enough memory to finish the command.");
+  } catch (const std::exception& error) {
+    text = QStringLiteral("The command failed: ") + QString::fromLocal8Bit(error.what());
   }
+  MessageBoxSpec spec;
+  spec.icon = MessageBoxSpec::Icon::Error;
+  spec.buttons = MessageBoxSpec::Buttons::Ok;
+  spec.title = kApplicationTitle;
+  spec.text = text;
+  m_dialogs.messageBox(this, spec);
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------

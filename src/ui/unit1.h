@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "host/imagefiles.h"
 #include "samfs/document.h"
 #include "ui/userdialogs.h"
 
@@ -43,6 +44,10 @@ class TForm1 : public QMainWindow {
   bool SaveChanges();
   // True when the user confirmed a name, which is then ImageFileName.
   bool SaveDiskimageDialog();
+  // Writes the image to ImageFileName, asking first when that file has been changed on disk since
+  // it was opened; gives false when the user keeps that file and nothing was written. Throws
+  // pk::FileError.
+  bool SaveDiskImage();
 
   // Fills listing row `row` (just inserted at its place) and enables the file commands.
   void AddDirEntry(int row, const pk::ListingRow& listing);
@@ -59,7 +64,8 @@ class TForm1 : public QMainWindow {
   // Files dropped on the window, in the order the file manager gave them.
   void DropFiles(const QStringList& paths);
 
-  // Runs a command; a file error ends it and is shown in the application's error box.
+  // Runs a command; a file error, lack of memory or any other standard exception ends it and is
+  // shown in the application's error box, so that nothing escapes the window's event loop.
   bool RunCommand(const std::function<void()>& command);
   // Top-left corner of a message box of width w, centred on this window by the box rule.
   QPoint MessageBoxPosition(int width) const;
@@ -131,7 +137,12 @@ class TForm1 : public QMainWindow {
   void SetFileCommandsEnabled(bool enabled);
   void FitCellText(QTreeWidgetItem* item, int column) const;
 
+  // SaveDiskImage under a name just confirmed in the save dialog; when nothing is saved, the
+  // previous name is put back and the title stays as it is.
+  bool SaveUnderConfirmedName(const std::string& previousName);
+
   std::unique_ptr<pk::Document> m_doc;
+  pk::ImageFileGuard m_imageFile;  // the file the image was read from or last saved to
   UserDialogs& m_dialogs;
   InstanceStarter& m_starter;
   QStringList m_arguments;

@@ -214,7 +214,8 @@ class FilesTest : public QObject {
     QCOMPARE(refusal.text, QStringLiteral("Not enough free space on disk"));
     QCOMPARE(refusal.width, 226);
     QCOMPARE(*refusal.topLeft, h.form->MessageBoxPosition(226));
-    QCOMPARE(h.dialogs.boxes[1].text, QStringLiteral("No such file or directory."));
+    QCOMPARE(h.dialogs.boxes[1].text,
+             QStringLiteral("Cannot open ") + Q(gone) + QStringLiteral(": No such file or directory."));
     QCOMPARE(h.form->ListView1->topLevelItemCount(), 1);
     QCOMPARE(h.dialogs.fileDialogs[0].filters, QStringList{"All files (*)"});
     QCOMPARE(h.dialogs.fileDialogs[0].mode, FileDialogSpec::Mode::OpenMany);

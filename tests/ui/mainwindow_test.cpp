@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -226,7 +227,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.dialogs.beeps, 0);
     QCOMPARE(h.dialogs.boxes.size(), 1);
     QCOMPARE(h.dialogs.boxes[0].title, QStringLiteral("SAM Coupé Platterkin"));
-    QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("No such file or directory."));
+    QCOMPARE(h.dialogs.boxes[0].text,
+             QStringLiteral("Cannot open ") + Q(dir.file("gone.dsk")) + QStringLiteral(": No such file or directory."));
     QVERIFY(!h.doc().ImageLoaded);
     QCOMPARE(h.doc().OpenFileName, dir.file("gone.dsk"));  // kept after a file error
     QCOMPARE(h.form->windowTitle(), kNoImageTitle);
@@ -465,16 +467,26 @@ class MainWindowTest : public QObject {
     h.open(path);
     h.doc().ImageModified = true;
     h.doc().DiskImage[0] = 0x99;
+    // A folder that is not there fails the save for root too.
     const std::string target = dir.file("missing-folder/copy.sad");
     h.dialogs.answerFile(Q(target), 1);
     h.form->Savediskimageas1->trigger();
     QCOMPARE(h.dialogs.boxes.size(), 1);
     QCOMPARE(h.dialogs.boxes[0].title, QStringLiteral("SAM Coupé Platterkin"));
-    QVERIFY(h.dialogs.boxes[0].text.endsWith(QLatin1Char('.')));
+    QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("Cannot create a temporary file in ") +
+                                          Q(dir.file("missing-folder")) +
+                                          QStringLiteral(": No such file or directory."));
     QVERIFY(h.doc().ImageModified);
-    QCOMPARE(h.doc().ImageFileName, target);                                             // the confirmed name stays
-    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - game.dsk"));  // title not updated
+    // The name the title shows stays the name a save writes to.
+    QCOMPARE(h.doc().ImageFileName, path);
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - game.dsk"));
     QCOMPARE(FileBytes(path).at(0), char(0x22));
+    QVERIFY(!QFileInfo::exists(Q(target)));
+    h.form->Savediskimage1->trigger();
+    QCOMPARE(FileBytes(path).at(0), char(0x99));
+    QVERIFY(!h.doc().ImageModified);
+    h.doc().ImageModified = true;
+    h.doc().ImageFileName = target;  // a titled image whose folder has gone
 
     // A failing save from the close question keeps the window open.
     h.dialogs.boxAnswers << BoxAnswer::Yes;

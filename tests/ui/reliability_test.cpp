@@ -1,0 +1,120 @@
+// The window against other programs' changes, links and exceptions: what it asks, writes and shows.
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+
+#include "imagebuilder.h"
+#include "platform/fileerror.h"
+#include "uitestsupport.h"
+
+using namespace uitest;
+using pk::test::TempDir;
+
+class ReliabilityTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void saveAsksBeforeOverwritingAFileChangedOnDisk() {
+    TempDir dir;
+    const std::string path = dir.file("game.dsk");
+    WriteImage(path, 0x11);
+    Harness h;
+    h.open(path);
+    h.doc().DiskImage[0] = 0x99;
+    h.doc().ImageModified = true;
+    WriteImage(path, 0x22);  // another program saves its own change meanwhile
+
+    h.dialogs.boxAnswers << BoxAnswer::No;
+    h.form->Savediskimage1->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 1);
+    const MessageBoxSpec& question = h.dialogs.boxes[0];
+    QCOMPARE(question.title, QStringLiteral("Confirm"));
+    QCOMPARE(question.icon, MessageBoxSpec::Icon::Question);
+    QCOMPARE(question.buttons, MessageBoxSpec::Buttons::YesNo);
+    QCOMPARE(question.text, QStringLiteral("\rgame.dsk has been changed on disk since it was opened.\r\n"
+                                           "Replace it with this diskimage ?"));
+    QCOMPARE(h.dialogs.beeps, 0);
+    QCOMPARE(pk::test::ReadFile(path)[0], 0x22);
+    QVERIFY(h.doc().ImageModified);
+
+    // Closing asks to save; keeping the other program's file keeps the window open.
+    h.dialogs.boxAnswers << BoxAnswer::Yes << BoxAnswer::No;
+    QVERIFY(!h.form->close());
+    QCOMPARE(pk::test::ReadFile(path)[0], 0x22);
+
+    h.dialogs.boxAnswers << BoxAnswer::Yes;
+    h.form->Savediskimage1->trigger();
+    QCOMPARE(pk::test::ReadFile(path)[0], 0x99);
+    QVERIFY(!h.doc().ImageModified);
+    // Now the file holds what the window wrote: the next save asks nothing.
+    h.doc().ImageModified = true;
+    const int asked = int(h.dialogs.boxes.size());
+    h.form->Savediskimage1->trigger();
+    QCOMPARE(int(h.dialogs.boxes.size()), asked);
+    QVERIFY(h.dialogs.unexpected.isEmpty());
+  }
+
+  void anImageThatIsNotReplacedIsSavedWithoutAQuestion() {
+    TempDir dir;
+    const std::string path = dir.file("game.sad");
+    WriteImage(path, 0x11);
+    Harness h;
+    h.open(path);
+    h.doc().DiskImage[0] = 0x99;
+    h.doc().ImageModified = true;
+    WriteImage(path, 0x11);  // the same disk written again by another program
+    h.form->Savediskimage1->trigger();
+    QVERIFY(h.dialogs.boxes.isEmpty());
+    QCOMPARE(pk::test::ReadFile(path)[22], 0x99);
+  }
+
+  void everyStandardExceptionEndsTheCommandInTheErrorBox() {
+    struct Case {
+      std::function<void()> command;
+      QString text;
+    };
+    const Case cases[] = {
+        {[] { throw std::bad_alloc(); }, QStringLiteral("Not enough memory to finish the command.")},
+        {[] { throw std::length_error("vector too long"); }, QStringLiteral("The command failed: vector too long")},
+        {[] { throw pk::FileError("write", "/x/a.dsk", std::make_error_code(std::errc::no_space_on_device)); },
+         QStringLiteral("Cannot write /x/a.dsk: No space left on device.")},
+    };
+    for (const Case& c : cases) {
+      Harness h;
+      QVERIFY(!h.form->RunCommand(c.command));
+      QCOMPARE(h.dialogs.boxes.size(), 1);
+      QCOMPARE(h.dialogs.boxes[0].title, QStringLiteral("SAM Coupé Platterkin"));
+      QCOMPARE(h.dialogs.boxes[0].icon, MessageBoxSpec::Icon::Error);
+      QCOMPARE(h.dialogs.boxes[0].text, c.text);
+    }
+  }
+
+  void extractReplacesALinkInsteadOfWritingThroughIt() {
+    TempDir dir;
+    const std::string path = dir.file("one.dsk");
+    ImageBuilder b;
+    b.file(0, 0x13, "ONE", 1, 4, 1);
+    b.entry(0)[pk::entry::kLengthInPage] = 3;
+    b.doc.DiskImage[pk::SectorOffset(4, 1) + 9] = 'a';
+    b.doc.DiskImage[pk::SectorOffset(4, 1) + 10] = 'b';
+    b.doc.DiskImage[pk::SectorOffset(4, 1) + 11] = 'c';
+    b.chain(4, 1);
+    b.save(path);
+    const std::string victim = dir.file("victim");
+    pk::test::WriteFile(victim, {'k'});
+    std::filesystem::create_symlink(victim, dir.file("link"));
+
+    Harness h;
+    h.open(path);
+    h.form->ListView1->setCurrentItem(h.form->ListView1->topLevelItem(0));
+    h.dialogs.answerFile(Q(dir.file("link")));
+    h.form->ExtractFile1->trigger();
+    QVERIFY(h.dialogs.boxes.isEmpty());
+    QCOMPARE(pk::test::ReadFile(victim), std::vector<std::uint8_t>{'k'});
+    QVERIFY(!std::filesystem::is_symlink(dir.file("link")));
+    QCOMPARE(pk::test::ReadFile(dir.file("link")), (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+  }
+};
+
+QTEST_MAIN(ReliabilityTest)
+#include "reliability_test.moc"
