@@ -1,5 +1,6 @@
 #include "host/imagefiles.h"
 
+#include <cstring>
 #include <optional>
 
 #include "image/imagefile.h"
@@ -9,14 +10,17 @@ namespace pk {
 
 namespace {
 
-// 64-bit FNV-1a of the image's bytes: enough to notice another program's change, not a defence
-// against one that wants to hide it. The disk's bytes are compared, not the file's, so a file
-// that another tool rewrote with the same disk in another container counts as unchanged.
+// A 64-bit hash of the image's bytes, eight at a time (a byte at a time cost the window's start
+// a few milliseconds): enough to notice another program's change, not a defence against one that
+// wants to hide it. The disk's bytes are compared, not the file's, so a file that another tool
+// rewrote with the same disk in another container counts as unchanged.
 std::uint64_t DiskHash(const ImageBuffer& image) {
   std::uint64_t h = 0xCBF29CE484222325ull;
-  for (std::uint8_t b : image.bytes()) {
-    h ^= b;
-    h *= 0x100000001B3ull;
+  for (std::size_t i = 0; i < ImageBuffer::size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, image.data() + i, 8);
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
   }
   return h;
 }

@@ -1,0 +1,48 @@
+// The desktop program as src/ui/main.cpp starts it, with one image file on its command line; the
+// program ends once the listing of that image has been painted. A load that fails ends it with
+// status 1, so that the benchmark never times a window without its image.
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "platform/signals.h"
+#include "ui/unit1.h"
+#include "ui/userdialogs.h"
+
+namespace {
+
+class QuitOnListingPainted : public QObject {
+ public:
+  explicit QuitOnListingPainted(TForm1& form) : m_form(form) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && m_form.Document().ImageLoaded && m_form.ListView1->topLevelItemCount() > 0)
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TForm1& m_form;
+};
+
+// Answers any box by ending the program: a box means the image was not shown.
+class FailingDialogs : public QtUserDialogs {
+ public:
+  BoxAnswer messageBox(QWidget*, const MessageBoxSpec&) override { std::exit(1); }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  pk::ProtectFileWritesFromSignals();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("platterkin"));
+
+  FailingDialogs dialogs;
+  ProcessInstanceStarter starter;
+  TForm1 form(dialogs, starter, QApplication::arguments().mid(1));
+  QuitOnListingPainted quit(form);
+  form.ListView1->viewport()->installEventFilter(&quit);
+  form.show();
+  return app.exec();
+}
