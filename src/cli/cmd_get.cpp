@@ -11,6 +11,9 @@
 namespace pk::cli {
 namespace {
 
+// The most get --all writes without --force: far more than any sound disk holds.
+constexpr std::uint64_t kMostToWrite = 16ull * kImageSize;
+
 bool IsDirectory(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -43,6 +46,14 @@ int GetAll(const Args& args) {
     for (const auto& p : existing) list += "\n  " + p;
     Refuse("these files exist already (use --force to replace them):" + list);
   }
+  // A hostile directory can make an 800K image claim gigabytes: thousands of entries, each with
+  // the longest length its fields can say, all read from the same few sectors.
+  std::uint64_t total = 0;
+  for (const ListingRow& row : rows) total += ContentLength(doc, row.slot);
+  if (total > kMostToWrite && !args.has("--force"))
+    Refuse(image + ": its files would take " + std::to_string(total) + " bytes, more than " +
+           std::to_string(kMostToWrite / kImageSize) +
+           " times the image's size; the directory is likely damaged (use --force to write them all)");
 
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -93,7 +104,9 @@ Command GetCommand() {
           "DEST the file goes into the current folder under a safe form of its name.\n"
           "  --all    extract every file into DIR (made if missing) under safe names; files of the same\n"
           "           name get _2, _3... before their extension\n"
-          "  --force  replace files that exist already (otherwise nothing is written)\n",
+          "  --force  replace files that exist already (otherwise nothing is written); with --all,\n"
+          "           also write more than 16 times the image's size (only a damaged directory claims so\n"
+          "           much)\n",
           {{"--all", "--force"}, {}},
           Run};
 }

@@ -300,6 +300,33 @@ TEST(CliReliability, GetAllOfAFullDirectoryOfEqualNames) {
   EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "SAME_3200"));
 }
 
+// --- Amplification ------------------------------------------------------------------------------
+
+TEST(CliReliability, GetAllStopsBeforeWritingMoreThan16TimesTheImage) {
+  TempDir dir;
+  // 30 files that each claim 31 pages (507,904 bytes) from one sector: 15 MB from an 800K image.
+  Document doc;
+  test::NewImage(doc, kMasterDos, "BIG");
+  for (int slot = 0; slot < 30; ++slot) {
+    test::PokeEntry(doc, slot, 19, "F" + std::to_string(slot), 1000, {4, 1});
+    entry::At(doc, slot)[entry::kLengthPages] = 31;
+  }
+  doc.ImageFileName = dir.file("claims.dsk");
+  SaveDiskImage(doc);
+
+  auto r = Cli({"get", "--all", dir.file("claims.dsk"), dir.file("out")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("claims.dsk") +
+                       ": its files would take 15237120 bytes, more than 16 times the image's size; the directory is "
+                       "likely damaged (use --force to write them all)\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "out"));
+
+  r = Cli({"get", "--all", "--force", dir.file("claims.dsk"), dir.file("out")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(FolderEntries(dir.path() / "out").size(), 30u);
+  EXPECT_EQ(fs::file_size(dir.path() / "out" / "F29"), 507'904u);
+}
+
 // --- Error messages name the operation and the path -----------------------------------------------
 
 TEST(CliReliability, ErrorsNameTheOperationAndThePath) {
