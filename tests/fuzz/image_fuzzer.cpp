@@ -1,14 +1,31 @@
-// libFuzzer target: any bytes become an image (shorter inputs are padded with zeros), which is
-// scanned, listed row by row, summed up, extracted file by file, and given a small new file.
-// Bad images must never read or write outside the image, crash, hang or break the invariants.
+// libFuzzer target over the SAM file system and the text and name routines around it.
+//
+// The input is not an image but a short description of one, so that every byte the fuzzer
+// changes is a byte the code reads: which of a set of base images to start from (images made in
+// code and the real disks of tests/fixtures), then pokes into directory entries, sector links,
+// sector maps and file contents, then a list of operations: add, delete, rename, change the disk
+// name, extract, check, pick PC names, and the 8-bit and UTF-8 text conversions.
+//
+// After every operation the hand-kept directory state must equal a fresh scan, and `check` must
+// find no sector-map overlap that the operation created. Bad images must never read or write
+// outside the image, crash or hang.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "fuzz_bases.h"
+#include "host/pcnames.h"
+#include "samfs/check.h"
 #include "samfs/directory.h"
+#include "samfs/direntry.h"
 #include "samfs/document.h"
 #include "samfs/files.h"
 #include "samfs/listing.h"
@@ -17,6 +34,8 @@
 
 namespace {
 
+using pk::Document;
+
 void Require(bool ok, const char* what) {
   if (!ok) {
     std::fprintf(stderr, "invariant broken: %s\n", what);
@@ -24,14 +43,118 @@ void Require(bool ok, const char* what) {
   }
 }
 
+// Reads the input from the front; an input that has run out reads as zeros.
+class Reader {
+ public:
+  Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+  bool more() const { return m_at < m_size; }
+  std::uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+  unsigned u16() { return byte() | (static_cast<unsigned>(byte()) << 8); }
+  std::string bytes(std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += static_cast<char>(byte());
+    return out;
+  }
+
+ private:
+  const std::uint8_t* m_data;
+  std::size_t m_size;
+  std::size_t m_at = 0;
+};
+
+// --- Pokes: the image before the first scan -------------------------------------------------
+
+// Entry fields the code reads: (offset, length).
+constexpr std::pair<int, int> kFields[] = {
+    {pk::entry::kTypeByte, 1},        {pk::entry::kFileName, 10},    {pk::entry::kSectorCount, 2},
+    {pk::entry::kFirstSector, 2},     {pk::entry::kZxLength, 2},     {pk::entry::kZxStart, 2},
+    {pk::entry::kZxAutostartLine, 2}, {pk::entry::kScreenMode, 1},   {pk::entry::kStartPage, 1},
+    {pk::entry::kStartOffset, 2},     {pk::entry::kLengthPages, 1},  {pk::entry::kLengthInPage, 2},
+    {pk::entry::kExecPage, 3},        {pk::entry::kDateStamp, 5},    {pk::entry::kDiskNameHead, 10},
+    {pk::entry::kBdosSignature, 4},   {pk::entry::kDiskNameTail, 6}, {pk::entry::kExtraDirTracks, 1},
+};
+
+// A slot: mostly the standard 80, sometimes anywhere in the image.
+int Slot(Reader& r) {
+  const std::uint8_t b = r.byte();
+  return b < 240 ? b % pk::entry::kStandardSlots : static_cast<int>(r.u16() % pk::entry::kMaxSlots);
+}
+
+void Poke(std::uint8_t command, Reader& r, Document& doc) {
+  std::uint8_t* image = doc.DiskImage.data();
+  switch (command % 8) {
+    case 0: {  // one field of one entry
+      const int slot = Slot(r);
+      const auto [offset, length] = kFields[r.byte() % std::size(kFields)];
+      for (int i = 0; i < length; ++i) pk::entry::At(doc, slot)[offset + i] = r.byte();
+      break;
+    }
+    case 1: {  // a link at the end of a sector
+      const unsigned position = r.u16() % pk::kImageSectors;
+      image[position * pk::kSectorSize + pk::entry::kLinkTrack] = r.byte();
+      image[position * pk::kSectorSize + pk::entry::kLinkSector] = r.byte();
+      break;
+    }
+    case 2: {  // a sound chain of data sectors for a slot, with its map bits
+      const int slot = Slot(r);
+      const int first = static_cast<int>(r.u16() % pk::entry::kDataSectors);
+      const int count = 1 + r.byte() % 24;
+      const int stride = 1 + r.byte() % 3;
+      std::uint8_t* e = pk::entry::At(doc, slot);
+      std::vector<pk::SectorAddress> chain;
+      for (int i = 0; i < count; ++i)
+        chain.push_back(pk::entry::MapSectorAddress((first + i * stride) % pk::entry::kDataSectors));
+      pk::WriteBE16(e + pk::entry::kSectorCount, static_cast<unsigned>(count));
+      e[pk::entry::kFirstSector] = chain[0].track;
+      e[pk::entry::kFirstSector + 1] = chain[0].sector;
+      for (int i = 0; i < count; ++i) {
+        std::uint8_t* s = image + pk::SectorOffset(chain[static_cast<std::size_t>(i)]);
+        const pk::SectorAddress next = i + 1 < count ? chain[static_cast<std::size_t>(i) + 1] : pk::SectorAddress{0, 0};
+        s[pk::entry::kLinkTrack] = next.track;
+        s[pk::entry::kLinkSector] = next.sector;
+        pk::entry::SetMapBit(e, pk::entry::MapBitOf(chain[static_cast<std::size_t>(i)]));
+      }
+      break;
+    }
+    case 3: {  // one byte of a slot's sector map
+      const int slot = Slot(r);
+      pk::entry::At(doc, slot)[pk::entry::kSectorMap + r.byte() % pk::entry::kSectorMapLength] = r.byte();
+      break;
+    }
+    case 4: {  // the bytes after a file header (the code signature lives there)
+      const unsigned position = r.u16() % pk::kImageSectors;
+      for (int i = 0; i < 16; ++i) image[position * pk::kSectorSize + pk::entry::kFileHeaderSize + i] = r.byte();
+      break;
+    }
+    case 5: {  // a slot cleared: the end of the directory
+      std::fill_n(pk::entry::At(doc, Slot(r)), pk::entry::kSize, 0);
+      break;
+    }
+    case 6: {  // a slot erased with its name kept
+      pk::entry::At(doc, Slot(r))[pk::entry::kTypeByte] = 0;
+      break;
+    }
+    default: {  // any byte
+      const unsigned at = (r.u16() | (static_cast<unsigned>(r.byte()) << 16)) % pk::kImageSize;
+      image[at] = r.byte();
+      break;
+    }
+  }
+}
+
+// --- Checks ----------------------------------------------------------------------------------
+
 bool SameRow(const pk::ListingRow& a, const pk::ListingRow& b) {
   return a.slot == b.slot && a.number == b.number && a.rowIcon == b.rowIcon && a.name == b.name &&
          a.typeIcon == b.typeIcon && a.size == b.size && a.type == b.type && a.details == b.details &&
          a.date == b.date && a.broken == b.broken;
 }
 
-void CheckState(const pk::Document& doc) {
-  Require(pk::DirectoryStateMismatch(doc, false).empty(), "the directory state equals a fresh scan");
+void CheckState(const Document& doc, const char* after) {
+  if (const std::string field = pk::DirectoryStateMismatch(doc, false); !field.empty()) {
+    std::fprintf(stderr, "after %s: %s differs from a fresh scan\n", after, field.c_str());
+    Require(false, "the directory state equals a fresh scan");
+  }
   Require(doc.FileSlots.size() == doc.FileBroken.size(), "FileBroken runs beside FileSlots");
   Require(std::adjacent_find(doc.FileSlots.begin(), doc.FileSlots.end(), std::greater_equal<>()) == doc.FileSlots.end(),
           "FileSlots ascending");
@@ -39,53 +162,182 @@ void CheckState(const pk::Document& doc) {
           "CorruptedCount counts the broken rows");
 }
 
+// The overlaps `check` reports, as (file number, file number it overlaps).
+std::set<std::pair<int, int>> Overlaps(const Document& doc) {
+  std::set<std::pair<int, int>> out;
+  static const std::string kOverlap = "sector map overlaps file ";
+  for (const pk::Damage& d : pk::CheckDisk(doc)) {
+    if (d.problem.rfind(kOverlap, 0) == 0) out.insert({d.slot + 1, std::atoi(d.problem.c_str() + kOverlap.size())});
+  }
+  return out;
+}
+
+// The overlaps of the files, kept from one change to the next; not followed on a directory of
+// hundreds of files, where `check` is too slow to run after every change.
+class OverlapWatch {
+ public:
+  explicit OverlapWatch(const Document& doc) : m_on(doc.FileSlots.size() <= 120) {
+    if (m_on) m_overlaps = Overlaps(doc);
+  }
+  // After a change: every overlap must have been there before it.
+  void Changed(const Document& doc) {
+    if (!m_on) return;
+    auto now = Overlaps(doc);
+    for (const auto& overlap : now) Require(m_overlaps.count(overlap) != 0, "no overlap created by the change");
+    m_overlaps = std::move(now);
+  }
+
+ private:
+  bool m_on;
+  std::set<std::pair<int, int>> m_overlaps;
+};
+
+bool NoControlCharacters(const std::string& utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    // C1 controls are U+0080..U+009F: C2 80..C2 9F in UTF-8.
+    if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) return false;
+  }
+  return true;
+}
+
+void CheckTexts(const std::string& bytes) {
+  const std::string utf8 = pk::Latin1ToUtf8(bytes);
+  Require(pk::IsValidUtf8(utf8), "Latin-1 to UTF-8 gives valid UTF-8");
+  Require(pk::Utf8ToLatin1(utf8) == bytes, "UTF-8 back to Latin-1 gives the bytes");
+  const std::string latin = pk::Utf8ToLatin1(bytes);
+  Require(latin.size() <= bytes.size(), "UTF-8 to Latin-1 never grows");
+  if (pk::IsValidUtf8(bytes) && latin.find('?') == std::string::npos)
+    Require(pk::Latin1ToUtf8(latin) == bytes, "valid UTF-8 within Latin-1 round-trips");
+  const std::string shown = pk::PrintableText(bytes);
+  Require(pk::IsValidUtf8(shown) && NoControlCharacters(shown), "printable text holds no control character");
+  const std::string safe = pk::SafePcFileName(bytes);
+  Require(!safe.empty() && safe != "." && safe != ".." && safe.find('/') == std::string::npos &&
+              safe.find('\\') == std::string::npos && safe.find('\0') == std::string::npos,
+          "a safe PC name stays in its folder");
+}
+
+void CheckNames(const std::vector<pk::ListingRow>& rows) {
+  std::vector<std::string> sam;
+  for (const pk::ListingRow& row : rows) sam.push_back(row.name);
+  const std::vector<std::string> names = pk::UniquePcNames(sam);
+  Require(names.size() == sam.size(), "one PC name per file");
+  Require(std::set<std::string>(names.begin(), names.end()).size() == names.size(), "PC names differ");
+  for (const std::string& name : names)
+    Require(pk::IsValidUtf8(name) && name.find('/') == std::string::npos && name != "." && name != "..",
+            "a PC name is UTF-8 and stays in its folder");
+}
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  pk::fuzz::BaseImages();  // built once, before the first input
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static pk::Document& doc = *new pk::Document;  // one image buffer for the whole run
-  const std::size_t n = std::min<std::size_t>(size, pk::kImageSize);
-  std::copy_n(data, n, doc.DiskImage.data());
-  std::fill(doc.DiskImage.data() + n, doc.DiskImage.data() + pk::kImageSize, 0);
+  static Document& doc = *new Document;  // one image buffer for the whole run
+  const auto& bases = pk::fuzz::BaseImages();
+  Reader r(data, size);
+
+  const std::vector<std::uint8_t>& base = bases[r.byte() % bases.size()];
+  std::copy(base.begin(), base.end(), doc.DiskImage.data());
   doc.ImageLoaded = true;
   doc.ImageModified = false;
+  for (int i = 0; i < 64 && r.more(); ++i) {
+    const std::uint8_t command = r.byte();
+    if (command == 0) break;
+    Poke(command - 1, r, doc);
+  }
 
-  const std::vector<pk::ListingRow> rows = pk::ScanDirectory(doc);
-  pk::UpdateStatusBar(doc);
-  CheckState(doc);
+  std::vector<pk::ListingRow> rows = pk::ScanDirectory(doc);
+  const pk::StatusTexts status = pk::UpdateStatusBar(doc);
+  CheckState(doc, "the scan");
   Require(rows.size() == doc.FileSlots.size(), "one row per listed slot");
-  Require(doc.FileSlots.empty() || doc.FileSlots.back() < std::min(doc.DirEntryCount, 3200), "scan bound");
-
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int slot = doc.FileSlots[i];
-    // The scan's shared chain walks must agree with the walk of a single row.
-    Require(SameRow(rows[i], pk::MakeListingRow(doc, slot)), "scan row equals the row alone");
+  Require(doc.FileSlots.empty() || doc.FileSlots.back() < std::min(doc.DirEntryCount, pk::entry::kMaxSlots),
+          "the scan stays within the directory");
+  for (const std::string& text : status) Require(pk::IsValidUtf8(pk::PrintableText(text)), "status texts print");
+  // A huge directory is checked row by row on a sample.
+  const std::size_t step = rows.size() <= 64 ? 1 : rows.size() / 16 + r.byte() % 7;
+  for (std::size_t i = r.byte() % step; i < rows.size(); i += step) {
+    Require(SameRow(rows[i], pk::MakeListingRow(doc, doc.FileSlots[i])), "the scan's row equals the row alone");
     Require(rows[i].broken == doc.FileBroken[i], "broken flag");
-    const std::vector<std::uint8_t> content = pk::ExtractSamFile(doc, slot);
-    Require(content.size() == pk::ContentLength(doc, slot), "extraction length");
-    const std::string safe = pk::SafePcFileName(rows[i].name);
-    Require(safe.find('/') == std::string::npos && safe != "." && safe != ".." && !safe.empty(), "safe name");
-    pk::CurrentFileName(doc, static_cast<int>(i));
   }
-  Require(!doc.ImageModified, "reading changes nothing");
 
-  std::vector<std::uint8_t> small(n % 1'500);
-  for (std::size_t i = 0; i < small.size(); ++i) small[i] = static_cast<std::uint8_t>(i * 31 + n);
-  const pk::AddResult added = pk::AddSamFile(doc, small, "FUZZ", pk::LocalTime{1, 2, 2003, 4, 5});
-  CheckState(doc);
-  if (added.outcome == pk::AddOutcome::Added) {
-    Require(doc.ImageModified, "adding marks the image");
-    Require(doc.FileSlots[static_cast<std::size_t>(added.row)] == added.listing.slot, "row at its slot's place");
-    Require(!added.listing.broken, "a new chain holds together");
-    Require(pk::ExtractSamFile(doc, added.listing.slot) == small, "the new file extracts to its bytes");
-    pk::RenameSamFile(doc, added.row, "  RENAMED  ");
-    pk::DeleteSamFile(doc, added.row);
-    CheckState(doc);
-  } else {
-    Require(!doc.ImageModified, "a refused add changes nothing");
-  }
-  if (!doc.FileSlots.empty()) {
-    pk::DeleteSamFile(doc, 0);
-    CheckState(doc);
+  OverlapWatch watch(doc);
+  // Runs a change; afterwards the state must equal a fresh scan, with no new overlap.
+  auto checked = [&](const char* what, auto&& change) {
+    change();
+    CheckState(doc, what);
+    watch.Changed(doc);
+  };
+  for (int i = 0; i < 8 && r.more(); ++i) {
+    const std::uint8_t op = r.byte();
+    const int row = doc.FileSlots.empty() ? -1 : static_cast<int>(r.u16() % doc.FileSlots.size());
+    switch (op % 9) {
+      case 0: {  // add a file of up to a whole disk
+        static const std::vector<std::uint8_t> content = [] {
+          std::vector<std::uint8_t> bytes(pk::kImageSize);
+          for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 31 + (k >> 9));
+          return bytes;
+        }();
+        const std::size_t length = std::min<std::size_t>(r.u16() * (1u + r.byte() % 13), content.size());
+        const std::string name = r.bytes(r.byte() % 12);
+        pk::AddResult added;
+        checked("an add", [&] {
+          added = pk::AddSamFile(doc, {content.data(), length}, name, pk::LocalTime{1, 2, 2003, 4, 5});
+        });
+        if (added.outcome == pk::AddOutcome::Added) {
+          Require(doc.ImageModified, "adding marks the image");
+          Require(doc.FileSlots[static_cast<std::size_t>(added.row)] == added.listing.slot,
+                  "the row at its slot's place");
+          Require(!added.listing.broken, "a new chain holds together");
+          const std::vector<std::uint8_t> back = pk::ExtractSamFile(doc, added.listing.slot);
+          Require(back.size() == length && std::equal(back.begin(), back.end(), content.begin()),
+                  "the new file extracts to its bytes");
+        }
+        break;
+      }
+      case 1:
+        if (row >= 0) checked("a delete", [&] { pk::DeleteSamFile(doc, row); });
+        break;
+      case 2:
+        if (row >= 0) {
+          const std::string typed = r.bytes(r.byte() % 14);
+          checked("a rename", [&] { pk::RenameSamFile(doc, row, typed); });
+          Require(pk::CurrentFileName(doc, row) == pk::TrimName(pk::TrimName(typed).substr(0, 10)), "the name given");
+        }
+        break;
+      case 3: {
+        const std::string typed = r.bytes(r.byte() % 18);
+        checked("a disk name", [&] { pk::ChangeDiskName(doc, typed); });
+        break;
+      }
+      case 4:
+        if (row >= 0) {
+          const int slot = doc.FileSlots[static_cast<std::size_t>(row)];
+          Require(pk::ExtractSamFile(doc, slot).size() == pk::ContentLength(doc, slot), "extraction length");
+        }
+        break;
+      case 5:
+        if (doc.FileSlots.size() <= 200) {
+          for (const pk::Damage& d : pk::CheckDisk(doc))
+            Require(std::binary_search(doc.FileSlots.begin(), doc.FileSlots.end(), d.slot), "damage of listed files");
+        }
+        break;
+      case 6:
+        rows = pk::ScanDirectory(doc);
+        CheckNames(rows);
+        break;
+      case 7:
+        CheckTexts(r.bytes(r.byte() % 40));
+        break;
+      default:
+        if (row >= 0) CheckTexts(pk::CurrentFileName(doc, row));
+        CheckTexts(doc.DiskName);
+        break;
+    }
   }
   return 0;
 }

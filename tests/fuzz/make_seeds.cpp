@@ -1,40 +1,12 @@
-// Writes a small seed corpus for the image fuzzer into the folder given: new images of every
-// flavour, images with files added, deleted and renamed, and hostile directories. Trailing zero
-// bytes are cut, since the fuzzer pads its input with zeros.
+// Writes the seed corpus of the fuzzer into the folder given: for every base image (fuzz_bases.h),
+// an input that only lists it and inputs that run each operation once on it.
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "fuzz_bases.h"
 #include "platform/fileio.h"
-#include "samfs/directory.h"
-#include "samfs/direntry.h"
-#include "samfs/files.h"
-#include "support/imagebuilder.h"
-
-namespace {
-
-using pk::Document;
-const pk::LocalTime kWhen{24, 12, 1990, 18, 30};
-
-void Write(const std::string& folder, const std::string& name, const Document& doc) {
-  std::size_t end = pk::kImageSize;
-  while (end > 1 && doc.DiskImage[end - 1] == 0) --end;
-  pk::WriteFileAtomically(folder + "/" + name, pk::ConstBytes(doc.DiskImage.data(), end));
-}
-
-void WithFiles(Document& doc, int dosFormat, const char* name, int extraTracks) {
-  pk::test::NewImage(doc, dosFormat, name);
-  if (extraTracks) pk::entry::At(doc, 0)[pk::entry::kExtraDirTracks] = static_cast<std::uint8_t>(extraTracks);
-  pk::ScanDirectory(doc);
-  const std::size_t sizes[] = {0, 501, 502, 3'000, 16'384, 40'000};
-  for (std::size_t i = 0; i < std::size(sizes); ++i) {
-    pk::AddSamFile(doc, pk::test::Pattern(sizes[i], static_cast<std::uint32_t>(i)), "F" + std::to_string(i), kWhen);
-  }
-  pk::DeleteSamFile(doc, 1);
-  pk::RenameSamFile(doc, 2, "RENAMED");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -42,40 +14,29 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  Document doc;
+  // After the base and the end of the pokes (0): an operation, a row (two bytes), its arguments.
+  const std::vector<std::vector<std::uint8_t>> operations = {
+      {},
+      {0, 0, 0, 0x10, 0x20, 0, 4, 'S', 'E', 'E', 'D'},   // add 4,096 bytes named SEED
+      {1, 0, 0},                                         // delete row 0
+      {2, 0, 0, 5, ' ', 'N', 'E', 'W', ' '},             // rename row 0
+      {3, 0, 0, 4, 'D', 'I', 'S', 'K'},                  // name the disk
+      {4, 1, 0},                                         // extract row 1
+      {5, 0, 0},                                         // check
+      {6, 0, 0},                                         // PC names
+      {7, 0, 0, 6, 0xC3, 0xA9, 0x1B, 0x07, 0xE2, 0x82},  // text conversions
+      {8, 0, 0},                                         // texts of a name
+  };
   try {
-    pk::test::NewImage(doc, pk::kSamDos);
-    Write(folder, "new-samdos", doc);
-    pk::test::NewImage(doc, pk::kMasterDos, "GAMES");
-    Write(folder, "new-masterdos", doc);
-    pk::test::NewImage(doc, pk::kBDos, "SIXTEEN CHARS 16");
-    Write(folder, "new-bdos", doc);
-
-    WithFiles(doc, pk::kSamDos, "", 0);
-    Write(folder, "files-samdos", doc);
-    WithFiles(doc, pk::kMasterDos, "EXTRA", 2);
-    Write(folder, "files-masterdos-extra", doc);
-    WithFiles(doc, pk::kBDos, "BDOS DISK", 0);
-    Write(folder, "files-bdos", doc);
-
-    // Every type code with flags, loops, broken links and both date encodings.
-    pk::test::ZeroImage(doc);
-    for (int slot = 0; slot < 40; ++slot) {
-      const auto type =
-          static_cast<std::uint8_t>((slot % 32) | (slot % 3 == 0 ? 0x40 : 0) | (slot % 5 == 0 ? 0x80 : 0));
-      const pk::SectorAddress first = pk::entry::MapSectorAddress(slot);
-      pk::test::PokeEntry(doc, slot, type, "T" + std::to_string(slot), slot % 4 == 0 ? 65535 : slot % 7, first);
-      pk::test::PokeLink(doc, first, slot % 2 ? first : pk::SectorAddress{0xD0, static_cast<std::uint8_t>(slot)});
-      std::uint8_t* e = pk::entry::At(doc, slot);
-      e[pk::entry::kLengthPages] = static_cast<std::uint8_t>(slot * 7);
-      e[pk::entry::kExecPage] = static_cast<std::uint8_t>(slot * 11);
-      pk::test::PokeDate(doc, slot, 5, slot % 2 ? 7 : 0xB8, 99, 0x4B, 0x2A);
+    const auto& bases = pk::fuzz::BaseImages();
+    for (std::size_t b = 0; b < bases.size(); ++b) {
+      for (std::size_t o = 0; o < operations.size(); ++o) {
+        std::vector<std::uint8_t> seed = {static_cast<std::uint8_t>(b), 0};
+        seed.insert(seed.end(), operations[o].begin(), operations[o].end());
+        pk::WriteFileAtomically(folder + "/base" + std::to_string(b) + "-op" + std::to_string(o), seed,
+                                pk::Replace::Name);
+      }
     }
-    Write(folder, "hostile-types", doc);
-
-    // A MasterDOS directory that fills the whole image, every chain in one long loop.
-    pk::test::FullMasterDosDirectory(doc, 65535);
-    Write(folder, "hostile-full-directory", doc);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
