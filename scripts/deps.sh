@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  qemu-system-x86 linux-image-amd64 busybox-static cpio
 )
 
 missing=()
