@@ -38,7 +38,11 @@ bool ImageFileDrive::Open(bool forWriting) {
   errno = 0;
   // "r+b" writes in place: the file is never created or cut short.
   m_file = std::fopen(m_path.c_str(), forWriting ? "r+b" : "rb");
-  if (!m_file) return Fail("Cannot open the image file");
+  if (!m_file) {
+    Fail("Cannot open the file");
+    m_reason = m_path + ": " + m_reason;  // names the drive: the reason alone does not say which
+    return false;
+  }
   m_writing = forWriting;
   errno = 0;
   if (std::fseek(m_file, 0, SEEK_END) != 0 || (m_size = std::ftell(m_file)) < 0) {

@@ -55,6 +55,12 @@ bool LinuxFloppyChannel::Fail(int error) {
   return false;
 }
 
+bool LinuxFloppyChannel::FailOpening(int error) {
+  // Names the device: "No such file or directory" alone does not say which.
+  m_reason = m_device + ": " + std::generic_category().message(error);
+  return false;
+}
+
 bool LinuxFloppyChannel::Close() {
   if (m_fd < 0) return true;
   const int fd = m_fd;
@@ -75,7 +81,7 @@ bool LinuxFloppyChannel::Open(Mode mode) {
   } else {
     fd = ::open(m_device.c_str(), access | O_EXCL | O_CLOEXEC);
   }
-  if (fd < 0) return Fail(errno);
+  if (fd < 0) return FailOpening(errno);
   m_fd = fd;
   m_mode = mode;
   return true;
@@ -86,7 +92,7 @@ bool LinuxFloppyChannel::SetMediaType(std::uint8_t, std::uint8_t lastTrack, std:
   // O_NONBLOCK opens the drive without looking for a disk in the format it knew so far; the
   // reads and writes open it again, without, in the format set here.
   const int fd = ::open(m_device.c_str(), O_RDWR | O_NONBLOCK | O_EXCL | O_CLOEXEC);
-  if (fd < 0) return Fail(errno);
+  if (fd < 0) return FailOpening(errno);
   floppy_struct geometry = SamGeometry(lastTrack + 1u, sectorsPerTrack);
   const bool set = ::ioctl(fd, FDSETPRM, &geometry) == 0;
   const int error = errno;

@@ -34,6 +34,7 @@ class LinuxFloppyChannel : public FloppyChannel {
   bool Open(Mode mode);
   bool Close();
   bool Fail(int error);
+  bool FailOpening(int error);
 
   std::string m_device;
   int m_fd = -1;

@@ -81,7 +81,8 @@ TEST(CliFloppy, AFailedReadNamesThePlaceAndLeavesNoFile) {
 
   auto missing = Cli({"fdread", "--device", dir.file("none"), dir.file("copy.dsk")});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "platterkin-cli: Disk Loading Error at cylinder 0 head 0: No such file or directory\n");
+  EXPECT_EQ(missing.err, "platterkin-cli: Disk Loading Error at cylinder 0 head 0: " + dir.file("none") +
+                             ": No such file or directory\n");
   EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"short.dsk"});
 }
 

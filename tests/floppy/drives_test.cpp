@@ -125,7 +125,7 @@ TEST(Drives, AMissingDeviceFailsWithTheSystemsReason) {
     auto drive = kind.make(dir.file("nothing"));
     const TransferResult read = ReadSamDisk(*drive, image);
     EXPECT_FALSE(read.ok);
-    EXPECT_EQ(read.reason, "No such file or directory");
+    EXPECT_EQ(read.reason, dir.file("nothing") + ": No such file or directory");
     EXPECT_FALSE(WriteSamDisk(*drive, image).ok);
     EXPECT_FALSE(std::filesystem::exists(dir.file("nothing"))) << "a drive is never created";
   }

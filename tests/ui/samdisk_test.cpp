@@ -235,7 +235,8 @@ class SamDiskTest : public QObject {
     h.form->Save1->trigger();
     QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "beep", "box:Error"}));
     const MessageBoxSpec& box = h.dialogs.boxes.last();
-    QCOMPARE(box.text, QStringLiteral("\r\nDisk write Error\r\nNo such file or directory"));
+    QCOMPARE(box.text, QStringLiteral("\r\nDisk write Error\r\n") + Q(dir.file("missing.dsk")) +
+                           QStringLiteral(": No such file or directory"));
     QCOMPARE(box.width, 151);
     QCOMPARE(*box.topLeft, h.form->MessageBoxPosition(151));
     QVERIFY(h.doc().ImageLoaded && !h.doc().ImageModified);
