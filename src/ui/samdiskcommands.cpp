@@ -1,6 +1,5 @@
 // The "&SAM disk" commands of the main window: a whole floppy into the image and back.
 #include <QEventLoop>
-#include <QPointer>
 #include <QProgressBar>
 #include <exception>
 #include <thread>
@@ -67,7 +66,7 @@ pk::TransferResult TForm1::RunFloppyTransfer(bool writing) {
   pk::ImageBuffer& image = m_doc->DiskImage;
   pk::TransferResult result;
   QEventLoop loop;
-  const QPointer<TForm2> window = Form2;
+  TForm2* window = Form2;
   const pk::TransferProgress progress = [window](int done) {
     QMetaObject::invokeMethod(
         window, [window, done] { window->StepTo(done); }, Qt::QueuedConnection);
