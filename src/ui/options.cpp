@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QToolButton>
@@ -111,6 +112,13 @@ TOKBottomDlg::TOKBottomDlg(UserDialogs& dialogs, QWidget* parent)
   GroupBox2 = new QGroupBox(QStringLiteral("Accessibility"), this);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   GroupBox2->setGeometry(96, 8, 153, 105);
+  // The layout puts the first boxes right under the frames' top lines, where the captions run
+  // through the line; styles that set the caption above the frame would cross the boxes with it.
+  if (QStyle* framed = QStyleFactory::create(QStringLiteral("Windows"))) {
+    framed->setParent(this);
+    GroupBox1->setStyle(framed);
+    GroupBox2->setStyle(framed);
+  }
   const char* captions[pk::kShortcutPlaces] = {"Add to Desktop", "Add to Quick launch bar", "Add to Start menu",
                                                "Add to Send to folder", "Create Program group"};
   QCheckBox** boxes[pk::kShortcutPlaces] = {&CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7};
@@ -133,21 +141,29 @@ TOKBottomDlg::TOKBottomDlg(UserDialogs& dialogs, QWidget* parent)
   connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);  // Escape rejects as well
 
   // The captions were measured for a narrower font than most platforms have: widen the
-  // shortcut frame (and the dialog) by what its longest caption lacks, rather than cut it.
-  int lacking = 0;
+  // extension boxes within their frame, and each frame (with the dialog) by what its caption or
+  // its longest box lacks, rather than cut them. The layout stays as it is otherwise.
+  for (QCheckBox* box : {CheckBox1, CheckBox2}) {
+    box->ensurePolished();
+    box->resize(qMax(box->width(), box->sizeHint().width()), box->height());
+  }
+  GroupBox1->ensurePolished();
+  const int lackingLeft = qMax(0, GroupBox1->minimumSizeHint().width() - GroupBox1->width());
+  int lackingRight = qMax(0, GroupBox2->minimumSizeHint().width() - GroupBox2->width());
   for (QCheckBox* box : {CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7}) {
     box->ensurePolished();
-    lacking = qMax(lacking, box->sizeHint().width() - box->width());
+    lackingRight = qMax(lackingRight, box->sizeHint().width() - box->width());
   }
-  if (lacking > 0) {
-    setFixedSize(width() + lacking, height());
-    GroupBox2->resize(GroupBox2->width() + lacking, GroupBox2->height());
-    for (QCheckBox* box : {CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7}) {
-      box->resize(box->width() + lacking, box->height());
-    }
-    OKBtn->move(OKBtn->x() + lacking / 2, OKBtn->y());
-    CancelBtn->move(CancelBtn->x() + lacking / 2, CancelBtn->y());
+  GroupBox1->resize(GroupBox1->width() + lackingLeft, GroupBox1->height());
+  GroupBox2->setGeometry(GroupBox2->x() + lackingLeft, GroupBox2->y(), GroupBox2->width() + lackingRight,
+                         GroupBox2->height());
+  for (QCheckBox* box : {CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7}) {
+    box->resize(box->width() + lackingRight, box->height());
   }
+  const int lacking = lackingLeft + lackingRight;
+  setFixedSize(width() + lacking, height());
+  OKBtn->move(OKBtn->x() + lacking / 2, OKBtn->y());
+  CancelBtn->move(CancelBtn->x() + lacking / 2, CancelBtn->y());
 
   setTabOrder(OKBtn, CancelBtn);
   setTabOrder(CancelBtn, CheckBox1);

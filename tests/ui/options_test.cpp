@@ -50,16 +50,22 @@ class OptionsTest : public QObject {
     QVERIFY(d);
     QCOMPARE(d->parentWidget(), h.form.get());
     QCOMPARE(d->windowTitle(), QStringLiteral("Options"));
-    QCOMPARE(d->height(), 168);
-    QVERIFY(d->width() >= 257);
-    const int wider = d->width() - 257;  // room the platform's font needs for the longest caption
+    // Room the platform's font needs for the captions, given to the frames and the dialog.
+    const int left = d->GroupBox1->width() - 81;
+    const int wider = d->GroupBox2->width() - 153;
+    QVERIFY(left >= 0 && wider >= 0);
+    QCOMPARE(d->size(), QSize(257 + left + wider, 168));
+    QVERIFY(d->GroupBox1->minimumSizeHint().width() <= d->GroupBox1->width());
+    QVERIFY(d->GroupBox2->minimumSizeHint().width() <= d->GroupBox2->width());
 
     QCOMPARE(d->GroupBox1->title(), QStringLiteral("Assosiations"));
-    QCOMPARE(d->GroupBox1->geometry(), QRect(8, 8, 81, 105));
+    QCOMPARE(d->GroupBox1->geometry(), QRect(8, 8, 81 + left, 105));
     QCOMPARE(d->CheckBox1->text(), QStringLiteral("DSK"));
-    QCOMPARE(d->CheckBox1->geometry(), QRect(24, 28, 41, 17));
+    QCOMPARE(d->CheckBox1->pos(), QPoint(24, 28));
+    QVERIFY(d->CheckBox1->width() >= qMax(41, d->CheckBox1->sizeHint().width()));
     QCOMPARE(d->CheckBox2->text(), QStringLiteral("SAD"));
-    QCOMPARE(d->CheckBox2->geometry(), QRect(24, 48, 41, 17));
+    QCOMPARE(d->CheckBox2->pos(), QPoint(24, 48));
+    QVERIFY(d->CheckBox2->width() >= qMax(41, d->CheckBox2->sizeHint().width()));
     QCOMPARE(d->Image1->parentWidget(), d->GroupBox1);
     QCOMPARE(d->Image1->geometry(), QRect(16, 64, 32, 32));
     QCOMPARE(d->SpinButton1->parentWidget(), d->GroupBox1);
@@ -68,7 +74,7 @@ class OptionsTest : public QObject {
     QVERIFY(d->SpinUp->y() < d->SpinDown->y());
 
     QCOMPARE(d->GroupBox2->title(), QStringLiteral("Accessibility"));
-    QCOMPARE(d->GroupBox2->geometry(), QRect(96, 8, 153 + wider, 105));
+    QCOMPARE(d->GroupBox2->geometry(), QRect(96 + left, 8, 153 + wider, 105));
     const QStringList captions = {"Add to Desktop", "Add to Quick launch bar", "Add to Start menu",
                                   "Add to Send to folder", "Create Program group"};
     const QList<QCheckBox*> boxes = {d->CheckBox3, d->CheckBox4, d->CheckBox5, d->CheckBox6, d->CheckBox7};
@@ -79,10 +85,10 @@ class OptionsTest : public QObject {
       QVERIFY(boxes[i]->sizeHint().width() <= boxes[i]->width());
     }
     QCOMPARE(d->OKBtn->text(), QStringLiteral("&OK"));
-    QCOMPARE(d->OKBtn->geometry(), QRect(47 + wider / 2, 132, 75, 25));
+    QCOMPARE(d->OKBtn->geometry(), QRect(47 + (left + wider) / 2, 132, 75, 25));
     QVERIFY(d->OKBtn->isDefault());
     QCOMPARE(d->CancelBtn->text(), QStringLiteral("&Cancel"));
-    QCOMPARE(d->CancelBtn->geometry(), QRect(135 + wider / 2, 132, 75, 25));
+    QCOMPARE(d->CancelBtn->geometry(), QRect(135 + (left + wider) / 2, 132, 75, 25));
 
     // Tab order: OK, Cancel, the extensions, the icon's spin button, the shortcuts.
     const QList<QWidget*> order = {d->CancelBtn, d->CheckBox1, d->CheckBox2, d->SpinButton1, d->CheckBox3,
