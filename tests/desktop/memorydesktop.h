@@ -129,15 +129,17 @@ class MemoryFiles : public FilesAndFolders {
     if (!folders.count(path)) return false;
     for (const auto* set : {&files, &folders}) {
       for (const std::string& p : *set) {
-        if (p.rfind(path + "/", 0) == 0) return false;
+        if (p.size() > path.size() && p.rfind(path, 0) == 0 && IsSeparator(p[path.size()])) return false;
       }
     }
     folders.erase(path);
     changes.push_back("rmdir " + path);
     return true;
   }
+  // Both separators, so that the Windows names of the shortcuts work here too.
+  static bool IsSeparator(char c) { return c == '/' || c == '\\'; }
   static std::string Parent(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
   }
 };
