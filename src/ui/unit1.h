@@ -14,6 +14,7 @@ class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TForm2;
+class TOKBottomDlg;
 class TOKBottomDlg1;
 class TOKBottomDlg2;
 namespace pk {
@@ -80,6 +81,7 @@ class TForm1 : public QMainWindow {
   void RenameFile1Click();
   void DeleteFile1Click();
   void Exit1Click();
+  void Options1Click();
   void about1Click();
 
   // "&SAM disk": the whole floppy into the image as a new untitled document, and the image onto
@@ -119,6 +121,7 @@ class TForm1 : public QMainWindow {
   TForm2* Form2;
   TOKBottomDlg1* OKBottomDlg1;
   TOKBottomDlg2* OKBottomDlg2;
+  TOKBottomDlg* OKBottomDlg;
 
   static const QString kApplicationTitle;
 
