@@ -6,7 +6,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "floppy/floppydrive.h"
 #include "platform/signals.h"
+#include "ui/samdisk.h"
+#include "ui/texts.h"
 #include "ui/unit1.h"
 #include "ui/userdialogs.h"
 
@@ -40,7 +43,10 @@ int main(int argc, char* argv[]) {
 
   FailingDialogs dialogs;
   ProcessInstanceStarter starter;
-  TForm1 form(dialogs, starter, QApplication::arguments().mid(1));
+  QStringList arguments = QApplication::arguments().mid(1);
+  const std::optional<QString> floppy = TakeFloppyOption(arguments);
+  TForm1 form(dialogs, starter, arguments);
+  form.SetFloppyDrive(std::make_unique<pk::FloppyDrive>(pk::FloppyDevicePath(floppy ? QStringToPath(*floppy) : "")));
   QuitOnListingPainted quit(form);
   form.ListView1->viewport()->installEventFilter(&quit);
   form.show();
