@@ -64,6 +64,7 @@ Command LabelCommand();
 Command NewCommand();
 Command ConvertCommand();
 Command CheckCommand();
+Command ViewCommand();
 
 // --- Shared helpers -----------------------------------------------------------------------------
 

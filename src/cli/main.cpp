@@ -16,7 +16,7 @@ namespace {
 
 std::vector<Command> Commands() {
   return {LsCommand(),    GetCommand(), PutCommand(),     RmCommand(),   RenCommand(),
-          LabelCommand(), NewCommand(), ConvertCommand(), CheckCommand()};
+          LabelCommand(), NewCommand(), ConvertCommand(), CheckCommand(), ViewCommand()};
 }
 
 void PrintToolHelp(std::FILE* to) {
