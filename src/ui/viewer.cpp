@@ -130,7 +130,7 @@ QPushButton* ViewerWindow::AddButton(const QString& caption, void (ViewerWindow:
   return button;
 }
 
-QString ViewerWindow::text() const {
+QString ViewerWindow::Text() const {
   return m_text ? m_text->toPlainText() : QString();
 }
 
@@ -177,14 +177,14 @@ void ViewerWindow::SavePictureClick() {
 }
 
 void ViewerWindow::CopyClick() {
-  QGuiApplication::clipboard()->setText(text());
+  QGuiApplication::clipboard()->setText(Text());
 }
 
 void ViewerWindow::SaveTextClick() {
   const QString path =
       AskSaveName(QStringLiteral("Save as text"), QStringLiteral("Text file (*.txt)"), QStringLiteral("txt"));
   if (path.isEmpty()) return;
-  const QByteArray utf8 = (text() + QLatin1Char('\n')).toUtf8();
+  const QByteArray utf8 = (Text() + QLatin1Char('\n')).toUtf8();
   RunSave([&] {
     pk::WriteFileAtomically(QStringToPath(path), pk::ConstBytes(reinterpret_cast<const std::uint8_t*>(utf8.constData()),
                                                                 std::size_t(utf8.size())));

@@ -24,14 +24,14 @@ class ViewerWindow : public QWidget {
   ViewerWindow(UserDialogs& dialogs, const QString& name, pk::FileView view, QWidget* parent = nullptr);
 
   // The shown picture (512 x 384), or a null image for a listing or bytes.
-  const QImage& picture() const { return m_picture; }
+  const QImage& Picture() const { return m_picture; }
   // The listing's or the bytes' text, as shown and as "Copy" and "Save as text..." give it.
-  QString text() const;
-  QPlainTextEdit* textView() const { return m_text; }
-  QLabel* problemLabel() const { return m_problem; }
-  QPushButton* savePictureButton() const { return m_savePicture; }
-  QPushButton* copyButton() const { return m_copy; }
-  QPushButton* saveTextButton() const { return m_saveText; }
+  QString Text() const;
+  QPlainTextEdit* TextView() const { return m_text; }
+  QLabel* ProblemLabel() const { return m_problem; }
+  QPushButton* SavePictureButton() const { return m_savePicture; }
+  QPushButton* CopyButton() const { return m_copy; }
+  QPushButton* SaveTextButton() const { return m_saveText; }
 
   void SavePictureClick();
   void CopyClick();

@@ -104,11 +104,11 @@ class ViewerTest : public QObject {
       QVERIFY(viewer);
       QVERIFY(viewer->isVisible());
       QCOMPARE(viewer->windowTitle(), h.row(row)[1].trimmed());
-      QCOMPARE(viewer->picture().size(), QSize(512, 384));
-      QVERIFY(viewer->savePictureButton());
-      QCOMPARE(viewer->savePictureButton()->text(), QStringLiteral("Save picture as PNG..."));
-      QVERIFY(!viewer->problemLabel()->isVisible());
-      pictures[row] = viewer->picture();
+      QCOMPARE(viewer->Picture().size(), QSize(512, 384));
+      QVERIFY(viewer->SavePictureButton());
+      QCOMPARE(viewer->SavePictureButton()->text(), QStringLiteral("Save picture as PNG..."));
+      QVERIFY(!viewer->ProblemLabel()->isVisible());
+      pictures[row] = viewer->Picture();
       // Esc closes the window, which goes away.
       QPointer<ViewerWindow> gone(viewer);
       QTest::keyClick(viewer, Qt::Key_Escape);
@@ -134,22 +134,22 @@ class ViewerTest : public QObject {
     QVERIFY(viewer);
     const std::string out = dir.file("m4.png");
     h.dialogs.answerFile(Q(out));
-    viewer->savePictureButton()->click();
+    viewer->SavePictureButton()->click();
     QCOMPARE(h.dialogs.fileDialogs.size(), 2);  // the open, then this one
     const FileDialogSpec& spec = h.dialogs.fileDialogs.last();
     QCOMPARE(spec.mode, FileDialogSpec::Mode::Save);
     QCOMPARE(spec.proposed, QStringLiteral("m4_sm1.png"));
     QVERIFY(spec.confirmOverwrite);
     QImage saved(Q(out));
-    QCOMPARE(saved.convertToFormat(QImage::Format_RGB888), viewer->picture().convertToFormat(QImage::Format_RGB888));
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB888), viewer->Picture().convertToFormat(QImage::Format_RGB888));
 
     // A file that cannot be written ends in the error box; a cancel writes nothing.
     h.dialogs.answerFile(Q(dir.file("no-such-folder/m4.png")));
-    viewer->savePictureButton()->click();
+    viewer->SavePictureButton()->click();
     QCOMPARE(h.dialogs.boxes.size(), 1);
     QCOMPARE(h.dialogs.boxes.last().title, TForm1::kApplicationTitle);
     h.dialogs.cancelFile();
-    viewer->savePictureButton()->click();
+    viewer->SavePictureButton()->click();
     QCOMPARE(h.dialogs.boxes.size(), 1);
     QVERIFY(h.dialogs.unexpected.isEmpty());
   }
@@ -168,18 +168,18 @@ class ViewerTest : public QObject {
     QCOMPARE(viewers.size(), 1);
     ViewerWindow* viewer = viewers.first();
     QCOMPARE(viewer->windowTitle(), QStringLiteral("basic"));
-    QVERIFY(viewer->picture().isNull());
-    QCOMPARE(viewer->text(), QStringLiteral("   10 PRINT \"Hello world!\""));
-    QVERIFY(viewer->textView()->font().fixedPitch() || QFontInfo(viewer->textView()->font()).fixedPitch());
-    QCOMPARE(viewer->copyButton()->text(), QStringLiteral("Copy"));
-    QCOMPARE(viewer->saveTextButton()->text(), QStringLiteral("Save as text..."));
+    QVERIFY(viewer->Picture().isNull());
+    QCOMPARE(viewer->Text(), QStringLiteral("   10 PRINT \"Hello world!\""));
+    QVERIFY(viewer->TextView()->font().fixedPitch() || QFontInfo(viewer->TextView()->font()).fixedPitch());
+    QCOMPARE(viewer->CopyButton()->text(), QStringLiteral("Copy"));
+    QCOMPARE(viewer->SaveTextButton()->text(), QStringLiteral("Save as text..."));
 
-    viewer->copyButton()->click();
-    QCOMPARE(QGuiApplication::clipboard()->text(), viewer->text());
+    viewer->CopyButton()->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), viewer->Text());
 
     const std::string out = dir.file("listing.txt");
     h.dialogs.answerFile(Q(out));
-    viewer->saveTextButton()->click();
+    viewer->SaveTextButton()->click();
     QCOMPARE(h.dialogs.fileDialogs.last().proposed, QStringLiteral("basic.txt"));
     const std::vector<std::uint8_t> saved = pk::test::ReadFile(out);
     QCOMPARE(std::string(saved.begin(), saved.end()), std::string("   10 PRINT \"Hello world!\"\n"));
@@ -194,25 +194,25 @@ class ViewerTest : public QObject {
 
     ViewerWindow* code = View(h, 0);
     QVERIFY(code);
-    QCOMPARE(code->text(), QStringLiteral("00000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP\n"
+    QCOMPARE(code->Text(), QStringLiteral("00000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP\n"
                                           "00010  51 52 53 54                                       QRST"));
-    QVERIFY(!code->copyButton() && !code->saveTextButton() && !code->savePictureButton());
-    QVERIFY(!code->problemLabel()->isVisible());
+    QVERIFY(!code->CopyButton() && !code->SaveTextButton() && !code->SavePictureButton());
+    QVERIFY(!code->ProblemLabel()->isVisible());
 
     // A screen too short for its mode: why, then its bytes.
     ViewerWindow* shortScreen = View(h, 1);
     QVERIFY(shortScreen);
-    QVERIFY(shortScreen->picture().isNull());
-    QVERIFY(shortScreen->problemLabel()->isVisible());
-    QCOMPARE(shortScreen->problemLabel()->text(),
+    QVERIFY(shortScreen->Picture().isNull());
+    QVERIFY(shortScreen->ProblemLabel()->isVisible());
+    QCOMPARE(shortScreen->ProblemLabel()->text(),
              QStringLiteral("Not a valid screen: the file holds 400 bytes, a mode 4 screen 24,576"));
-    QVERIFY(shortScreen->text().startsWith(QStringLiteral("00000  11 11")));
+    QVERIFY(shortScreen->Text().startsWith(QStringLiteral("00000  11 11")));
 
     // A damaged program: the lines before the damage, and why it stops.
     ViewerWindow* program = View(h, 2);
     QVERIFY(program);
-    QCOMPARE(program->text(), QStringLiteral("   10 PRINT "));
-    QCOMPARE(program->problemLabel()->text(),
+    QCOMPARE(program->Text(), QStringLiteral("   10 PRINT "));
+    QCOMPARE(program->ProblemLabel()->text(),
              QStringLiteral("Not a valid SAM BASIC program: line 20 runs past the end of the file"));
     // Each view is a window of its own.
     QCOMPARE(h.form->findChildren<ViewerWindow*>().size(), 3);
