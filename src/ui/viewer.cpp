@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -71,6 +70,7 @@ ViewerWindow::ViewerWindow(UserDialogs& dialogs, const QString& name, pk::FileVi
       }
       break;
     case pk::ViewKind::Bytes:
+      if (view.content.empty()) ShowProblem("The file is empty.");
       ShowText(FromDiskLines(pk::HexView(view.content)));
       break;
   }
@@ -152,13 +152,17 @@ void ViewerWindow::RunSave(const std::function<void()>& save) {
   try {
     save();
   } catch (const pk::FileError& error) {
-    MessageBoxSpec spec;
-    spec.icon = MessageBoxSpec::Icon::Error;
-    spec.buttons = MessageBoxSpec::Buttons::Ok;
-    spec.title = TForm1::kApplicationTitle;
-    spec.text = QString::fromLocal8Bit(error.description());
-    m_dialogs.messageBox(this, spec);
+    ShowError(QString::fromLocal8Bit(error.description()));
   }
+}
+
+void ViewerWindow::ShowError(const QString& text) {
+  MessageBoxSpec spec;
+  spec.icon = MessageBoxSpec::Icon::Error;
+  spec.buttons = MessageBoxSpec::Buttons::Ok;
+  spec.title = TForm1::kApplicationTitle;
+  spec.text = text;
+  m_dialogs.messageBox(this, spec);
 }
 
 void ViewerWindow::SavePictureClick() {
@@ -169,7 +173,10 @@ void ViewerWindow::SavePictureClick() {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  m_picture.save(&buffer, "PNG");
+  if (!m_picture.save(&buffer, "PNG")) {
+    ShowError(QStringLiteral("The picture could not be written as PNG."));
+    return;
+  }
   RunSave([&] {
     pk::WriteFileAtomically(QStringToPath(path), pk::ConstBytes(reinterpret_cast<const std::uint8_t*>(png.constData()),
                                                                 std::size_t(png.size())));

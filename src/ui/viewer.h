@@ -8,6 +8,7 @@
 #include "samfs/view.h"
 #include "ui/userdialogs.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -49,6 +50,7 @@ class ViewerWindow : public QWidget {
   QString AskSaveName(const QString& title, const QString& filter, const QString& suffix);
   // Runs a save; a file error is shown in the application's error box.
   void RunSave(const std::function<void()>& save);
+  void ShowError(const QString& text);
 
   UserDialogs& m_dialogs;
   QString m_name;
@@ -59,5 +61,5 @@ class ViewerWindow : public QWidget {
   QPushButton* m_savePicture = nullptr;
   QPushButton* m_copy = nullptr;
   QPushButton* m_saveText = nullptr;
-  class QHBoxLayout* m_buttons = nullptr;
+  QHBoxLayout* m_buttons = nullptr;
 };

@@ -36,7 +36,7 @@ ViewerWindow* View(Harness& h, int row) {
 }
 
 // A SAM CODE file of 20 bytes at slot 0, a hand-made SCREEN$ of mode 4 that is too short at slot
-// 1, and a BASIC program whose second line is damaged at slot 2.
+// 1, a BASIC program whose second line is damaged at slot 2 and an empty CODE file at slot 3.
 void WriteMixedImage(const std::string& path) {
   ImageBuilder b;
   std::vector<std::uint8_t> code(pk::entry::kFileHeaderSize, 0);
@@ -56,6 +56,7 @@ void WriteMixedImage(const std::string& path) {
   b.file(2, 16, "PROG");
   pk::test::PokeChain(b.doc, 2, pk::test::DataSectors(2, 1), program);
   pk::WriteLE16(b.entry(2) + pk::entry::kLengthInPage, std::uint16_t(program.size() - 9));
+  b.file(3, 19, "EMPTY");
   b.save(path);
 }
 
@@ -214,8 +215,12 @@ class ViewerTest : public QObject {
     QCOMPARE(program->Text(), QStringLiteral("   10 PRINT "));
     QCOMPARE(program->ProblemLabel()->text(),
              QStringLiteral("Not a valid SAM BASIC program: line 20 runs past the end of the file"));
+    ViewerWindow* empty = View(h, 3);
+    QVERIFY(empty);
+    QCOMPARE(empty->Text(), QString());
+    QCOMPARE(empty->ProblemLabel()->text(), QStringLiteral("The file is empty."));
     // Each view is a window of its own.
-    QCOMPARE(h.form->findChildren<ViewerWindow*>().size(), 3);
+    QCOMPARE(h.form->findChildren<ViewerWindow*>().size(), 4);
   }
 
   void ctrlVViews() {
