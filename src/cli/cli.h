@@ -64,6 +64,8 @@ Command LabelCommand();
 Command NewCommand();
 Command ConvertCommand();
 Command CheckCommand();
+Command FdreadCommand();
+Command FdwriteCommand();
 Command ViewCommand();
 
 // --- Shared helpers -----------------------------------------------------------------------------
