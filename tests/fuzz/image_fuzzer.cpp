@@ -4,7 +4,8 @@
 // changes is a byte the code reads: which of a set of base images to start from (images made in
 // code and the real disks of tests/fixtures), then pokes into directory entries, sector links,
 // sector maps and file contents, then a list of operations: add, delete, rename, change the disk
-// name, extract, check, pick PC names, and the 8-bit and UTF-8 text conversions.
+// name, extract, check, pick PC names, view a file (picture, listing, hex) and the viewer's readers
+// on raw bytes, and the 8-bit and UTF-8 text conversions.
 //
 // After every operation the hand-kept directory state must equal a fresh scan, and `check` must
 // find no sector-map overlap that the operation created. Bad images must never read or write
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,9 +30,11 @@
 #include "samfs/direntry.h"
 #include "samfs/document.h"
 #include "samfs/files.h"
+#include "samfs/hexview.h"
 #include "samfs/listing.h"
 #include "samfs/summary.h"
 #include "samfs/text.h"
+#include "samfs/view.h"
 
 namespace {
 
@@ -50,6 +54,12 @@ class Reader {
   bool more() const { return m_at < m_size; }
   std::uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
   unsigned u16() { return byte() | (static_cast<unsigned>(byte()) << 8); }
+  // What is left of the input, all of it.
+  std::span<const std::uint8_t> rest() {
+    const std::span<const std::uint8_t> left(m_data + m_at, m_size - m_at);
+    m_at = m_size;
+    return left;
+  }
   std::string bytes(std::size_t n) {
     std::string out;
     for (std::size_t i = 0; i < n; ++i) out += static_cast<char>(byte());
@@ -192,6 +202,29 @@ class OverlapWatch {
   std::set<std::pair<int, int>> m_overlaps;
 };
 
+void CheckScreen(const pk::ScreenResult& screen) {
+  if (screen.Valid()) {
+    Require(screen.picture.height == 192 && (screen.picture.width == 256 || screen.picture.width == 512),
+            "a screen is 256 or 512 x 192");
+    Require(screen.picture.rgb.size() == std::size_t(screen.picture.width) * 192 * 3, "3 bytes a pixel");
+  } else {
+    Require(screen.picture.rgb.empty(), "no picture for a bad screen");
+  }
+}
+
+void CheckListing(const pk::BasicListing& listing) {
+  for (const std::string& line : listing.lines) Require(line.size() >= 6 && line[5] == ' ', "numbered lines");
+}
+
+void CheckView(const pk::FileView& view, const std::vector<std::uint8_t>& content) {
+  Require(view.content == content, "a view shows the extracted bytes");
+  if (view.kind == pk::ViewKind::Picture) CheckScreen(view.screen);
+  if (view.kind == pk::ViewKind::Listing) CheckListing(view.listing);
+  // The hex view's bounds show on a short piece as well as on the whole.
+  const auto piece = std::span(content).first(std::min<std::size_t>(content.size(), 4099));
+  Require(pk::HexView(piece).size() == (piece.size() + 15) / 16, "16 bytes a hex line");
+}
+
 bool NoControlCharacters(const std::string& utf8) {
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
@@ -275,7 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < 8 && r.more(); ++i) {
     const std::uint8_t op = r.byte();
     const int row = doc.FileSlots.empty() ? -1 : static_cast<int>(r.u16() % doc.FileSlots.size());
-    switch (op % 9) {
+    switch (op % 11) {
       case 0: {  // add a file of up to a whole disk
         static const std::vector<std::uint8_t> content = [] {
           std::vector<std::uint8_t> bytes(pk::kImageSize);
@@ -333,6 +366,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 7:
         CheckTexts(r.bytes(r.byte() % 40));
         break;
+      case 8:
+        if (row >= 0) {
+          const int slot = doc.FileSlots[static_cast<std::size_t>(row)];
+          CheckView(pk::ViewSamFile(doc, slot), pk::ExtractSamFile(doc, slot));
+        }
+        break;
+      case 9: {  // the rest of the input as a file's content, in every screen form and as a program
+        const std::span<const std::uint8_t> raw = r.rest();
+        const auto packing = static_cast<pk::Compression>(op / 11 % 4);
+        CheckScreen(pk::RenderScreen(raw, {pk::kTypeScreen, op / 44 % 4, packing}));
+        CheckScreen(pk::RenderScreen(raw, {pk::kTypeZxScreen, 0, pk::Compression::None}));
+        CheckListing(pk::ListBasic(raw, packing));
+        break;
+      }
       default:
         if (row >= 0) CheckTexts(pk::CurrentFileName(doc, row));
         CheckTexts(doc.DiskName);

@@ -17,15 +17,19 @@ int main(int argc, char** argv) {
   // After the base and the end of the pokes (0): an operation, a row (two bytes), its arguments.
   const std::vector<std::vector<std::uint8_t>> operations = {
       {},
-      {0, 0, 0, 0x10, 0x20, 0, 4, 'S', 'E', 'E', 'D'},   // add 4,096 bytes named SEED
-      {1, 0, 0},                                         // delete row 0
-      {2, 0, 0, 5, ' ', 'N', 'E', 'W', ' '},             // rename row 0
-      {3, 0, 0, 4, 'D', 'I', 'S', 'K'},                  // name the disk
-      {4, 1, 0},                                         // extract row 1
-      {5, 0, 0},                                         // check
-      {6, 0, 0},                                         // PC names
-      {7, 0, 0, 6, 0xC3, 0xA9, 0x1B, 0x07, 0xE2, 0x82},  // text conversions
-      {8, 0, 0},                                         // texts of a name
+      {0, 0, 0, 0x10, 0x20, 0, 4, 'S', 'E', 'E', 'D'},                       // add 4,096 bytes named SEED
+      {1, 0, 0},                                                             // delete row 0
+      {2, 0, 0, 5, ' ', 'N', 'E', 'W', ' '},                                 // rename row 0
+      {3, 0, 0, 4, 'D', 'I', 'S', 'K'},                                      // name the disk
+      {4, 1, 0},                                                             // extract row 1
+      {5, 0, 0},                                                             // check
+      {6, 0, 0},                                                             // PC names
+      {7, 0, 0, 6, 0xC3, 0xA9, 0x1B, 0x07, 0xE2, 0x82},                      // text conversions
+      {8, 0, 0},                                                             // view row 0
+      {8, 1, 0},                                                             // view row 1
+      {8, 5, 0},                                                             // view row 5
+      {9, 0, 0, 0x00, 0x0A, 0x10, 0x00, 0xBB, 0x22, 'H', 0x22, 0x0D, 0xFF},  // raw bytes as screen and program
+      {10, 0, 0},                                                            // texts of a name
   };
   try {
     const auto& bases = pk::fuzz::BaseImages();
