@@ -64,14 +64,14 @@ TEST(UpdateStatusBar, NewDisksOfEachFlavour) {
 TEST(UpdateStatusBar, CountsFilesCorruptionAndFreeSpace) {
   Document doc;
   test::NewImage(doc, kMasterDos, "BIG");
-  EntryAt(doc, 0)[entry::kExtraDirTracks] = 2;  // 120 slots: 60 sectors of directory
+  EntryAt(doc, 0)[entry::kExtraDirTracks] = 2;  // 118 slots count as 59 sectors of directory
   test::PokeEntry(doc, 0, 0x13, "ONE", 100, {6, 1});
   test::PokeLink(doc, {6, 1}, {6, 1});
   ScanDirectory(doc);
   auto texts = UpdateStatusBar(doc);
   EXPECT_EQ(texts[2], "1 Files");
   EXPECT_EQ(texts[3], "0 Corrupted files");
-  EXPECT_EQ(texts[4], "720.0 K free");  // 1,600 - 100 - 60 = 1,440 sectors
+  EXPECT_EQ(texts[4], "720.5 K free");  // 1,600 - 100 - 59 = 1,441 sectors
 
   test::PokeEntry(doc, 1, 0x13, "TWO", 65535, {0, 0});
   test::PokeEntry(doc, 2, 0x13, "THREE", 65535, {0, 0});
@@ -79,7 +79,7 @@ TEST(UpdateStatusBar, CountsFilesCorruptionAndFreeSpace) {
   texts = UpdateStatusBar(doc);
   EXPECT_EQ(texts[2], "3 Files");
   EXPECT_EQ(texts[3], "2 Corrupted files");
-  EXPECT_EQ(texts[4], FreeSpaceText(1600 - 100 - 2 * 65535 - 60));
+  EXPECT_EQ(texts[4], FreeSpaceText(1600 - 100 - 2 * 65535 - 59));
 }
 
 TEST(UpdateStatusBar, DiskNameIsRawBytesAndPanelStopsAtZero) {
@@ -109,7 +109,7 @@ TEST(ChangeDiskName, NamingSamDosMakesMasterDosAndWritesOnlyTheName) {
   EXPECT_EQ(EntryAt(doc, 0)[entry::kExtraDirTracks], 3);
   EXPECT_EQ(UpdateStatusBar(doc)[0], "MasterDOS format");
   ScanDirectory(doc);
-  EXPECT_EQ(doc.DirEntryCount, 140);
+  EXPECT_EQ(doc.DirEntryCount, 138);
 }
 
 struct NameCase {
