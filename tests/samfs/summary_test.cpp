@@ -6,6 +6,7 @@
 
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
+#include "samfs/newimage.h"
 #include "support/imagebuilder.h"
 
 namespace pk {
@@ -93,23 +94,62 @@ TEST(UpdateStatusBar, DiskNameIsRawBytesAndPanelStopsAtZero) {
   EXPECT_EQ(doc.DiskName.size(), 16u);
 }
 
-TEST(ChangeDiskName, NamingSamDosMakesMasterDosAndWritesOnlyTheName) {
+// A SAM-DOS disk has no extra directory tracks: naming it also clears byte 255, so that a stray
+// value there cannot turn data tracks into directory at the next scan.
+TEST(ChangeDiskName, NamingSamDosMakesMasterDosWithoutExtraTracks) {
   Document doc;
   test::NewImage(doc, kSamDos);
   EntryAt(doc, 0)[entry::kExtraDirTracks] = 3;
   ScanDirectory(doc);
   const auto before = test::Snapshot(doc);
-  ChangeDiskName(doc, "DISK1");
+  EXPECT_EQ(ChangeDiskName(doc, "DISK1"), "");
   EXPECT_EQ(doc.DosFormat, kMasterDos);
-  EXPECT_EQ(doc.DirEntryCount, 80);  // kept until the next scan
+  EXPECT_EQ(doc.DirEntryCount, 80);
   EXPECT_TRUE(doc.ImageModified);
   EXPECT_EQ(doc.DiskName, "DISK1     ");
   EXPECT_EQ(std::memcmp(EntryAt(doc, 0) + 210, "DISK1     ", 10), 0);
-  for (long at : test::ChangedOffsets(before, doc)) EXPECT_TRUE(at >= 210 && at <= 219) << at;
-  EXPECT_EQ(EntryAt(doc, 0)[entry::kExtraDirTracks], 3);
+  for (long at : test::ChangedOffsets(before, doc)) EXPECT_TRUE((at >= 210 && at <= 219) || at == 255) << at;
+  EXPECT_EQ(EntryAt(doc, 0)[entry::kExtraDirTracks], 0);
   EXPECT_EQ(UpdateStatusBar(doc)[0], "MasterDOS format");
+  EXPECT_EQ(DirectoryStateMismatch(doc, true), "");
   ScanDirectory(doc);
-  EXPECT_EQ(doc.DirEntryCount, 138);
+  EXPECT_EQ(doc.DirEntryCount, 80);
+}
+
+// A name whose first byte marks a SAM-DOS disk would not survive the next reading of the disk.
+TEST(ChangeDiskName, RefusesAFirstCharacterThatMarksSamDos) {
+  struct Case {
+    int dosFormat;
+    std::string typed;
+    bool refused;
+  };
+  const std::string ff = "\xFF";
+  const Case cases[] = {
+      {kSamDos, ff + "ABC", true}, {kMasterDos, ff, true},        {kMasterDos, std::string("\0X", 2), true},
+      {kBDos, ff + "ABC", false},  {kMasterDos, "A" + ff, false}, {kMasterDos, "", false},
+      {kSamDos, "\xFE", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dosFormat << " " << c.typed);
+    EXPECT_EQ(DiskNameProblem(c.dosFormat, c.typed).empty(), !c.refused);
+    Document doc;
+    test::NewImage(doc, c.dosFormat, c.dosFormat == kSamDos ? "" : "OLD");
+    ScanDirectory(doc);
+    const auto before = test::Snapshot(doc);
+    const std::string problem = ChangeDiskName(doc, c.typed);
+    EXPECT_EQ(problem, DiskNameProblem(c.dosFormat, c.typed));
+    if (c.refused) {
+      EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
+      EXPECT_EQ(doc.DosFormat, c.dosFormat);
+      EXPECT_FALSE(doc.ImageModified);
+      EXPECT_THROW(WriteNewImage(doc.DiskImage, c.dosFormat == kSamDos ? kMasterDos : c.dosFormat, c.typed),
+                   std::invalid_argument);
+    } else {
+      EXPECT_TRUE(doc.ImageModified);
+      EXPECT_EQ(DirectoryStateMismatch(doc, true), "");
+    }
+  }
+  EXPECT_EQ(DiskNameProblem(kMasterDos, "\xFF"), "A disk name cannot begin with \xFF: it marks a SAM-DOS disk.");
 }
 
 struct NameCase {
