@@ -1,0 +1,27 @@
+#pragma once
+
+// The real disk images of tests/fixtures as loaded documents.
+
+#include <stdexcept>
+#include <string>
+
+#include "image/imagefile.h"
+#include "samfs/directory.h"
+#include "samfs/document.h"
+#include "support/fixtures.h"
+
+namespace pk::test {
+
+// Loads the fixture (by its name without ".gz") into the document as a file of that name loads,
+// and scans its directory. Throws when the image is not accepted.
+inline std::vector<ListingRow> LoadFixture(Document& doc, const std::string& name) {
+  const std::vector<std::uint8_t> bytes = FixtureBytes(name);
+  const LoadOutcome outcome = DecodeImageFile(name, bytes, doc.DiskImage);
+  if (!outcome) throw std::runtime_error("fixture " + name + " not accepted: " + outcome.problem);
+  doc.ImageLoaded = true;
+  doc.ImageModified = false;
+  doc.ImageFileName = name;
+  return ScanDirectory(doc);
+}
+
+}  // namespace pk::test
