@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  # The options on a freedesktop.org desktop, and the tools that check what they write
+  xdg-utils xdg-user-dirs shared-mime-info desktop-file-utils libglib2.0-bin libfile-mimeinfo-perl
 )
 
 missing=()
