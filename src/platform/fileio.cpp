@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/uio.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,6 +61,10 @@ void InputFile::read(std::span<std::uint8_t> out) {
 }
 
 void InputFile::readScattered(std::span<const std::span<std::uint8_t>> pieces) {
+#ifdef _WIN32
+  // No scattered reads here: one read per piece.
+  for (const auto& piece : pieces) read(piece);
+#else
   std::vector<struct iovec> vectors;
   vectors.reserve(pieces.size());
   for (const auto& piece : pieces) {
@@ -81,6 +87,7 @@ void InputFile::readScattered(std::span<const std::span<std::uint8_t>> pieces) {
       vectors[next].iov_len -= done;
     }
   }
+#endif
 }
 
 void InputFile::close() {
