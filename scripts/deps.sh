@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core
   # The options on a freedesktop.org desktop, and the tools that check what they write
   xdg-utils xdg-user-dirs shared-mime-info desktop-file-utils libglib2.0-bin libfile-mimeinfo-perl
+  qemu-system-x86 linux-image-amd64 busybox-static cpio
 )
 
 missing=()

@@ -65,6 +65,9 @@ Command LabelCommand();
 Command NewCommand();
 Command ConvertCommand();
 Command CheckCommand();
+Command FdreadCommand();
+Command FdwriteCommand();
+Command ViewCommand();
 
 // --- Shared helpers -----------------------------------------------------------------------------
 

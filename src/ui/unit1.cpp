@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "desktop/registry.h"
+#include "floppy/floppydrive.h"
 #include "image/imagefile.h"
 #include "platform/fileerror.h"
 #include "platform/paths.h"
@@ -29,6 +30,7 @@
 #include "ui/icons.h"
 #include "ui/newdisk.h"
 #include "ui/options.h"
+#include "ui/progbar.h"
 #include "ui/rename.h"
 #include "ui/texts.h"
 
@@ -77,7 +79,8 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
       m_doc(std::make_unique<pk::Document>()),
       m_dialogs(dialogs),
       m_starter(starter),
-      m_arguments(std::move(arguments)) {
+      m_arguments(std::move(arguments)),
+      m_floppy(std::make_unique<pk::FloppyDrive>(pk::FloppyDevicePath())) {
   icons::InitResources();
   setObjectName(QStringLiteral("Form1"));
   setWindowIcon(icons::AppIcon(QStringLiteral("mainicon")));
@@ -103,6 +106,7 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   // The frame follows the fixed client area: no resizing, no maximising.
   this->layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+  Form2 = new TForm2(this);
   OKBottomDlg1 = new TOKBottomDlg1(this);
   OKBottomDlg2 = new TOKBottomDlg2(this);
   OKBottomDlg = new TOKBottomDlg(m_dialogs, this);
@@ -145,7 +149,8 @@ void TForm1::CreateMenu() {
   File1->addSeparator();
   ExtractFile1 = AddCommand(File1, "ExtractFile1", QStringLiteral("&Extract File"), QKeySequence(Qt::CTRL | Qt::Key_E),
                             &TForm1::ExtractFile1Click);
-  ViewFile1 = AddCommand(File1, "ViewFile1", QStringLiteral("&View File"), QKeySequence(Qt::CTRL | Qt::Key_V), nullptr);
+  ViewFile1 = AddCommand(File1, "ViewFile1", QStringLiteral("&View File"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                         &TForm1::ViewFile1Click);
   AddFile1 = AddCommand(File1, "AddFile1", QStringLiteral("&Add File"), QKeySequence(Qt::CTRL | Qt::Key_A),
                         &TForm1::AddFile1Click);
   RenameFile1 = AddCommand(File1, "RenameFile1", QStringLiteral("&Rename File"), QKeySequence(Qt::CTRL | Qt::Key_R),
@@ -157,8 +162,10 @@ void TForm1::CreateMenu() {
 
   SAMdisk1 = bar->addMenu(QStringLiteral("&SAM disk"));
   SAMdisk1->setObjectName(QStringLiteral("SAMdisk1"));
-  Load1 = AddCommand(SAMdisk1, "Load1", QStringLiteral("&Load"), QKeySequence(), nullptr);
-  Save1 = AddCommand(SAMdisk1, "Save1", QStringLiteral("&Save"), QKeySequence(), nullptr);
+  Load1 = AddCommand(SAMdisk1, "Load1", QStringLiteral("&Load"), QKeySequence(), &TForm1::LOAD1Click);
+  Save1 = AddCommand(SAMdisk1, "Save1", QStringLiteral("&Save"), QKeySequence(), &TForm1::Save1Click);
+  // Until an image has been opened, read or made there is nothing worth writing to a floppy.
+  Save1->setEnabled(false);
   Format1 = AddCommand(SAMdisk1, "Format1", QStringLiteral("&Format"), QKeySequence(), nullptr);
   Format1->setVisible(false);
 
@@ -191,6 +198,11 @@ void TForm1::CreateListing() {
   style->setParent(ListView1);
   ListView1->setStyle(style);
   ListView1->setSortingEnabled(false);
+  // Viewing needs a selected row; a double click on a row views it.
+  connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ViewFile1->setEnabled(SelectedRow() >= 0); });
+  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (ViewFile1->isEnabled()) ViewFile1->trigger();
+  });
   // Drops go to the window, not to the list.
   ListView1->setAcceptDrops(false);
   ListView1->viewport()->setAcceptDrops(false);
@@ -234,6 +246,7 @@ void TForm1::InitDiskImage() {
   Savediskimageas1->setEnabled(loaded);
   Changediskname1->setEnabled(loaded);
   AddFile1->setEnabled(loaded);
+  if (loaded) Save1->setEnabled(true);
   ListView1->clear();
   SetFileCommandsEnabled(false);
   // Empties the directory state in every case; lists the files only with an image loaded.
@@ -252,7 +265,7 @@ void TForm1::SetFileCommandsEnabled(bool enabled) {
   ExtractFile1->setEnabled(enabled);
   RenameFile1->setEnabled(enabled);
   DeleteFile1->setEnabled(enabled);
-  ViewFile1->setEnabled(false);  // nothing ever enables it
+  ViewFile1->setEnabled(enabled && SelectedRow() >= 0);
 }
 
 void TForm1::AddDirEntry(int row, const pk::ListingRow& listing) {
@@ -401,6 +414,11 @@ void TForm1::StartInstance(const QString& path) {
 
 void TForm1::ColdStart() {
   if (m_coldStartDone) return;
+  if (m_transferRunning) {
+    // Not while a floppy transfer uses the image: after it.
+    QTimer::singleShot(100, this, &TForm1::ColdStart);
+    return;
+  }
   m_coldStartDone = true;
   RunCommand([this] {
     const qsizetype n = m_arguments.size();
@@ -409,7 +427,8 @@ void TForm1::ColdStart() {
       if (!QFileInfo(argument).isFile()) continue;
       m_doc->OpenFileName = QStringToPath(argument);
       if (i == n - 1) {
-        LoadDiskImage();
+        // Asks only when a floppy read got in first (the image is unchanged at start-up).
+        if (SaveChanges()) LoadDiskImage();
       } else {
         StartInstance(argument);
       }
@@ -418,6 +437,10 @@ void TForm1::ColdStart() {
 }
 
 void TForm1::DropFiles(const QStringList& paths) {
+  if (m_transferRunning) {
+    QTimer::singleShot(100, this, [this, paths] { DropFiles(paths); });
+    return;
+  }
   raise();
   activateWindow();
   RunCommand([this, &paths] {
@@ -465,6 +488,10 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (m_transferRunning) {
+    event->ignore();
+    return;
+  }
   bool mayClose = false;
   RunCommand([this, &mayClose] { mayClose = SaveChanges(); });
   if (mayClose) {

@@ -12,6 +12,7 @@
 #include "samfs/direntry.h"
 #include "samfs/files.h"
 #include "support/cpcdskbuilder.h"
+#include "support/fixtureimage.h"
 #include "support/imagebuilder.h"
 
 namespace {
@@ -99,6 +100,12 @@ int main(int argc, char** argv) {
     // A MasterDOS directory that fills the whole image, every chain in one long loop.
     pk::test::FullMasterDosDirectory(doc, 65535);
     Write(folder, "hostile-full-directory", doc);
+
+    // Real screens (all four modes, plain and packed both ways) and a real BASIC program.
+    for (const char* name : {"screens.mgt", "basic-program.mgt"}) {
+      pk::test::LoadFixtureImage(doc, name);
+      Write(folder, std::string("real-") + name, doc);
+    }
 
     // Image files as they circulate: gzip-compressed, and CPC DSK files (compressed, since a
     // whole one is longer than the fuzzer's inputs), whole and cut short.

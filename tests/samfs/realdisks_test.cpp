@@ -1,6 +1,4 @@
 // Disks written by SAM software and by other tools (tests/fixtures), listed, checked and changed.
-#include "support/realdisks.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "samfs/files.h"
 #include "samfs/summary.h"
 #include "samfs/text.h"
+#include "support/fixtureimage.h"
 #include "support/imagebuilder.h"
 
 namespace pk {
@@ -27,7 +26,7 @@ std::vector<std::uint8_t> BootSectorBytes(const Document& doc) {
 // entries, in sectors 2 to 10, and the first file starts in the boot sector.
 TEST(RealDisks, MasterDosExtendedDirectoryListsAll98Files) {
   Document doc;
-  const auto rows = test::LoadFixture(doc, "masterdos-extended-dir.mgt");
+  const auto rows = test::LoadFixtureImage(doc, "masterdos-extended-dir.mgt");
   EXPECT_EQ(doc.DosFormat, kMasterDos);
   EXPECT_EQ(doc.DirEntryCount, 98);
   ASSERT_EQ(rows.size(), 98u);
@@ -48,7 +47,7 @@ TEST(RealDisks, MasterDosExtendedDirectoryListsAll98Files) {
 
 TEST(RealDisks, ChangingTheMasterDosDiskLeavesTheBootSectorToItsFile) {
   Document doc;
-  test::LoadFixture(doc, "masterdos-extended-dir.mgt");
+  test::LoadFixtureImage(doc, "masterdos-extended-dir.mgt");
   const auto boot = BootSectorBytes(doc);
 
   // Every slot is taken.
@@ -87,7 +86,7 @@ TEST(RealDisks, ChangingTheMasterDosDiskLeavesTheBootSectorToItsFile) {
 
 TEST(RealDisks, SamDosDiskWithFfNameBytesIsSamDos) {
   Document doc;
-  const auto rows = test::LoadFixture(doc, "samdos-ff-name.mgt");
+  const auto rows = test::LoadFixtureImage(doc, "samdos-ff-name.mgt");
   EXPECT_EQ(doc.DosFormat, kSamDos);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].name, "F9 to LOAD");
@@ -116,7 +115,7 @@ TEST(RealDisks, ScreensAndBasicProgramList) {
   for (const char* fixture : {"screens.sad", "screens-edsk.dsk", "screens.mgt"}) {
     SCOPED_TRACE(fixture);
     Document doc;
-    const auto rows = test::LoadFixture(doc, fixture);
+    const auto rows = test::LoadFixtureImage(doc, fixture);
     ASSERT_EQ(rows.size(), std::size(screens));
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(TrimName(rows[i].name), screens[i].name);
@@ -130,7 +129,7 @@ TEST(RealDisks, ScreensAndBasicProgramList) {
   }
 
   Document doc;
-  const auto rows = test::LoadFixture(doc, "basic-program.mgt");
+  const auto rows = test::LoadFixtureImage(doc, "basic-program.mgt");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(TrimName(rows[0].name), "basic");
   EXPECT_EQ(rows[0].type, "Basic");

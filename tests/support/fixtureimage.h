@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "image/imagefile.h"
 #include "samfs/directory.h"
@@ -12,15 +13,17 @@
 
 namespace pk::test {
 
-// Loads the fixture (by its name without ".gz") into the document as a file of that name loads,
-// and scans its directory. Throws when the image is not accepted.
-inline std::vector<ListingRow> LoadFixture(Document& doc, const std::string& name) {
+// Loads the fixture (by its name without ".gz", e.g. "screens.mgt") into the document as a file of
+// that name loads, and scans its directory. Throws when the image is not accepted.
+inline std::vector<ListingRow> LoadFixtureImage(Document& doc, const std::string& name) {
   const std::vector<std::uint8_t> bytes = FixtureBytes(name);
   const LoadOutcome outcome = DecodeImageFile(name, bytes, doc.DiskImage);
-  if (!outcome) throw std::runtime_error("fixture " + name + " not accepted: " + outcome.problem);
+  if (!outcome) throw std::runtime_error("fixture " + name + " was not accepted: " + outcome.problem);
   doc.ImageLoaded = true;
   doc.ImageModified = false;
+  doc.ImageUntitled = false;
   doc.ImageFileName = name;
+  doc.OpenFileName = name;
   return ScanDirectory(doc);
 }
 
