@@ -21,6 +21,6 @@ mkdir -p build-fuzz/seeds build-fuzz/corpus
 ./build-fuzz/tests/fuzz/make_fuzz_seeds build-fuzz/seeds
 
 # New inputs go to the first folder; the seeds are only read.
-./build-fuzz/tests/fuzz/image_fuzzer -max_total_time="$seconds" -max_len=4096 -timeout=60 \
+./build-fuzz/tests/fuzz/image_fuzzer -max_total_time="$seconds" -max_len=16384 -timeout=60 \
   -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
   build-fuzz/corpus build-fuzz/seeds

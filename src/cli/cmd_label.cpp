@@ -20,7 +20,7 @@ int Run(const Args& args) {
   OpenImageForChange(doc, guard, image);
   UpdateStatusBar(doc);
   const std::string name = DiskText(args.positional[1], static_cast<std::size_t>(DiskNameMaxLength(doc)), "disk name");
-  ChangeDiskName(doc, name);
+  if (const std::string problem = ChangeDiskName(doc, name); !problem.empty()) BadUsage(Latin1ToUtf8(problem));
   SaveImage(doc, guard);
   return kExitOk;
 }

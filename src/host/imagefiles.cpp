@@ -31,14 +31,15 @@ void ImageFileGuard::HoldLock(const std::string& path) {
   m_held = std::make_unique<FileLock>(path);
 }
 
-bool ImageFileGuard::Load(Document& doc) {
+LoadOutcome ImageFileGuard::Load(Document& doc) {
   std::optional<FileLock> lock;
   if (!m_held || m_held->path() != doc.OpenFileName) lock.emplace(doc.OpenFileName);
   Forget();
-  if (!LoadDiskImage(doc)) return false;
+  LoadOutcome outcome = LoadDiskImage(doc);
+  if (!outcome) return outcome;
   m_path = doc.OpenFileName;
   m_diskHash = DiskHash(doc.DiskImage);
-  return true;
+  return outcome;
 }
 
 bool ImageFileGuard::ChangedSinceNoted(const std::string& path) const {

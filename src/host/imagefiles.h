@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "image/imagefile.h"
 #include "platform/filelock.h"
 #include "samfs/document.h"
 
@@ -25,7 +26,7 @@ class ImageFileGuard {
   void HoldLock(const std::string& path);
 
   // LoadDiskImage under the lock; notes the file and the disk it held.
-  bool Load(Document& doc);
+  LoadOutcome Load(Document& doc);
 
   // SaveDiskImage to ImageFileName under the lock. When ImageFileName is the file this guard last
   // read or wrote and the disk in it has changed since, writes nothing and gives ChangedOnDisk,

@@ -5,7 +5,8 @@
 // code and the real disks of tests/fixtures), then pokes into directory entries, sector links,
 // sector maps and file contents, then a list of operations: add, delete, rename, change the disk
 // name, extract, check, pick PC names, view a file (picture, listing, hex) and the viewer's readers
-// on raw bytes, and the 8-bit and UTF-8 text conversions.
+// on raw bytes, read the rest of the input as an image file (gzip, CPC DSK, the raw layouts) and go
+// on with the image it holds, and the 8-bit and UTF-8 text conversions.
 //
 // After every operation the hand-kept directory state must equal a fresh scan, and `check` must
 // find no sector-map overlap that the operation created. Bad images must never read or write
@@ -25,6 +26,7 @@
 
 #include "fuzz_bases.h"
 #include "host/pcnames.h"
+#include "image/imagefile.h"
 #include "samfs/check.h"
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
@@ -308,7 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < 8 && r.more(); ++i) {
     const std::uint8_t op = r.byte();
     const int row = doc.FileSlots.empty() ? -1 : static_cast<int>(r.u16() % doc.FileSlots.size());
-    switch (op % 11) {
+    switch (op % 12) {
       case 0: {  // add a file of up to a whole disk
         static const std::vector<std::uint8_t> content = [] {
           std::vector<std::uint8_t> bytes(pk::kImageSize);
@@ -374,10 +376,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 9: {  // the rest of the input as a file's content, in every screen form and as a program
         const std::span<const std::uint8_t> raw = r.rest();
-        const auto packing = static_cast<pk::Compression>(op / 11 % 4);
-        CheckScreen(pk::RenderScreen(raw, {pk::kTypeScreen, op / 44 % 4, packing}));
+        const auto packing = static_cast<pk::Compression>(op / 12 % 4);
+        CheckScreen(pk::RenderScreen(raw, {pk::kTypeScreen, op / 48 % 4, packing}));
         CheckScreen(pk::RenderScreen(raw, {pk::kTypeZxScreen, 0, pk::Compression::None}));
         CheckListing(pk::ListBasic(raw, packing));
+        break;
+      }
+      case 10: {  // the rest of the input as an image file under one of the names images have
+        static constexpr const char* kNames[] = {"f.dsk", "f.sad", "f.mgt", "f.dsk.gz", "f.sad.gz", "f.mgt.gz"};
+        static pk::ImageBuffer& decoded = *new pk::ImageBuffer;
+        const std::span<const std::uint8_t> file = r.rest();
+        std::fill_n(decoded.data(), pk::kImageSize, 0xA5);
+        const pk::LoadOutcome outcome = pk::DecodeImageFile(kNames[op / 12 % std::size(kNames)], file, decoded);
+        if (!outcome) {
+          Require(
+              std::all_of(decoded.data(), decoded.data() + pk::kImageSize, [](std::uint8_t b) { return b == 0xA5; }),
+              "a refused file leaves the image as it was");
+          break;
+        }
+        // Go on with the disk the file held.
+        std::copy_n(decoded.data(), pk::kImageSize, doc.DiskImage.data());
+        rows = pk::ScanDirectory(doc);
+        pk::UpdateStatusBar(doc);
+        CheckState(doc, "reading an image file");
+        watch = OverlapWatch(doc);
         break;
       }
       default:
