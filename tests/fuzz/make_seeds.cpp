@@ -9,6 +9,7 @@
 
 #include "fuzz_bases.h"
 #include "image/gzip.h"
+#include "image/imagefile.h"
 #include "platform/fileio.h"
 #include "support/cpcdskbuilder.h"
 
