@@ -22,16 +22,31 @@ int FindFreeSlot(const Document& doc, int end) {
   return -1;
 }
 
+// Marks in `used` the data sectors the chain of the entry visits, up to its SectorCount.
+void MarkChain(const Document& doc, const std::uint8_t* e, SectorMap& used) {
+  chain::Walk(doc.DiskImage, entry::FirstSector(e), std::min<unsigned>(entry::SectorCount(e), chain::kPositions),
+              [&](SectorAddress a, unsigned) {
+                const int k = entry::MapBitOf(a);
+                if (k >= 0) entry::SetMapBitIn(used.data(), k);
+                return true;
+              });
+}
+
 // The sectors the directory's files occupy, plus the sectors that hold MasterDOS extra
-// directory slots, which no map marks and which must never be handed out.
-SectorMap UsedSectorUnion(const Document& doc, int end) {
+// directory slots, which no map marks and which must never be handed out. `newSlot` is where
+// the new file goes: when it is the slot that ends the directory, the directory goes on after it
+// once the file is there, and the entries that come to light are files too. Their maps and the
+// sectors their chains run through are kept off: they show as they are, nothing of theirs is
+// overwritten.
+SectorMap UsedSectorUnion(const Document& doc, int end, int newSlot) {
   SectorMap used{};
   for (int slot = 0; slot < end; ++slot) {
     const std::uint8_t* e = entry::At(doc, slot);
     if (!entry::IsFree(e)) {
       for (int i = 0; i < entry::kSectorMapLength; ++i) used[i] |= e[entry::kSectorMap + i];
+      if (slot > newSlot) MarkChain(doc, e, used);
     }
-    if (entry::EndsDirectory(e)) break;
+    if (entry::EndsDirectory(e) && slot != newSlot) break;
   }
   const entry::MapBitRange directory = entry::DirectoryMapBits(doc.DirEntryCount);
   for (int k = directory.first; k <= directory.last; ++k) entry::SetMapBitIn(used.data(), k);
@@ -69,7 +84,13 @@ AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::
     return result;
   }
 
-  const SectorMap used = UsedSectorUnion(doc, end);
+  // Entries after a slot that ends the directory come to light once a file is written there.
+  bool revealsEntries = false;
+  if (entry::EndsDirectory(entry::At(doc, slot))) {
+    for (int next = slot + 1; next < end && !entry::EndsDirectory(entry::At(doc, next)); ++next)
+      revealsEntries = revealsEntries || !entry::IsFree(entry::At(doc, next));
+  }
+  const SectorMap used = UsedSectorUnion(doc, end, slot);
   SectorMap map{};
   std::vector<SectorAddress> sectors;
   for (int k = 0; k < entry::kDataSectors && sectors.size() < sectorsNeeded; ++k) {
@@ -128,6 +149,17 @@ AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::
     chain::WriteLink(sector, i + 1 < n ? sectors[i + 1] : SectorAddress{0, 0});
   }
 
+  doc.ImageModified = true;
+  if (revealsEntries) {
+    // More than one row is new: the state and the listing are built again, as a load builds them.
+    result.rows = ScanDirectory(doc);
+    result.relisted = true;
+    const auto at = std::lower_bound(doc.FileSlots.begin(), doc.FileSlots.end(), slot);
+    result.row = static_cast<int>(at - doc.FileSlots.begin());
+    result.listing = result.rows[static_cast<std::size_t>(result.row)];
+    AssertDirectoryStateMatchesScan(doc);
+    return result;
+  }
   const auto at = std::lower_bound(doc.FileSlots.begin(), doc.FileSlots.end(), slot);
   const auto row = static_cast<int>(at - doc.FileSlots.begin());
   doc.FileSlots.insert(at, static_cast<std::uint16_t>(slot));
@@ -135,7 +167,6 @@ AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::
   doc.FileBroken.insert(doc.FileBroken.begin() + row, result.listing.broken);
   if (result.listing.broken) ++doc.CorruptedCount;
   doc.UsedSectors += static_cast<int>(n);
-  doc.ImageModified = true;
   AssertDirectoryStateMatchesScan(doc);
   result.row = row;
   return result;

@@ -22,6 +22,10 @@ struct AddResult {
   AddOutcome outcome = AddOutcome::Added;
   int row = -1;  // listing index where the new file went (FileSlots order)
   ListingRow listing;
+  // The file went into the slot that ended the directory and entries after it came to light: the
+  // directory state was built again by a scan, and `rows` is the whole new listing.
+  bool relisted = false;
+  std::vector<ListingRow> rows;
 };
 
 // A local date and time for a date stamp, read once from the host's clock by the caller.
@@ -35,6 +39,9 @@ struct LocalTime {
 // tracks. On success writes entry, header and chain, inserts the slot into FileSlots (and
 // FileBroken) at its ascending place, adds to UsedSectors, sets ImageModified and gives the new
 // row; a full directory or disk changes nothing. The stamp is `when`, taken from one clock reading.
+// A file added into the slot that ends the directory makes the entries after it part of the
+// directory again: their maps and chains are kept off like any file's, and the directory state is
+// rebuilt by a scan (`relisted`, with the whole listing in `rows`).
 AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
                      const LocalTime& when);
 

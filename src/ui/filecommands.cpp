@@ -71,7 +71,13 @@ void TForm1::AddFile1Click() {
     const pk::AddResult added = pk::SaveSamFile(*m_doc, QStringToPath(path));
     switch (added.outcome) {
       case pk::AddOutcome::Added:
-        AddDirEntry(added.row, added.listing);
+        if (added.relisted) {
+          // Entries after the new file's slot came to light: the whole listing is new.
+          ListView1->clear();
+          for (std::size_t i = 0; i < added.rows.size(); ++i) AddDirEntry(int(i), added.rows[i]);
+        } else {
+          AddDirEntry(added.row, added.listing);
+        }
         UpdateStatusBar();
         break;
       case pk::AddOutcome::DirectoryFull:

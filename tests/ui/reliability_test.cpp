@@ -68,6 +68,34 @@ class ReliabilityTest : public QObject {
     QCOMPARE(pk::test::ReadFile(path)[22], 0x99);
   }
 
+  void addingIntoTheSlotThatEndsTheDirectoryListsWhatComesToLight() {
+    TempDir dir;
+    const std::string path = dir.file("stale.dsk");
+    ImageBuilder b;
+    b.file(0, 0x13, "FIRST", 1, 4, 1);
+    b.chain(4, 1);
+    b.entry(0)[pk::entry::kSectorMap] = 0x01;  // (4,1)
+    // Slot 1 ends the directory; slot 2 holds a file of an earlier disk in (4,2).
+    b.file(2, 0x13, "STALE", 1, 4, 2);
+    b.doc.DiskImage[pk::SectorOffset(4, 2) + 510] = 0;
+    b.entry(2)[pk::entry::kSectorMap] = 0x02;
+    b.save(path);
+    const std::string pc = dir.file("new.bin");
+    pk::test::WriteFile(pc, {1, 2, 3});
+    Harness h;
+    h.open(path);
+    QCOMPARE(h.form->ListView1->topLevelItemCount(), 1);
+    h.dialogs.answerFiles({Q(pc)});
+    h.form->AddFile1->trigger();
+    QCOMPARE(h.form->ListView1->topLevelItemCount(), 3);
+    QCOMPARE(h.row(1)[1], QStringLiteral("new.bin   "));
+    QCOMPARE(h.row(2)[1], QStringLiteral("STALE     "));
+    QCOMPARE(h.panels()[2], QStringLiteral("3 Files"));
+    // The new file keeps off the sector of the file that came to light.
+    QCOMPARE(pk::entry::FirstSector(pk::entry::At(h.doc(), 1)), (pk::SectorAddress{4, 3}));
+    QVERIFY(h.dialogs.unexpected.isEmpty());
+  }
+
   void everyStandardExceptionEndsTheCommandInTheErrorBox() {
     struct Case {
       std::function<void()> command;
