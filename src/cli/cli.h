@@ -113,7 +113,8 @@ std::string PcNameFor(const std::string& samName);
 
 bool PathExists(const std::string& path);  // also true for a dangling symbolic link
 
-// Appends the text as a JSON string: UTF-8 text as it is, 8-bit disk text turned into UTF-8.
+// Appends the text as a JSON string: UTF-8 text as it is, 8-bit disk text turned into UTF-8 with
+// every control character (C0, DEL, C1) escaped.
 void AppendJsonString(std::string& out, std::string_view utf8);
 void AppendJsonLatin1(std::string& out, std::string_view bytes);
 

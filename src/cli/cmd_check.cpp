@@ -16,7 +16,7 @@ int Run(const Args& args) {
                           return kExitOk;
                         }
                         for (const Damage& d : damage)
-                          Out(path + ": file " + std::to_string(d.slot + 1) + " (" + Latin1ToUtf8(TrimName(d.name)) +
+                          Out(path + ": file " + std::to_string(d.slot + 1) + " (" + PrintableText(TrimName(d.name)) +
                               "): " + d.problem + "\n");
                         return kExitRefused;
                       });
@@ -28,9 +28,10 @@ Command CheckCommand() {
   return {"check",
           "check IMAGE...                report damaged files",
           "Usage: platterkin-cli check IMAGE...\n"
-          "Reports what is damaged in each image: broken sector chains, sector maps that overlap or\n"
-          "disagree with the chain, and files whose maps claim directory sectors. Exit status 0 when\n"
-          "nothing is damaged, 1 otherwise.\n",
+          "Reports what is damaged in each image: broken sector chains, chains that run in a loop,\n"
+          "sector counts above what a disk holds, sector maps that overlap or disagree with the chain,\n"
+          "and files whose maps claim directory sectors. Exit status 0 when nothing is damaged, 1\n"
+          "otherwise.\n",
           {{}, {}},
           Run};
 }

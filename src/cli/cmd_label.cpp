@@ -13,7 +13,7 @@ int Run(const Args& args) {
     OpenImage(doc, image);
     UpdateStatusBar(doc);  // builds DiskName
     const std::string name = TrimName(doc.DiskName);
-    if (!name.empty()) Out(Latin1ToUtf8(name) + "\n");
+    if (!name.empty()) Out(PrintableText(name) + "\n");
     return kExitOk;
   }
   ImageFileGuard guard;

@@ -14,7 +14,7 @@ namespace {
 
 void PrintLines(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) text += Latin1ToUtf8(line) + "\n";
+  for (const std::string& line : lines) text += PrintableText(line) + "\n";
   Out(text);
 }
 

@@ -232,9 +232,12 @@ void AppendJsonLatin1(std::string& out, std::string_view bytes) {
   std::size_t run = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80 && !NeedsEscape(c)) continue;
+    // Disk text: DEL and the C1 controls are escaped too, so that a listing printed on a terminal
+    // holds nothing from the disk that could act on it; the JSON text stays exactly the same.
+    const bool control = IsControl(c);
+    if (c < 0x80 && !control && !NeedsEscape(c)) continue;
     out.append(bytes.data() + run, i - run);
-    if (c < 0x80) {
+    if (c < 0x80 || control) {
       AppendEscaped(out, c);
     } else {
       const char utf8[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};

@@ -22,15 +22,17 @@ std::string Sectors(int n) {
 struct Walk {
   std::bitset<kPositions> visited;
   unsigned yielded = 0;
+  unsigned loopsAfter = 0;  // when the chain comes back to a sector it has read: after how many
 };
 
 Walk WalkChain(const ImageBuffer& image, SectorAddress first, unsigned count) {
   Walk walk;
   bool looped = false;
-  walk.yielded = chain::Walk(image, first, count, [&](SectorAddress a, unsigned) {
+  walk.yielded = chain::Walk(image, first, count, [&](SectorAddress a, unsigned index) {
     const auto position = static_cast<std::size_t>(SectorPosition(a));
     looped = walk.visited[position];  // a loop: the rest repeats sectors already seen
     walk.visited[position] = true;
+    if (looped) walk.loopsAfter = index;
     return !looped;
   });
   if (looped) walk.yielded = count;  // a loop goes on for ever, so it yields the whole count
@@ -57,9 +59,16 @@ std::vector<Damage> CheckDisk(const Document& doc) {
     };
 
     const unsigned count = entry::SectorCount(e);
+    // The listing counts a chain that runs in a circle for its whole count as sound, as the disk's
+    // own system reads it; this report names it: no file is written so, and its data repeats.
+    if (count > static_cast<unsigned>(entry::kDataSectors))
+      report("claims " + Sectors(static_cast<int>(count)) + ", more than the 1560 a disk holds");
     const Walk walk = WalkChain(doc.DiskImage, entry::FirstSector(e), count);
     const bool good = walk.yielded == count;
     if (!good) report("broken chain: " + std::to_string(walk.yielded) + " of " + Sectors(static_cast<int>(count)));
+    if (walk.loopsAfter)
+      report("chain runs in a loop: after " + Sectors(static_cast<int>(walk.loopsAfter)) +
+             " it comes back to one it has read");
 
     int intoDirectory = 0;
     for (int p = 0; p <= firstDataPosition + directory.last; ++p)

@@ -14,9 +14,9 @@ struct Damage {
   std::string problem;  // e.g. "broken chain: 2 of 3 sectors"
 };
 
-// Everything damaged in the scanned image, file by file in listing order: broken chains, sector
-// maps that disagree with their chain, maps that overlap another file's, and maps that claim
-// directory sectors. Reads only.
+// Everything damaged in the scanned image, file by file in listing order: broken chains, chains
+// that run in a loop, sector counts above the 1,560 a disk holds, sector maps that disagree with
+// their chain, maps that overlap another file's, and maps that claim directory sectors. Reads only.
 std::vector<Damage> CheckDisk(const Document& doc);
 
 }  // namespace pk

@@ -329,6 +329,54 @@ TEST(CliReliability, GetAllStopsBeforeWritingMoreThan16TimesTheImage) {
   EXPECT_EQ(fs::file_size(dir.path() / "out" / "F29"), 507'904u);
 }
 
+// --- check reports loops, and no disk text reaches the terminal raw ----------------------------------
+
+TEST(CliReliability, CheckReportsALoopingChainThatClaimsMoreThanADisk) {
+  TempDir dir;
+  Document doc;
+  test::NewImage(doc, kSamDos);
+  const SectorAddress self = entry::MapSectorAddress(0);
+  test::PokeEntry(doc, 0, 19, "LOOP", 65535, self);
+  test::PokeLink(doc, self, self);
+  test::PokeMapBit(doc, 0, self);
+  doc.ImageFileName = dir.file("loop.dsk");
+  SaveDiskImage(doc);
+  const auto r = Cli({"check", dir.file("loop.dsk")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, dir.file("loop.dsk") + ": file 1 (LOOP): claims 65535 sectors, more than the 1560 a disk holds\n" +
+                       dir.file("loop.dsk") +
+                       ": file 1 (LOOP): chain runs in a loop: after 1 sector it comes back to one it has read\n");
+}
+
+TEST(CliReliability, DiskTextsNeverReachTheTerminalRaw) {
+  TempDir dir;
+  Document doc;
+  test::NewImage(doc, kMasterDos,
+                 "A\x1b]0;X\x07"
+                 "B");
+  ScanDirectory(doc);
+  ASSERT_EQ(AddSamFile(doc, {},
+                       "A\x1b[2J\x9b"
+                       "1m",
+                       kWhen)
+                .outcome,
+            AddOutcome::Added);
+  WriteBE16(entry::At(doc, 0) + entry::kSectorCount, 2);  // a broken chain, for check to name it
+  doc.ImageFileName = dir.file("escape.dsk");
+  SaveDiskImage(doc);
+  auto r = Cli({"label", dir.file("escape.dsk")});
+  EXPECT_EQ(r.out, "A?]0;X?B\n");
+  r = Cli({"check", dir.file("escape.dsk")});
+  EXPECT_EQ(r.out, dir.file("escape.dsk") + ": file 1 (A?[2J?1m): broken chain: 1 of 2 sectors\n");
+  r = Cli({"ls", dir.file("escape.dsk")});
+  EXPECT_NE(r.out.find("A?[2J?1m"), std::string::npos) << r.out;
+  // JSON keeps the text exactly, escaped.
+  r = Cli({"ls", "--json", dir.file("escape.dsk")});
+  EXPECT_NE(r.out.find("\"name\":\"A\\u001b[2J\\u009b1m  \""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Disk name: A\\u001b]0;X\\u0007B"), std::string::npos) << r.out;
+  for (char c : r.out) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n');
+}
+
 // --- Error messages name the operation and the path -----------------------------------------------
 
 TEST(CliReliability, ErrorsNameTheOperationAndThePath) {

@@ -53,9 +53,9 @@ TEST(Cli, LsJsonImagePathIsAlwaysValidUtf8) {
   Document doc;
   test::NewImage(doc, kSamDos);
   const std::pair<std::string, std::string> cases[] = {
-      {"\xED\xA0\x80.dsk", "\xC3\xAD\xC2\xA0\xC2\x80.dsk"},  // surrogate U+D800
-      {"\xC0\xAF.dsk", "\xC3\x80\xC2\xAF.dsk"},              // overlong "/"
-      {"caf\xC3\xA9.dsk", "caf\xC3\xA9.dsk"},                // valid: kept
+      {"\xED\xA0\x80.dsk", "\xC3\xAD\xC2\xA0\\u0080.dsk"},  // surrogate U+D800 (the C1 control escaped)
+      {"\xC0\xAF.dsk", "\xC3\x80\xC2\xAF.dsk"},             // overlong "/"
+      {"caf\xC3\xA9.dsk", "caf\xC3\xA9.dsk"},               // valid: kept
   };
   for (const auto& [name, shown] : cases) {
     SCOPED_TRACE(name);

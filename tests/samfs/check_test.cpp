@@ -28,14 +28,35 @@ struct CheckCase {
 TEST(CheckDisk, FindsEachKindOfDamage) {
   const std::vector<SectorAddress> three = DataSectors(0, 3);
   const CheckCase cases[] = {
-      {"a good file and a good loop are sound",
+      {"a good file is sound",
        [&](Document& doc) {
          PokeEntry(doc, 0, 19, "GOOD");
          PokeChain(doc, 0, three);
-         PokeEntry(doc, 1, 19, "LOOP");
-         PokeChain(doc, 1, DataSectors(10, 2));
+       },
+       {}},
+      // The listing counts a loop that yields the whole count as sound; check names it.
+      {"a loop claiming more sectors than a disk holds",
+       [&](Document& doc) {
+         PokeEntry(doc, 0, 19, "LOOP");
+         PokeChain(doc, 0, DataSectors(10, 2));
          PokeLink(doc, DataSectors(11, 1)[0], DataSectors(10, 1)[0]);
-         WriteBE16(EntryAt(doc, 1) + entry::kSectorCount, 65'535);
+         WriteBE16(EntryAt(doc, 0) + entry::kSectorCount, 65'535);
+       },
+       {"0: claims 65535 sectors, more than the 1560 a disk holds",
+        "0: chain runs in a loop: after 2 sectors it comes back to one it has read"}},
+      {"a one-sector loop within the count",
+       [&](Document& doc) {
+         PokeEntry(doc, 0, 19, "SELF");
+         PokeChain(doc, 0, DataSectors(5, 1));
+         PokeLink(doc, DataSectors(5, 1)[0], DataSectors(5, 1)[0]);
+         WriteBE16(EntryAt(doc, 0) + entry::kSectorCount, 3);
+       },
+       {"0: chain runs in a loop: after 1 sector it comes back to one it has read"}},
+      {"a loop the count never reaches is sound",
+       [&](Document& doc) {
+         PokeEntry(doc, 0, 19, "SHORTLOOP");
+         PokeChain(doc, 0, three);
+         PokeLink(doc, three[2], three[0]);
        },
        {}},
       {"a chain that ends early",
