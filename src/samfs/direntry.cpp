@@ -12,7 +12,12 @@ constexpr int kFirstDataTrack = 4;
 std::uint32_t SamLength(const std::uint8_t* e) {
   const std::uint32_t inPage = (e[kLengthInPage + 1] & 0x7Fu) * 256u + e[kLengthInPage];
   const std::uint32_t whole = e[kLengthPages] * 16'384u + inPage;
-  if (kFileHeaderSize + whole <= SectorCount(e) * static_cast<std::uint32_t>(kSectorData)) return whole;
+  // Only a count a disk can hold vouches for the length: a hostile entry claiming 65,535 sectors
+  // would otherwise make every file of a directory 4 MB long.
+  const unsigned count = SectorCount(e);
+  if (count <= static_cast<unsigned>(kDataSectors) &&
+      kFileHeaderSize + whole <= count * static_cast<std::uint32_t>(kSectorData))
+    return whole;
   return (e[kLengthPages] & 0x1Fu) * 16'384u + inPage;
 }
 

@@ -118,8 +118,9 @@ inline bool EndsDirectory(const std::uint8_t* e) {
 }
 
 // The length of a SAM file (types 12..20) from its page and in-page bytes. The whole page byte
-// counts when the entry's sectors can hold that length (files this program adds reach 48
-// pages); otherwise only its low five bits, as a SAM reads it. Bit 7 of byte 241 never counts.
+// counts when the entry's sectors can hold that length and their count is one a disk holds (at
+// most 1,560; files this program adds reach 48 pages); otherwise only its low five bits, as a SAM
+// reads it. Bit 7 of byte 241 never counts.
 std::uint32_t SamLength(const std::uint8_t* e);
 
 // Sector-map bit k (0..1559) <-> sector address: side 0 tracks 4..79, then side 1 tracks 0..79.

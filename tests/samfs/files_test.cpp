@@ -413,7 +413,8 @@ TEST(ExtractSamFile, HostileLoopClaimingEveryPageStaysBounded) {
   e[entry::kLengthInPage] = 0xFF;
   e[entry::kLengthInPage + 1] = 0xFF;
   e[entry::kExecPage] = 0xFF;
-  const std::uint32_t length = 255 * 16'384 + 0x7FFF;
+  // A count of 65,535 vouches for no length: the page byte counts with its low five bits only.
+  const std::uint32_t length = 31 * 16'384 + 0x7FFF;
   EXPECT_EQ(ContentLength(doc, 0), length);
   const auto content = ExtractSamFile(doc, 0);
   ASSERT_EQ(content.size(), length);

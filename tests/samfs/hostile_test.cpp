@@ -92,5 +92,30 @@ TEST(AddSamFile, IntoTheLastSlotOfTheDirectoryBeforeNothingListsIncrementally) {
   EXPECT_EQ(DirectoryStateMismatch(doc, true), "");
 }
 
+// --- Lengths no disk can hold -----------------------------------------------------------------
+
+TEST(ContentLength, TheWholePageByteCountsOnlyForACountADiskHolds) {
+  struct Case {
+    unsigned sectors;
+    std::uint8_t pages;
+    std::uint32_t length;
+  };
+  const Case cases[] = {
+      {1560, 48, 48u * 16'384},    // the largest file this program adds
+      {1560, 255, 31u * 16'384},   // more than its sectors hold: the SAM's five bits
+      {1561, 48, 16u * 16'384},    // a count no disk holds vouches for nothing
+      {65535, 255, 31u * 16'384},  // the hostile entry: 507,904 bytes, not 4,177,920
+      {65535, 31, 31u * 16'384},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sectors << " sectors, " << int(c.pages) << " pages");
+    Document doc;
+    NewImage(doc, kSamDos);
+    PokeEntry(doc, 0, 19, "LONG", c.sectors, entry::MapSectorAddress(0));
+    EntryAt(doc, 0)[entry::kLengthPages] = c.pages;
+    EXPECT_EQ(ContentLength(doc, 0), c.length);
+  }
+}
+
 }  // namespace
 }  // namespace pk
