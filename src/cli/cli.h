@@ -13,6 +13,7 @@
 #include "image/imagefile.h"
 #include "samfs/document.h"
 #include "samfs/listing.h"
+#include "samfs/summary.h"
 
 namespace pk::cli {
 
@@ -113,10 +114,15 @@ std::string PcNameFor(const std::string& samName);
 
 bool PathExists(const std::string& path);  // also true for a dangling symbolic link
 
-// Appends the text as a JSON string: UTF-8 text as it is, 8-bit disk text turned into UTF-8 with
-// every control character (C0, DEL, C1) escaped.
+// Appends the text as a JSON string with every control character (C0, DEL, C1) escaped: UTF-8
+// text as it is, 8-bit disk text turned into UTF-8.
 void AppendJsonString(std::string& out, std::string_view utf8);
 void AppendJsonLatin1(std::string& out, std::string_view bytes);
+
+// Appends the one line of JSON that `ls --json` prints for an image: its path, format, flavour,
+// status texts and every listed file.
+void AppendListingJson(std::string& out, const Document& doc, const std::string& path, const ImageFormat& format,
+                       const std::vector<ListingRow>& rows, const StatusTexts& status);
 
 // Writes all of `text` to standard output.
 void Out(std::string_view text);

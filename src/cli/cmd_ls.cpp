@@ -39,8 +39,10 @@ void AppendNumber(std::string& out, long long value) {
   out.append(digits, end);
 }
 
+}  // namespace
+
 // One line of JSON for the image, built in one string without pieces of its own.
-void AppendJson(std::string& out, const Document& doc, const std::string& path, const ImageFormat& format,
+void AppendListingJson(std::string& out, const Document& doc, const std::string& path, const ImageFormat& format,
                 const std::vector<ListingRow>& rows, const StatusTexts& status) {
   out += "{\"image\":";
   if (IsValidUtf8(path)) {
@@ -91,6 +93,8 @@ void AppendJson(std::string& out, const Document& doc, const std::string& path, 
   out += "]}\n";
 }
 
+namespace {
+
 std::string Text(const std::string& path, const std::vector<ListingRow>& rows, const StatusTexts& status) {
   std::string out = path + "\n";
   for (std::size_t i = 0; i < status.size(); ++i) out += (i ? " | " : "") + PrintableText(status[i]);
@@ -132,7 +136,7 @@ int Run(const Args& args) {
                         StatusTexts texts = UpdateStatusBar(doc);
                         if (json) {
                           line.clear();
-                          AppendJson(line, doc, path, format, rows, texts);
+                          AppendListingJson(line, doc, path, format, rows, texts);
                           Out(line);
                         } else {
                           Out(first ? Text(path, rows, texts) : "\n" + Text(path, rows, texts));

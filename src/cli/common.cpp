@@ -218,9 +218,16 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
   std::size_t run = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
-    if (!NeedsEscape(c)) continue;
+    // DEL and the C1 controls (C2 80 to C2 9F) are escaped as well: a file name may hold them too.
+    const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+    if (!NeedsEscape(c) && c != 0x7F && !c1) continue;
     out.append(utf8.data() + run, i - run);
-    AppendEscaped(out, c);
+    if (c1) {
+      AppendEscaped(out, static_cast<unsigned char>(utf8[++i]));
+    } else {
+      AppendEscaped(out, c);
+    }
     run = i + 1;
   }
   out.append(utf8.data() + run, utf8.size() - run);

@@ -22,31 +22,58 @@ int FindFreeSlot(const Document& doc, int end) {
   return -1;
 }
 
-// Marks in `used` the data sectors the chain of the entry visits, up to its SectorCount.
-void MarkChain(const Document& doc, const std::uint8_t* e, SectorMap& used) {
-  chain::Walk(doc.DiskImage, entry::FirstSector(e), std::min<unsigned>(entry::SectorCount(e), chain::kPositions),
-              [&](SectorAddress a, unsigned) {
-                const int k = entry::MapBitOf(a);
-                if (k >= 0) entry::SetMapBitIn(used.data(), k);
-                return true;
-              });
+// What the chain walks of MarkChain have covered so far.
+struct ChainMarks {
+  std::array<bool, chain::kPositions> complete{};         // every sector from here on is marked
+  std::array<std::uint16_t, chain::kPositions> seenBy{};  // the walk that visited a position last
+  std::uint16_t walks = 0;
+};
+
+// Marks in `used` the data sectors the chain of the entry visits, up to its SectorCount. The next
+// link depends only on the sector, so a walk that reaches a sector from which everything on is
+// marked already, or comes back to one of its own, has nothing new ahead: entries whose chains
+// share one long loop cost one walk between them.
+void MarkChain(const Document& doc, const std::uint8_t* e, SectorMap& used, ChainMarks& marks) {
+  const std::uint16_t walk = ++marks.walks;
+  std::array<std::uint16_t, chain::kPositions> path;
+  std::size_t length = 0;
+  bool toTheEnd = false;  // the walk met the chain's end, its loop, or a sector walked to the end
+  const unsigned count = entry::SectorCount(e);
+  const unsigned steps = chain::Walk(doc.DiskImage, entry::FirstSector(e), count, [&](SectorAddress a, unsigned) {
+    const auto position = static_cast<std::size_t>(SectorPosition(a));
+    if (marks.complete[position] || marks.seenBy[position] == walk) {
+      toTheEnd = true;
+      return false;
+    }
+    marks.seenBy[position] = walk;
+    path[length++] = static_cast<std::uint16_t>(position);
+    // By position, as links name sectors: a track byte of 80 on side 0 lands on side 1.
+    const int k = static_cast<int>(position) - entry::MapBitPosition(0);
+    if (k >= 0 && k < entry::kDataSectors) entry::SetMapBitIn(used.data(), k);
+    return true;
+  });
+  if (steps < count) toTheEnd = true;  // the chain ended or left the image first
+  if (toTheEnd) {
+    for (std::size_t i = 0; i < length; ++i) marks.complete[path[i]] = true;
+  }
 }
 
 // The sectors the directory's files occupy, plus the sectors that hold MasterDOS extra
-// directory slots, which no map marks and which must never be handed out. `newSlot` is where
-// the new file goes: when it is the slot that ends the directory, the directory goes on after it
-// once the file is there, and the entries that come to light are files too. Their maps and the
-// sectors their chains run through are kept off: they show as they are, nothing of theirs is
-// overwritten.
-SectorMap UsedSectorUnion(const Document& doc, int end, int newSlot) {
+// directory slots, which no map marks and which must never be handed out. `revealedAfter` is the
+// new file's slot when it is the slot that ends the directory (else -1): the directory goes on
+// after it once the file is there, and the entries that come to light are files too. Their maps
+// and the sectors their chains run through are kept off: they show as they are, nothing of
+// theirs is overwritten.
+SectorMap UsedSectorUnion(const Document& doc, int end, int revealedAfter) {
   SectorMap used{};
+  ChainMarks marks;
   for (int slot = 0; slot < end; ++slot) {
     const std::uint8_t* e = entry::At(doc, slot);
     if (!entry::IsFree(e)) {
       for (int i = 0; i < entry::kSectorMapLength; ++i) used[i] |= e[entry::kSectorMap + i];
-      if (slot > newSlot) MarkChain(doc, e, used);
+      if (revealedAfter >= 0 && slot > revealedAfter) MarkChain(doc, e, used, marks);
     }
-    if (entry::EndsDirectory(e) && slot != newSlot) break;
+    if (entry::EndsDirectory(e) && slot != revealedAfter) break;
   }
   const entry::MapBitRange directory = entry::DirectoryMapBits(doc.DirEntryCount);
   for (int k = directory.first; k <= directory.last; ++k) entry::SetMapBitIn(used.data(), k);
@@ -85,12 +112,13 @@ AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::
   }
 
   // Entries after a slot that ends the directory come to light once a file is written there.
+  const bool endsDirectory = entry::EndsDirectory(entry::At(doc, slot));
   bool revealsEntries = false;
-  if (entry::EndsDirectory(entry::At(doc, slot))) {
+  if (endsDirectory) {
     for (int next = slot + 1; next < end && !entry::EndsDirectory(entry::At(doc, next)); ++next)
       revealsEntries = revealsEntries || !entry::IsFree(entry::At(doc, next));
   }
-  const SectorMap used = UsedSectorUnion(doc, end, slot);
+  const SectorMap used = UsedSectorUnion(doc, end, endsDirectory ? slot : -1);
   SectorMap map{};
   std::vector<SectorAddress> sectors;
   for (int k = 0; k < entry::kDataSectors && sectors.size() < sectorsNeeded; ++k) {
@@ -130,8 +158,8 @@ AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::
   stamp[3] = static_cast<std::uint8_t>(when.hour);
   stamp[4] = static_cast<std::uint8_t>(when.minute);
 
-  // Header, content and zeros to the end of the last sector, then the chain.
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(n) * entry::kSectorData, 0);
+  // Header, content and zeros to the end of the last sector, then the chain, written straight into
+  // the sectors: the 510 data bytes of sector i are bytes i x 510 on of header and content.
   const std::uint8_t header[entry::kFileHeaderSize] = {kSamCodeType,
                                                        e[entry::kLengthInPage],
                                                        e[entry::kLengthInPage + 1],
@@ -141,11 +169,17 @@ AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::
                                                        0xFF,
                                                        e[entry::kLengthPages],
                                                        e[entry::kStartPage]};
-  std::copy(std::begin(header), std::end(header), buffer.begin());
-  std::copy(content.begin(), content.end(), buffer.begin() + entry::kFileHeaderSize);
   for (unsigned i = 0; i < n; ++i) {
     std::uint8_t* sector = doc.DiskImage.data() + SectorOffset(sectors[i]);
-    std::copy_n(buffer.begin() + static_cast<long>(i) * entry::kSectorData, entry::kSectorData, sector);
+    std::fill_n(sector, entry::kSectorData, 0);
+    const std::size_t begin = static_cast<std::size_t>(i) * entry::kSectorData;  // in header + content
+    const std::size_t end = begin + entry::kSectorData;
+    if (begin < entry::kFileHeaderSize) std::copy(std::begin(header), std::end(header), sector);
+    const std::size_t from = std::max<std::size_t>(begin, entry::kFileHeaderSize) - entry::kFileHeaderSize;
+    const std::size_t to = std::min<std::size_t>(end - entry::kFileHeaderSize, content.size());
+    if (from < to)
+      std::copy(content.begin() + static_cast<long>(from), content.begin() + static_cast<long>(to),
+                sector + (from + entry::kFileHeaderSize - begin));
     chain::WriteLink(sector, i + 1 < n ? sectors[i + 1] : SectorAddress{0, 0});
   }
 

@@ -1,7 +1,6 @@
 #include "samfs/check.h"
 
 #include <array>
-#include <bitset>
 #include <set>
 
 #include "samfs/chain.h"
@@ -20,20 +19,32 @@ std::string Sectors(int n) {
 // The distinct sectors (by image position) that the first SectorCount links of a chain visit,
 // and how many links it yields before it ends or leaves the image.
 struct Walk {
-  std::bitset<kPositions> visited;
+  std::array<std::uint8_t, entry::kSectorMapLength> dataSectors{};  // the visited data sectors, as a map
+  int intoDirectory = 0;                                            // visited sectors of the directory
   unsigned yielded = 0;
   unsigned loopsAfter = 0;  // when the chain comes back to a sector it has read: after how many
 };
 
-Walk WalkChain(const ImageBuffer& image, SectorAddress first, unsigned count) {
+// `seenBy` says which walk last visited each position: a walk numbered `walkNumber` has visited
+// the positions that hold its number, so no walk needs a fresh set of its own.
+Walk WalkChain(const ImageBuffer& image, SectorAddress first, unsigned count, const entry::MapBitRange& directory,
+               std::array<std::uint16_t, kPositions>& seenBy, std::uint16_t walkNumber) {
   Walk walk;
   bool looped = false;
+  const int firstDataPosition = entry::MapBitPosition(0);
   walk.yielded = chain::Walk(image, first, count, [&](SectorAddress a, unsigned index) {
-    const auto position = static_cast<std::size_t>(SectorPosition(a));
-    looped = walk.visited[position];  // a loop: the rest repeats sectors already seen
-    walk.visited[position] = true;
-    if (looped) walk.loopsAfter = index;
-    return !looped;
+    const int position = SectorPosition(a);
+    std::uint16_t& seen = seenBy[static_cast<std::size_t>(position)];
+    looped = seen == walkNumber;  // a loop: the rest repeats sectors already seen
+    if (looped) {
+      walk.loopsAfter = index;
+      return false;
+    }
+    seen = walkNumber;
+    const int k = position - firstDataPosition;
+    if (k >= 0) entry::SetMapBitIn(walk.dataSectors.data(), k);
+    if (k < 0 || directory.Contains(k)) ++walk.intoDirectory;
+    return true;
   });
   if (looped) walk.yielded = count;  // a loop goes on for ever, so it yields the whole count
   return walk;
@@ -44,11 +55,9 @@ Walk WalkChain(const ImageBuffer& image, SectorAddress first, unsigned count) {
 std::vector<Damage> CheckDisk(const Document& doc) {
   std::vector<Damage> damage;
   const entry::MapBitRange directory = entry::DirectoryMapBits(doc.DirEntryCount);
-  const int firstDataPosition = entry::MapBitPosition(0);
-  // Image positions of the directory's sectors: tracks 0-3 and the MasterDOS extra ones.
-  auto isDirectoryPosition = [&](int p) { return p < firstDataPosition || directory.Contains(p - firstDataPosition); };
   std::array<int, entry::kDataSectors> owner;  // the first listed file whose map marks the bit
   owner.fill(-1);
+  std::array<std::uint16_t, kPositions> seenBy{};
 
   for (std::size_t row = 0; row < doc.FileSlots.size(); ++row) {
     const int slot = doc.FileSlots[row];
@@ -63,31 +72,36 @@ std::vector<Damage> CheckDisk(const Document& doc) {
     // own system reads it; this report names it: no file is written so, and its data repeats.
     if (count > static_cast<unsigned>(entry::kDataSectors))
       report("claims " + Sectors(static_cast<int>(count)) + ", more than the 1560 a disk holds");
-    const Walk walk = WalkChain(doc.DiskImage, entry::FirstSector(e), count);
+    const Walk walk =
+        WalkChain(doc.DiskImage, entry::FirstSector(e), count, directory, seenBy, static_cast<std::uint16_t>(row + 1));
     const bool good = walk.yielded == count;
     if (!good) report("broken chain: " + std::to_string(walk.yielded) + " of " + Sectors(static_cast<int>(count)));
     if (walk.loopsAfter)
       report("chain runs in a loop: after " + Sectors(static_cast<int>(walk.loopsAfter)) +
              " it comes back to one it has read");
 
-    int intoDirectory = 0;
-    for (int p = 0; p <= firstDataPosition + directory.last; ++p)
-      intoDirectory += isDirectoryPosition(p) && walk.visited[static_cast<std::size_t>(p)];
-    if (intoDirectory) report("chain runs through " + Sectors(intoDirectory) + " of the directory");
+    if (walk.intoDirectory) report("chain runs through " + Sectors(walk.intoDirectory) + " of the directory");
 
     int lacking = 0, offChain = 0, directoryClaims = 0;
     std::set<int> overlaps;
-    for (int k = 0; k < entry::kDataSectors; ++k) {
-      const bool marked = entry::MapBit(e, k);
-      const bool onChain = walk.visited[static_cast<std::size_t>(entry::MapBitPosition(k))];
-      if (onChain && !marked && !directory.Contains(k)) ++lacking;
-      if (!marked) continue;
-      if (!onChain) ++offChain;
-      if (directory.Contains(k)) ++directoryClaims;
-      if (owner[k] < 0) {
-        owner[k] = static_cast<int>(row);
-      } else {
-        overlaps.insert(doc.FileSlots[static_cast<std::size_t>(owner[k])] + 1);
+    // A byte of the map and of the chain's sectors at a time: most are empty.
+    for (int byte = 0; byte < entry::kSectorMapLength; ++byte) {
+      const unsigned mapBits = e[entry::kSectorMap + byte];
+      const unsigned chainBits = walk.dataSectors[static_cast<std::size_t>(byte)];
+      if ((mapBits | chainBits) == 0) continue;
+      for (int bit = 0; bit < 8; ++bit) {
+        const int k = byte * 8 + bit;
+        const bool marked = (mapBits >> bit) & 1;
+        const bool onChain = (chainBits >> bit) & 1;
+        if (onChain && !marked && !directory.Contains(k)) ++lacking;
+        if (!marked) continue;
+        if (!onChain) ++offChain;
+        if (directory.Contains(k)) ++directoryClaims;
+        if (owner[static_cast<std::size_t>(k)] < 0) {
+          owner[static_cast<std::size_t>(k)] = static_cast<int>(row);
+        } else {
+          overlaps.insert(doc.FileSlots[static_cast<std::size_t>(owner[static_cast<std::size_t>(k)])] + 1);
+        }
       }
     }
     if (lacking) report("sector map lacks " + Sectors(lacking) + " of the chain");

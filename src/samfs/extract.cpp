@@ -17,9 +17,15 @@ std::uint32_t ContentLength(const Document& doc, int slot) {
 }
 
 std::vector<std::uint8_t> ExtractSamFile(const Document& doc, int slot) {
+  std::vector<std::uint8_t> content;
+  ExtractSamFileInto(doc, slot, content);
+  return content;
+}
+
+void ExtractSamFileInto(const Document& doc, int slot, std::vector<std::uint8_t>& content) {
   const std::uint8_t* e = entry::At(doc, slot);
   const std::uint32_t length = ContentLength(doc, slot);
-  std::vector<std::uint8_t> content(length, 0);
+  content.assign(length, 0);
 
   // Only the sectors that hold header and content are gathered, however many the entry claims,
   // so a chain that loops costs no more than a sound file of the same length.
@@ -36,7 +42,6 @@ std::vector<std::uint8_t> ExtractSamFile(const Document& doc, int slot) {
                             content.begin() + static_cast<long>(from - entry::kFileHeaderSize));
                 return true;
               });
-  return content;
 }
 
 }  // namespace pk

@@ -54,6 +54,8 @@ std::uint32_t ContentLength(const Document& doc, int slot);
 // supplies none. Reads nothing outside the image and at most the sectors that 9 + ContentLength
 // bytes need, whatever SectorCount claims.
 std::vector<std::uint8_t> ExtractSamFile(const Document& doc, int slot);
+// ExtractSamFile into a buffer the caller keeps, so that many extractions share one allocation.
+void ExtractSamFileInto(const Document& doc, int slot, std::vector<std::uint8_t>& content);
 
 // --- Deleting and renaming --------------------------------------------------------------------
 

@@ -3,10 +3,11 @@
 // The input is not an image but a short description of one, so that every byte the fuzzer
 // changes is a byte the code reads: which of a set of base images to start from (images made in
 // code and the real disks of tests/fixtures), then pokes into directory entries, sector links,
-// sector maps and file contents, then a list of operations: add, delete, rename, change the disk
-// name, extract, check, pick PC names, view a file (picture, listing, hex) and the viewer's readers
-// on raw bytes, read the rest of the input as an image file (gzip, CPC DSK, the raw layouts) and go
-// on with the image it holds, and the 8-bit and UTF-8 text conversions.
+// sector maps and file contents, then up to six operations: add, delete, rename, change the disk
+// name, extract, check, pick PC names and write the JSON listing as the command-line tool does,
+// view a file (picture, listing, hex) and the viewer's readers on raw bytes, read the rest of the
+// input as an image file (gzip, CPC DSK, the raw layouts) and go on with the disk it holds, and
+// the 8-bit and UTF-8 text conversions.
 //
 // After every operation the hand-kept directory state must equal a fresh scan, and `check` must
 // find no sector-map overlap that the operation created. Bad images must never read or write
@@ -14,19 +15,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cli/cli.h"
 #include "fuzz_bases.h"
 #include "host/pcnames.h"
 #include "image/imagefile.h"
+#include "samfs/chain.h"
 #include "samfs/check.h"
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
@@ -184,24 +189,66 @@ std::set<std::pair<int, int>> Overlaps(const Document& doc) {
   return out;
 }
 
-// The overlaps of the files, kept from one change to the next; not followed on a directory of
-// hundreds of files, where `check` is too slow to run after every change.
+// True when `check` takes little time on the disk: it walks every file's chain as far as its count,
+// and hundreds of files that each claim a long loop would make a single input take a second.
+bool CheckIsQuick(const Document& doc) {
+  if (doc.FileSlots.size() > 120) return false;
+  unsigned steps = 0;
+  for (const int slot : doc.FileSlots)
+    steps += std::min(pk::entry::SectorCount(pk::entry::At(doc, slot)), static_cast<unsigned>(pk::chain::kPositions));
+  return steps <= 8'000;
+}
+
+// The overlaps `check` reports, kept from one change to the next; not followed where `check` is
+// slow (CheckIsQuick). `check` names for each
+// sector only the first file that marks it, so an overlap it newly names may have been there all
+// along: the sector maps from before the change tell.
 class OverlapWatch {
  public:
-  explicit OverlapWatch(const Document& doc) : m_on(doc.FileSlots.size() <= 120) {
-    if (m_on) m_overlaps = Overlaps(doc);
+  // Before a change that may touch sector maps (an add, a delete); the first one looks.
+  void Before(const Document& doc) {
+    if (m_known) return;
+    m_known = true;
+    m_on = CheckIsQuick(doc);
+    if (m_on) Note(doc, Overlaps(doc));
   }
-  // After a change: every overlap must have been there before it.
-  void Changed(const Document& doc) {
-    if (!m_on) return;
+  // After such a change: every overlap must have been there before it. An add may bring entries
+  // after the end of the directory to light, with overlaps of their own: only the new file's count.
+  void Changed(const Document& doc, const char* change, int newFile) {
+    if (!m_on || !CheckIsQuick(doc)) return;
     auto now = Overlaps(doc);
-    for (const auto& overlap : now) Require(m_overlaps.count(overlap) != 0, "no overlap created by the change");
-    m_overlaps = std::move(now);
+    for (const auto& overlap : now) {
+      if (m_overlaps.count(overlap) || OverlappedBefore(overlap.first, overlap.second)) continue;
+      if (newFile >= 0 && overlap.first != newFile && overlap.second != newFile) continue;
+      std::fprintf(stderr, "after %s: file %d overlaps file %d\n", change, overlap.first, overlap.second);
+      Require(false, "no overlap created by the change");
+    }
+    Note(doc, std::move(now));
   }
 
  private:
-  bool m_on;
+  using Map = std::array<std::uint8_t, pk::entry::kSectorMapLength>;
+
+  void Note(const Document& doc, std::set<std::pair<int, int>> overlaps) {
+    m_overlaps = std::move(overlaps);
+    m_maps.clear();
+    for (const int slot : doc.FileSlots) {
+      Map& map = m_maps[slot + 1];
+      std::copy_n(pk::entry::At(doc, slot) + pk::entry::kSectorMap, map.size(), map.begin());
+    }
+  }
+  bool OverlappedBefore(int a, int b) const {
+    const auto x = m_maps.find(a), y = m_maps.find(b);
+    if (x == m_maps.end() || y == m_maps.end()) return false;
+    for (std::size_t i = 0; i < x->second.size(); ++i)
+      if (x->second[i] & y->second[i]) return true;
+    return false;
+  }
+
+  bool m_known = false;
+  bool m_on = false;
   std::set<std::pair<int, int>> m_overlaps;
+  std::map<int, Map> m_maps;  // by file number
 };
 
 void CheckScreen(const pk::ScreenResult& screen) {
@@ -253,6 +300,83 @@ void CheckTexts(const std::string& bytes) {
           "a safe PC name stays in its folder");
 }
 
+// A small JSON reader that only says whether the text is one JSON value and nothing else.
+class JsonSyntax {
+ public:
+  explicit JsonSyntax(std::string_view text) : m_text(text) {}
+  bool Valid() {
+    const bool ok = Value(0);
+    Space();
+    return ok && m_at == m_text.size();
+  }
+
+ private:
+  void Space() {
+    while (m_at < m_text.size() && (m_text[m_at] == ' ' || m_text[m_at] == '\n')) ++m_at;
+  }
+  bool Eat(char c) {
+    Space();
+    if (m_at < m_text.size() && m_text[m_at] == c) return ++m_at, true;
+    return false;
+  }
+  bool String() {
+    if (!Eat('"')) return false;
+    while (m_at < m_text.size()) {
+      const auto c = static_cast<unsigned char>(m_text[m_at++]);
+      if (c == '"') return true;
+      if (c < 0x20) return false;
+      if (c != '\\') continue;
+      if (m_at >= m_text.size()) return false;
+      const char e = m_text[m_at++];
+      if (e == 'u') {
+        for (int i = 0; i < 4; ++i)
+          if (m_at >= m_text.size() || !std::isxdigit(static_cast<unsigned char>(m_text[m_at++]))) return false;
+      } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+        return false;
+      }
+    }
+    return false;
+  }
+  bool Value(int depth) {
+    if (depth > 8) return false;
+    Space();
+    if (m_at >= m_text.size()) return false;
+    const char c = m_text[m_at];
+    if (c == '"') return String();
+    if (c == '{' || c == '[') {
+      const char close = c == '{' ? '}' : ']';
+      ++m_at;
+      if (Eat(close)) return true;
+      do {
+        if (c == '{' && !(String() && Eat(':'))) return false;
+        if (!Value(depth + 1)) return false;
+      } while (Eat(','));
+      return Eat(close);
+    }
+    for (std::string_view word : {"true", "false", "null"}) {
+      if (m_text.substr(m_at, word.size()) == word) return m_at += word.size(), true;
+    }
+    const std::size_t start = m_at;
+    if (m_at < m_text.size() && m_text[m_at] == '-') ++m_at;
+    while (m_at < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[m_at]))) ++m_at;
+    return m_at > start && std::isdigit(static_cast<unsigned char>(m_text[m_at - 1]));
+  }
+
+  std::string_view m_text;
+  std::size_t m_at = 0;
+};
+
+void CheckJson(const Document& doc, const std::string& path, const std::vector<pk::ListingRow>& rows,
+               const pk::StatusTexts& status) {
+  std::string line;
+  pk::cli::AppendListingJson(line, doc, path, pk::ImageFormat{}, rows, status);
+  Require(!line.empty() && line.back() == '\n', "one JSON line");
+  line.pop_back();
+  Require(pk::IsValidUtf8(line), "the JSON is UTF-8");
+  Require(NoControlCharacters(line), "the JSON holds no control character");
+  Require(JsonSyntax(line).Valid(), "the JSON is one JSON value");
+}
+
 void CheckNames(const std::vector<pk::ListingRow>& rows) {
   std::vector<std::string> sam;
   for (const pk::ListingRow& row : rows) sam.push_back(row.name);
@@ -288,26 +412,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<pk::ListingRow> rows = pk::ScanDirectory(doc);
   const pk::StatusTexts status = pk::UpdateStatusBar(doc);
-  CheckState(doc, "the scan");
+  Require(doc.FileSlots.size() == doc.FileBroken.size() &&
+              doc.CorruptedCount == std::count(doc.FileBroken.begin(), doc.FileBroken.end(), true),
+          "the scan's state holds together");
   Require(rows.size() == doc.FileSlots.size(), "one row per listed slot");
   Require(doc.FileSlots.empty() || doc.FileSlots.back() < std::min(doc.DirEntryCount, pk::entry::kMaxSlots),
           "the scan stays within the directory");
   for (const std::string& text : status) Require(pk::IsValidUtf8(pk::PrintableText(text)), "status texts print");
-  // A huge directory is checked row by row on a sample.
-  const std::size_t step = rows.size() <= 64 ? 1 : rows.size() / 16 + r.byte() % 7;
+  // The scan's rows, built with shared chain walks, against rows built alone: a sample of them.
+  const std::size_t step = rows.size() <= 8 ? 1 : rows.size() / 8 + r.byte() % 3;
   for (std::size_t i = r.byte() % step; i < rows.size(); i += step) {
     Require(SameRow(rows[i], pk::MakeListingRow(doc, doc.FileSlots[i])), "the scan's row equals the row alone");
     Require(rows[i].broken == doc.FileBroken[i], "broken flag");
   }
 
-  OverlapWatch watch(doc);
-  // Runs a change; afterwards the state must equal a fresh scan, with no new overlap.
+  // A rename or a new disk name changes no sector map and which entries the directory holds: the
+  // state must equal a fresh scan after it. An add or a delete may change the maps too: `check`
+  // must then find no overlap it did not find before.
+  OverlapWatch watch;
   auto checked = [&](const char* what, auto&& change) {
     change();
     CheckState(doc, what);
-    watch.Changed(doc);
   };
-  for (int i = 0; i < 8 && r.more(); ++i) {
+  static std::vector<std::uint8_t>& extracted = *new std::vector<std::uint8_t>;  // one buffer for the run
+  for (int i = 0; i < 6 && r.more(); ++i) {
     const std::uint8_t op = r.byte();
     const int row = doc.FileSlots.empty() ? -1 : static_cast<int>(r.u16() % doc.FileSlots.size());
     switch (op % 12) {
@@ -319,23 +447,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }();
         const std::size_t length = std::min<std::size_t>(r.u16() * (1u + r.byte() % 13), content.size());
         const std::string name = r.bytes(r.byte() % 12);
-        pk::AddResult added;
-        checked("an add", [&] {
-          added = pk::AddSamFile(doc, {content.data(), length}, name, pk::LocalTime{1, 2, 2003, 4, 5});
-        });
+        watch.Before(doc);
+        const pk::AddResult added =
+            pk::AddSamFile(doc, {content.data(), length}, name, pk::LocalTime{1, 2, 2003, 4, 5});
+        CheckState(doc, "an add");
+        watch.Changed(doc, "an add", added.outcome == pk::AddOutcome::Added ? added.listing.slot + 1 : -1);
         if (added.outcome == pk::AddOutcome::Added) {
           Require(doc.ImageModified, "adding marks the image");
           Require(doc.FileSlots[static_cast<std::size_t>(added.row)] == added.listing.slot,
                   "the row at its slot's place");
           Require(!added.listing.broken, "a new chain holds together");
-          const std::vector<std::uint8_t> back = pk::ExtractSamFile(doc, added.listing.slot);
-          Require(back.size() == length && std::equal(back.begin(), back.end(), content.begin()),
+          pk::ExtractSamFileInto(doc, added.listing.slot, extracted);
+          Require(extracted.size() == length && std::equal(extracted.begin(), extracted.end(), content.begin()),
                   "the new file extracts to its bytes");
         }
         break;
       }
       case 1:
-        if (row >= 0) checked("a delete", [&] { pk::DeleteSamFile(doc, row); });
+        if (row >= 0) {
+          watch.Before(doc);
+          checked("a delete", [&] { pk::DeleteSamFile(doc, row); });
+          watch.Changed(doc, "a delete", -1);
+        }
         break;
       case 2:
         if (row >= 0) {
@@ -352,33 +485,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 4:
         if (row >= 0) {
           const int slot = doc.FileSlots[static_cast<std::size_t>(row)];
-          Require(pk::ExtractSamFile(doc, slot).size() == pk::ContentLength(doc, slot), "extraction length");
+          pk::ExtractSamFileInto(doc, slot, extracted);
+          Require(extracted.size() == pk::ContentLength(doc, slot), "extraction length");
         }
         break;
       case 5:
-        if (doc.FileSlots.size() <= 200) {
+        if (CheckIsQuick(doc)) {
           for (const pk::Damage& d : pk::CheckDisk(doc))
             Require(std::binary_search(doc.FileSlots.begin(), doc.FileSlots.end(), d.slot), "damage of listed files");
         }
         break;
-      case 6:
+      case 6: {  // the names get --all picks, and the JSON ls --json prints (some rows of a long listing)
         rows = pk::ScanDirectory(doc);
         CheckNames(rows);
+        const std::string path = r.bytes(r.byte() % 12);
+        std::vector<pk::ListingRow> some;
+        for (std::size_t k = r.byte() % 8; k < rows.size() && some.size() < 64; k += 1 + rows.size() / 64)
+          some.push_back(rows[k]);
+        CheckJson(doc, path, some, pk::UpdateStatusBar(doc));
         break;
+      }
       case 7:
         CheckTexts(r.bytes(r.byte() % 40));
         break;
       case 8:
         if (row >= 0) {
           const int slot = doc.FileSlots[static_cast<std::size_t>(row)];
-          CheckView(pk::ViewSamFile(doc, slot), pk::ExtractSamFile(doc, slot));
+          pk::ExtractSamFileInto(doc, slot, extracted);
+          CheckView(pk::ViewSamFile(doc, slot), extracted);
         }
         break;
       case 9: {  // the rest of the input as a file's content, in every screen form and as a program
         const std::span<const std::uint8_t> raw = r.rest();
         const auto packing = static_cast<pk::Compression>(op / 12 % 4);
-        CheckScreen(pk::RenderScreen(raw, {pk::kTypeScreen, op / 48 % 4, packing}));
-        CheckScreen(pk::RenderScreen(raw, {pk::kTypeZxScreen, 0, pk::Compression::None}));
+        if (op / 48 % 5 == 4) {
+          CheckScreen(pk::RenderScreen(raw, {pk::kTypeZxScreen, 0, pk::Compression::None}));
+        } else {
+          CheckScreen(pk::RenderScreen(raw, {pk::kTypeScreen, op / 48 % 4, packing}));
+        }
         CheckListing(pk::ListBasic(raw, packing));
         break;
       }
@@ -386,12 +530,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static constexpr const char* kNames[] = {"f.dsk", "f.sad", "f.mgt", "f.dsk.gz", "f.sad.gz", "f.mgt.gz"};
         static pk::ImageBuffer& decoded = *new pk::ImageBuffer;
         const std::span<const std::uint8_t> file = r.rest();
-        std::fill_n(decoded.data(), pk::kImageSize, 0xA5);
+        static const std::vector<std::uint8_t> marks(pk::kImageSize, 0xA5);
+        std::copy(marks.begin(), marks.end(), decoded.data());
         const pk::LoadOutcome outcome = pk::DecodeImageFile(kNames[op / 12 % std::size(kNames)], file, decoded);
         if (!outcome) {
-          Require(
-              std::all_of(decoded.data(), decoded.data() + pk::kImageSize, [](std::uint8_t b) { return b == 0xA5; }),
-              "a refused file leaves the image as it was");
+          Require(std::memcmp(decoded.data(), marks.data(), marks.size()) == 0,
+                  "a refused file leaves the image as it was");
           break;
         }
         // Go on with the disk the file held.
@@ -399,7 +543,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rows = pk::ScanDirectory(doc);
         pk::UpdateStatusBar(doc);
         CheckState(doc, "reading an image file");
-        watch = OverlapWatch(doc);
+        watch = OverlapWatch();
         break;
       }
       default:

@@ -79,6 +79,29 @@ TEST(AddSamFile, IntoTheSlotThatEndsTheDirectoryKeepsOffTheEntriesThatComeToLigh
   for (const std::string& problem : Problems(doc)) EXPECT_EQ(problem.find("overlaps"), std::string::npos) << problem;
 }
 
+TEST(AddSamFile, KeepsOffTheChainsThatComeToLightAsFarAsTheirCountsGo) {
+  // Entries after the end whose chains share one loop of data sectors 20-29, without maps: one
+  // reaches 3 sectors into it, one 4, from elsewhere on the loop.
+  Document doc;
+  NewImage(doc, kSamDos);
+  const auto loop = DataSectors(20, 10);
+  for (std::size_t i = 0; i < loop.size(); ++i) PokeLink(doc, loop[i], loop[(i + 1) % loop.size()]);
+  PokeEntry(doc, 1, 19, "THREE", 3, loop[0]);
+  PokeEntry(doc, 2, 19, "FOUR", 4, loop[5]);
+  ScanDirectory(doc);
+  ASSERT_TRUE(doc.FileSlots.empty());
+
+  const AddResult added = AddSamFile(doc, Pattern(23 * 510 - 9, 5), "NEW", kWhen);  // 23 sectors
+  ASSERT_EQ(added.outcome, AddOutcome::Added);
+  const std::uint8_t* e = EntryAt(doc, 0);
+  std::vector<int> taken;
+  for (int k = 0; k < 40; ++k)
+    if (entry::MapBit(e, k)) taken.push_back(k);
+  EXPECT_EQ(taken,
+            (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 23, 24, 29}));
+  EXPECT_EQ(DirectoryStateMismatch(doc, true), "");
+}
+
 TEST(AddSamFile, IntoTheLastSlotOfTheDirectoryBeforeNothingListsIncrementally) {
   Document doc;
   NewImage(doc, kSamDos);
