@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the image fuzzer (clang, libFuzzer, address and undefined-behaviour sanitizers), writes
-# its seed corpus and runs it for a bounded time. Any crash, sanitizer report or broken
-# invariant fails the run and leaves the input in build-fuzz/crash-*.
+# Fuzzes the image target for a bounded time, then replays every input the run kept under
+# AddressSanitizer. The fuzzing itself runs in a build made for speed (clang, libFuzzer,
+# UndefinedBehaviorSanitizer, bounds-checked standard containers), which executes inputs about
+# twice as fast as one under AddressSanitizer; the replay then puts each input that reached new
+# code through the AddressSanitizer and UndefinedBehaviorSanitizer build. Any crash, sanitizer
+# report or broken invariant fails the run and leaves the input in build-fuzz/crash-*.
 #
 #   ./scripts/fuzz.sh            short run (25 s)
 #   ./scripts/fuzz.sh 25 fresh   the test command's run: starts from the seeds alone
@@ -12,8 +15,10 @@ cd "$(dirname "$0")/.."
 seconds="${1:-25}"
 fresh="${2:-}"
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+for preset in fuzz-fast fuzz; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+done
 
 rm -rf build-fuzz/seeds
 [ "$fresh" = fresh ] && rm -rf build-fuzz/corpus
@@ -21,6 +26,15 @@ mkdir -p build-fuzz/seeds build-fuzz/corpus
 ./build-fuzz/tests/fuzz/make_fuzz_seeds build-fuzz/seeds
 
 # New inputs go to the first folder; the seeds are only read.
-./build-fuzz/tests/fuzz/image_fuzzer -max_total_time="$seconds" -max_len=16384 -timeout=60 \
-  -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+options=(-max_len=16384 -timeout=60 -rss_limit_mb=4096 -artifact_prefix=build-fuzz/)
+echo "fuzz: ${seconds} s in the fast build"
+./build-fuzz-fast/tests/fuzz/image_fuzzer -max_total_time="$seconds" -print_final_stats=1 "${options[@]}" \
   build-fuzz/corpus build-fuzz/seeds
+
+echo "fuzz: replaying $(find build-fuzz/corpus build-fuzz/seeds -type f | wc -l) inputs under AddressSanitizer"
+if ! ./build-fuzz/tests/fuzz/image_fuzzer -runs=0 "${options[@]}" build-fuzz/corpus build-fuzz/seeds \
+  >build-fuzz/replay.log 2>&1; then
+  cat build-fuzz/replay.log
+  exit 1
+fi
+grep -E "INITED|DONE" build-fuzz/replay.log
