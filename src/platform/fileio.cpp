@@ -1,5 +1,7 @@
 #include "platform/fileio.h"
 
+// The POSIX side; fileio_win32.cpp is the Windows one.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +11,11 @@
 #include <cstdlib>
 
 #include "platform/fileerror.h"
+#endif
 
 namespace pk {
 
+#ifndef _WIN32
 InputFile::InputFile(const std::string& path) : m_path(path) {
   m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (m_fd < 0) ThrowFileError("open", m_path);
@@ -60,15 +64,6 @@ void InputFile::close() {
   int fd = m_fd;
   m_fd = -1;
   if (fd >= 0 && ::close(fd) != 0) ThrowFileError("close", m_path);
-}
-
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  InputFile file(path);
-  std::uint64_t length = file.size();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  file.read(bytes);
-  file.close();
-  return bytes;
 }
 
 namespace {
@@ -140,6 +135,16 @@ void WriteFileAtomically(const std::string& path, std::span<const ConstBytes> pi
     ::unlink(temp.c_str());
     throw;
   }
+}
+#endif
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+  InputFile file(path);
+  std::uint64_t length = file.size();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  file.read(bytes);
+  file.close();
+  return bytes;
 }
 
 }  // namespace pk

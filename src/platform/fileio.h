@@ -25,7 +25,11 @@ class InputFile {
 
  private:
   std::string m_path;
+#ifdef _WIN32
+  void* m_handle;  // a HANDLE, INVALID_HANDLE_VALUE once closed
+#else
   int m_fd = -1;
+#endif
 };
 
 // The whole content of a file.
@@ -33,7 +37,9 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 
 // Writes the pieces, in order, to a new file beside `path`, flushes it to the disk and only then
 // renames it over `path`. A failure at any step leaves a previous file of that name whole and
-// throws FileError. A symbolic link at `path` is followed, so the file it names is replaced.
+// throws FileError. A symbolic link at `path` is followed, so the file it names is replaced. On
+// Windows the replaced file's hidden and system attributes carry over; a read-only file is
+// refused, as Windows refuses it.
 void WriteFileAtomically(const std::string& path, std::span<const ConstBytes> pieces);
 inline void WriteFileAtomically(const std::string& path, ConstBytes content) {
   WriteFileAtomically(path, std::span<const ConstBytes>(&content, 1));
