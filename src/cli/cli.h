@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -94,6 +95,11 @@ std::string DiskText(const std::string& typed, std::size_t maxLength, const char
 std::string PcNameFor(const std::string& samName);
 
 bool PathExists(const std::string& path);  // also true for a dangling symbolic link
+
+// Paths are UTF-8 text on every system (on Windows the program's manifest makes the system's "A"
+// functions read UTF-8 too); std::filesystem is told so, as it reads plain strings otherwise there.
+std::filesystem::path FsPath(const std::string& utf8);
+std::string PathText(const std::filesystem::path& path);
 
 std::string JsonString(std::string_view utf8);
 

@@ -1,7 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <set>
 
@@ -14,8 +10,8 @@ namespace pk::cli {
 namespace {
 
 bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::error_code ec;
+  return std::filesystem::is_directory(FsPath(path), ec);
 }
 
 void WriteToStdout(const std::vector<std::uint8_t>& bytes) {
@@ -46,7 +42,7 @@ int GetAll(const Args& args) {
     std::string name = base;
     for (int n = 2; taken.count(name); ++n) name = WithSuffix(base, n);
     taken.insert(name);
-    std::string target = (std::filesystem::path(dir) / name).string();
+    std::string target = PathText(FsPath(dir) / FsPath(name));
     if (PathExists(target)) existing.push_back(target);
     targets.push_back(std::move(target));
   }
@@ -57,13 +53,14 @@ int GetAll(const Args& args) {
   }
 
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  std::filesystem::create_directories(FsPath(dir), ec);
   if (ec) throw FileError("create", dir, ec);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     // A link in the folder is replaced, never followed out of it.
-    struct stat st {};
-    if (::lstat(targets[i].c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(targets[i].c_str()) != 0)
-      ThrowFileError("delete", targets[i]);
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(FsPath(targets[i]), ec))) {
+      std::filesystem::remove(FsPath(targets[i]), ec);
+      if (ec) throw FileError("delete", targets[i], ec);
+    }
     WriteFileAtomically(targets[i], ExtractSamFile(doc, rows[i].slot));
   }
   return kExitOk;
@@ -86,7 +83,7 @@ int Run(const Args& args) {
       return kExitOk;
     }
     if (IsDirectory(dest)) {
-      dest = (std::filesystem::path(dest) / PcNameFor(row.name)).string();
+      dest = PathText(FsPath(dest) / FsPath(PcNameFor(row.name)));
       mayReplace = args.has("--force");
     }
   } else {

@@ -1,4 +1,9 @@
 // platterkin-cli: the desktop program's operations on SAM disk images, from a shell.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -75,6 +80,11 @@ int Run(int argc, char** argv) {
 }  // namespace pk::cli
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // File contents go out byte for byte ("get IMAGE FILE -"), and listings end their lines as on
+  // every other system, so standard output does no line-end translation.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   int status = pk::cli::Run(argc, argv);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::perror("platterkin-cli: standard output");
