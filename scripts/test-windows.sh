@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Cross-builds the core, its test suites and platterkin-cli.exe for 64-bit Windows (MinGW-w64,
+# preset "windows", build-windows/) and tests them under Wine:
+#   - the programs link no DLL beyond those that come with Windows;
+#   - the test suites pass under Wine (ctest runs them through wine64);
+#   - the command-line session of README gives the same images, byte for byte, the same listings
+#     and the same extracted files as the Linux build on the same inputs.
+# Wine runs in a throwaway prefix in a temporary folder, booted once per run; nothing is kept
+# outside the build folders. Run by ./scripts/test.sh; on its own it needs ./scripts/deps.sh first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+started=$SECONDS
+
+echo "== build for Windows (MinGW-w64)"
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+
+echo "== the Windows programs need only the DLLs of Windows itself"
+# Windows' own DLLs; anything else (libstdc++-6.dll, libwinpthread-1.dll, zlib1.dll...) would
+# have to ship beside the program.
+system_dlls='^(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comdlg32|comctl32|msvcrt|ucrtbase|api-ms-win-.*|shlwapi|uuid|version|winmm|ws2_32)\.dll$'
+for exe in build-windows/src/cli/platterkin-cli.exe build-windows/tests/*.exe; do
+  while read -r dll; do
+    if ! grep -qiE "$system_dlls" <<<"$dll"; then
+      echo "$exe needs $dll, which Windows does not have" >&2
+      exit 1
+    fi
+  done < <(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/platterkin-wine.XXXXXX")
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+cleanup() {
+  "$wineserver" -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "== boot a fresh Wine prefix"
+mkdir -p "$WINEPREFIX"
+# One server for the whole run: each program then starts in a fraction of a second.
+"$wineserver" -p
+"$wine" wineboot -i >/dev/null 2>&1
+
+echo "== test suites under Wine"
+ctest --preset windows -j2
+
+echo "== README's command-line session: Linux and Windows builds side by side"
+[ -f build/build.ninja ] || cmake --preset default >/dev/null
+cmake --build --preset default --target platterkin-cli
+linux_cli=$root/build/src/cli/platterkin-cli
+windows_cli=$root/build-windows/src/cli/platterkin-cli.exe
+
+# The same input files for both: slices of the real disks among the test fixtures.
+inputs=$work/inputs
+mkdir -p "$inputs"
+gzip -dc tests/fixtures/screens.sad.gz >"$inputs/disk"
+head -c 30000 "$inputs/disk" >"$inputs/loader.bin"
+tail -c 6912 "$inputs/disk" >"$inputs/screen.scr"
+head -c 600000 "$inputs/disk" | tail -c 590000 >"$inputs/music.dat"
+rm "$inputs/disk"
+
+# Both sides read the clock in the same zone, so their date stamps agree unless a minute ends
+# between the two runs; the comparison below allows exactly that and nothing else.
+export TZ=UTC0
+session() {  # session FOLDER CLI [RUNNER]: runs the session in FOLDER, one output file per step
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  cp "$inputs"/* "$dir"/
+  (
+    cd "$dir"
+    step() {  # step NAME ARGS...: the tool's standard output, error and exit status
+      local name=$1
+      shift
+      local status=0
+      "$@" >"$name.out" 2>"$name.err" || status=$?
+      echo "$status" >"$name.status"
+    }
+    step new "$@" new games.dsk --format masterdos --name GAMES
+    step put "$@" put games.dsk loader.bin screen.scr music.dat
+    step ren "$@" ren games.dsk screen.scr TITLE
+    step ls "$@" ls games.dsk
+    step get "$@" get games.dsk 3 music.out
+    step convert "$@" convert games.dsk games.sad
+    step lsjson "$@" ls --json games.sad
+    step check "$@" check games.sad
+    step getall "$@" get --all games.sad extracted/
+    step missing "$@" ls missing.dsk
+  )
+}
+session "$work/linux" "$linux_cli"
+session "$work/windows" "$wine" "$windows_cli"
+
+# Where the two images may differ: the five date-stamp bytes (+245..249) of the directory
+# entries, which lie in tracks 0 to 3 of side 0 of this MasterDOS disk.
+stamp_bytes_only() {  # stamp_bytes_only A B CONTAINER
+  cmp -l "$1" "$2" | awk -v sad=$([ "$3" = sad ] && echo 1 || echo 0) '
+    { p = $1 - 1
+      if (sad) { q = p - 22 } else { k = int(p / 5120); q = (k % 2) * 409600 + int(k / 2) * 5120 + p % 5120 }
+      if (q < 0 || q >= 4 * 5120 || q % 256 < 245 || q % 256 > 249) { print "byte " p " differs"; bad = 1 }
+    }
+    END { exit bad }'
+}
+# Dates in the listings, as minutes since the epoch; both sides' must be within one minute.
+listing_minutes() {
+  grep -oE '[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}' "$1" |
+    while read -r d t; do date -u -d "${d:6:4}-${d:3:2}-${d:0:2} $t" +%s; done | sort -u
+}
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+L=$work/linux
+W=$work/windows
+for step in new put ren ls get convert lsjson check getall missing; do
+  cmp -s "$L/$step.status" "$W/$step.status" || fail "$step: exit status $(cat "$L/$step.status") on Linux, $(cat "$W/$step.status") on Windows"
+done
+for step in new put ren get convert check getall; do
+  cmp -s "$L/$step.out" "$W/$step.out" || fail "$step: standard output differs"
+  cmp -s "$L/$step.err" "$W/$step.err" || fail "$step: standard error differs"
+done
+for step in ls lsjson; do
+  a=$(listing_minutes "$L/$step.out")
+  b=$(listing_minutes "$W/$step.out")
+  [ -n "$a" ] || fail "$step: no dates in the listing"
+  for x in $a; do for y in $b; do
+    [ $((x > y ? x - y : y - x)) -le 60 ] || fail "$step: dates differ by more than a minute"
+  done; done
+  diff <(sed -E 's/[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}/DATE/g' "$L/$step.out") \
+    <(sed -E 's/[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}/DATE/g' "$W/$step.out") || fail "$step: listings differ"
+done
+for image in games.dsk games.sad; do
+  if ! cmp -s "$L/$image" "$W/$image"; then
+    stamp_bytes_only "$L/$image" "$W/$image" "${image##*.}" || fail "$image differs beyond the date stamps"
+    echo "  $image: the same apart from the date stamps (a minute ended between the runs)"
+  fi
+done
+cmp -s "$L/music.out" "$W/music.out" && cmp -s "$L/music.out" "$inputs/music.dat" || fail "get: music.out is not music.dat"
+diff -r "$L/extracted" "$W/extracted" >/dev/null || fail "get --all: the extracted files differ"
+[ "$(ls "$W/extracted" | wc -l)" -eq 3 ] || fail "get --all: not three files"
+# A missing image is reported in the system's own words on each side.
+grep -q "^platterkin-cli: missing.dsk: " "$W/missing.err" || fail "missing image: $(cat "$W/missing.err")"
+[ "$failures" -eq 0 ] || exit 1
+echo "  same images, listings, extracted files and exit statuses"
+
+echo "Windows build and Wine tests passed in $((SECONDS - started)) s."
