@@ -2,6 +2,7 @@
 #include <array>
 
 #include "samfs/chain.h"
+#include "samfs/directory.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
 
@@ -134,6 +135,7 @@ AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::
   if (result.listing.broken) ++doc.CorruptedCount;
   doc.UsedSectors += static_cast<int>(n);
   doc.ImageModified = true;
+  AssertDirectoryStateMatchesScan(doc);
   result.row = row;
   return result;
 }

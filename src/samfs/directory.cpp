@@ -1,6 +1,8 @@
 #include "samfs/directory.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "samfs/chain.h"
@@ -21,18 +23,20 @@ int DirectorySize(const Document& doc, int dosFormat) {
   return entry::kStandardSlots + 20 * entry::At(doc, 0)[entry::kExtraDirTracks];
 }
 
-std::vector<ListingRow> ScanDirectory(Document& doc) {
-  doc.FileSlots.clear();
-  doc.FileBroken.clear();
-  doc.UsedSectors = 0;
-  doc.CorruptedCount = 0;
-  std::vector<ListingRow> rows;
-  if (!doc.ImageLoaded) return rows;
+namespace {
 
-  doc.DosFormat = DecideDosFormat(doc);
-  doc.DirEntryCount = DirectorySize(doc, doc.DosFormat);
+// The scan itself, into any directory state; rows only when asked for.
+void Scan(const Document& doc, DirectoryState& state, std::vector<ListingRow>* rows) {
+  state.FileSlots.clear();
+  state.FileBroken.clear();
+  state.UsedSectors = 0;
+  state.CorruptedCount = 0;
+  if (!doc.ImageLoaded) return;
+
+  state.DosFormat = DecideDosFormat(doc);
+  state.DirEntryCount = DirectorySize(doc, state.DosFormat);
   chain::ChainLengths chains(doc.DiskImage);
-  const int end = std::min(doc.DirEntryCount, entry::kMaxSlots);
+  const int end = std::min(state.DirEntryCount, entry::kMaxSlots);
   for (int slot = 0; slot < end; ++slot) {
     const std::uint8_t* e = entry::At(doc, slot);
     if (entry::IsFree(e)) {
@@ -40,13 +44,50 @@ std::vector<ListingRow> ScanDirectory(Document& doc) {
       continue;
     }
     const bool good = chains.Yields(entry::FirstSector(e), entry::SectorCount(e));
-    doc.FileSlots.push_back(static_cast<std::uint16_t>(slot));
-    doc.FileBroken.push_back(!good);
-    doc.UsedSectors += static_cast<int>(entry::SectorCount(e));
-    if (!good) ++doc.CorruptedCount;
-    rows.push_back(MakeListingRow(doc, slot, good));
+    state.FileSlots.push_back(static_cast<std::uint16_t>(slot));
+    state.FileBroken.push_back(!good);
+    state.UsedSectors += static_cast<int>(entry::SectorCount(e));
+    if (!good) ++state.CorruptedCount;
+    if (rows) rows->push_back(MakeListingRow(doc, slot, good));
   }
+}
+
+}  // namespace
+
+std::vector<ListingRow> ScanDirectory(Document& doc) {
+  std::vector<ListingRow> rows;
+  Scan(doc, doc, &rows);
   return rows;
+}
+
+DirectoryState ScannedState(const Document& doc) {
+  DirectoryState state;
+  state.DosFormat = doc.DosFormat;
+  state.DirEntryCount = doc.DirEntryCount;
+  Scan(doc, state, nullptr);
+  return state;
+}
+
+std::string DirectoryStateMismatch(const Document& doc, bool compareVerdicts) {
+  if (!doc.ImageLoaded) return {};
+  const DirectoryState fresh = ScannedState(doc);
+  if (doc.DosFormat != fresh.DosFormat) return "DosFormat";
+  if (doc.DirEntryCount != fresh.DirEntryCount) return "DirEntryCount";
+  if (doc.FileSlots != fresh.FileSlots) return "FileSlots";
+  if (doc.UsedSectors != fresh.UsedSectors) return "UsedSectors";
+  if (doc.FileBroken.size() != doc.FileSlots.size()) return "FileBroken";
+  if (compareVerdicts && doc.FileBroken != fresh.FileBroken) return "FileBroken";
+  if (compareVerdicts && doc.CorruptedCount != fresh.CorruptedCount) return "CorruptedCount";
+  return {};
+}
+
+void AssertDirectoryStateMatchesScan([[maybe_unused]] const Document& doc) {
+#ifndef NDEBUG
+  if (const std::string field = DirectoryStateMismatch(doc, false); !field.empty()) {
+    std::fprintf(stderr, "platterkin: directory state out of step with the image (%s)\n", field.c_str());
+    std::abort();
+  }
+#endif
 }
 
 }  // namespace pk

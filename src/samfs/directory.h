@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "samfs/document.h"
@@ -18,5 +19,18 @@ int DirectorySize(const Document& doc, int dosFormat);
 // CorruptedCount and FileBroken. Gives the rows in listing order (row i shows FileSlots[i]).
 // Work grows with the number of slots, not with the sector counts the entries claim.
 std::vector<ListingRow> ScanDirectory(Document& doc);
+
+// The directory state a fresh scan of the document's image would build (DiskName left empty).
+DirectoryState ScannedState(const Document& doc);
+
+// Which part of the directory state differs from a fresh scan of the image, or empty when none
+// does. File operations keep the state in step by hand; this is their check. The chain verdicts
+// (FileBroken, CorruptedCount) are compared only on request: a file added into sectors that a
+// broken file's chain runs through may change that file's verdict without a new scan.
+std::string DirectoryStateMismatch(const Document& doc, bool compareVerdicts);
+
+// In debug builds, stops the program when the incremental state has left the scan's; nothing in
+// release builds.
+void AssertDirectoryStateMatchesScan(const Document& doc);
 
 }  // namespace pk

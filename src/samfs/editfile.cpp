@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "samfs/directory.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
 #include "samfs/text.h"
@@ -25,6 +26,7 @@ void DeleteSamFile(Document& doc, int row) {
   doc.FileSlots.erase(doc.FileSlots.begin() + row);
   doc.FileBroken.erase(doc.FileBroken.begin() + row);
   doc.ImageModified = true;
+  AssertDirectoryStateMatchesScan(doc);
 }
 
 std::string CurrentFileName(const Document& doc, int row) {

@@ -46,6 +46,26 @@ void Save(Document& doc, const std::string& path) {
   SaveDiskImage(doc);
 }
 
+// A path that is not valid UTF-8 (a surrogate, an overlong form) reaches the JSON as the
+// Latin-1 reading of its bytes, so that every line stays valid JSON text.
+TEST(Cli, LsJsonImagePathIsAlwaysValidUtf8) {
+  TempDir dir;
+  Document doc;
+  test::NewImage(doc, kSamDos);
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xED\xA0\x80.dsk", "\xC3\xAD\xC2\xA0\xC2\x80.dsk"},  // surrogate U+D800
+      {"\xC0\xAF.dsk", "\xC3\x80\xC2\xAF.dsk"},              // overlong "/"
+      {"caf\xC3\xA9.dsk", "caf\xC3\xA9.dsk"},                // valid: kept
+  };
+  for (const auto& [name, shown] : cases) {
+    SCOPED_TRACE(name);
+    Save(doc, dir.file(name));
+    const auto r = Cli({"ls", "--json", dir.file(name)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("{\"image\":\"" + dir.file(shown) + "\",", 0), 0u) << r.out;
+  }
+}
+
 TEST(Cli, LsJsonGivesTheWholeListing) {
   TempDir dir;
   Document doc;

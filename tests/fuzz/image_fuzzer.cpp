@@ -31,6 +31,7 @@ bool SameRow(const pk::ListingRow& a, const pk::ListingRow& b) {
 }
 
 void CheckState(const pk::Document& doc) {
+  Require(pk::DirectoryStateMismatch(doc, false).empty(), "the directory state equals a fresh scan");
   Require(doc.FileSlots.size() == doc.FileBroken.size(), "FileBroken runs beside FileSlots");
   Require(std::adjacent_find(doc.FileSlots.begin(), doc.FileSlots.end(), std::greater_equal<>()) == doc.FileSlots.end(),
           "FileSlots ascending");

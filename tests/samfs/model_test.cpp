@@ -149,7 +149,9 @@ class Model {
 
   void Check(int step) {
     SCOPED_TRACE(testing::Message() << m_flavour.what << ", step " << step);
-    // The incremental state equals a fresh scan of the same bytes.
+    // The incremental state equals a fresh scan of the same bytes, chain verdicts included (the
+    // model's images have no broken chains).
+    ASSERT_EQ(DirectoryStateMismatch(m_doc, true), "");
     Document fresh;
     std::copy_n(m_doc.DiskImage.data(), kImageSize, fresh.DiskImage.data());
     fresh.ImageLoaded = true;
