@@ -29,7 +29,8 @@ endfunction()
 # platterkin_windows_program_resources(<target>): the three icons and the UTF-8 manifest.
 function(platterkin_windows_program_resources target)
   find_program(PLATTERKIN_RSVG_CONVERT rsvg-convert REQUIRED)
-  find_program(PLATTERKIN_IMAGEMAGICK convert REQUIRED)
+  # ImageMagick 7 is "magick"; on Windows itself a bare "convert" is the system's disk converter.
+  find_program(PLATTERKIN_IMAGEMAGICK NAMES magick convert REQUIRED)
   set(svgdir ${PROJECT_SOURCE_DIR}/src/ui/icons/app)
   set(outdir ${CMAKE_CURRENT_BINARY_DIR}/${target}-resources)
   set(icons)
