@@ -91,7 +91,8 @@ int FindRow(const std::vector<ListingRow>& rows, const std::string& file, const 
 std::string DiskText(const std::string& typed, std::size_t maxLength, const char* what);
 
 // A PC file name for a SAM name: no separators or control characters, never "." or "..",
-// trailing blanks dropped; UTF-8.
+// trailing blanks dropped, nothing the host's file system reads as more than a plain file name
+// (HostFileName); UTF-8.
 std::string PcNameFor(const std::string& samName);
 
 bool PathExists(const std::string& path);  // also true for a dangling symbolic link

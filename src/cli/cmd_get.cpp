@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "platform/fileerror.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 #include "samfs/files.h"
 
 namespace pk::cli {
@@ -34,14 +35,14 @@ int GetAll(const Args& args) {
   auto rows = OpenImage(doc, image);
 
   // Every name is decided before anything is written, so a refusal leaves the folder untouched.
-  std::set<std::string> taken;
+  std::set<std::string> taken;  // by HostNameKey: on Windows "Game" and "GAME" are one file
   std::vector<std::string> targets;
   std::vector<std::string> existing;
   for (const ListingRow& row : rows) {
     const std::string base = PcNameFor(row.name);
     std::string name = base;
-    for (int n = 2; taken.count(name); ++n) name = WithSuffix(base, n);
-    taken.insert(name);
+    for (int n = 2; taken.count(HostNameKey(name)); ++n) name = WithSuffix(base, n);
+    taken.insert(HostNameKey(name));
     std::string target = PathText(FsPath(dir) / FsPath(name));
     if (PathExists(target)) existing.push_back(target);
     targets.push_back(std::move(target));

@@ -6,6 +6,7 @@
 #include "cli/cli.h"
 #include "image/imagefile.h"
 #include "platform/fileerror.h"
+#include "platform/paths.h"
 #include "samfs/directory.h"
 #include "samfs/text.h"
 
@@ -129,7 +130,7 @@ std::string DiskText(const std::string& typed, std::size_t maxLength, const char
 }
 
 std::string PcNameFor(const std::string& samName) {
-  return Latin1ToUtf8(PcFileNameFor(samName));
+  return HostFileName(Latin1ToUtf8(PcFileNameFor(samName)));
 }
 
 bool PathExists(const std::string& path) {

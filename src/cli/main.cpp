@@ -81,9 +81,10 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-  // File contents go out byte for byte ("get IMAGE FILE -"), and listings end their lines as on
-  // every other system, so standard output does no line-end translation.
+  // File contents go out byte for byte ("get IMAGE FILE -"), and listings and messages end their
+  // lines as on every other system, so neither stream translates line ends.
   _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
 #endif
   int status = pk::cli::Run(argc, argv);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -8,14 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/process.h"
+
 namespace {
 
-// platterkin-cli.exe, found from this test program's own place in the build folder.
 std::string CliPath() {
-  char self[MAX_PATH] = {};
-  const DWORD n = ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string path(self, n);
-  return path.substr(0, path.find_last_of("\\/") + 1) + PLATTERKIN_CLI_FROM_TESTS;
+  return pk::test::ProgramBesideThisOne(PLATTERKIN_CLI_FROM_TESTS);
 }
 
 BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR names) {
