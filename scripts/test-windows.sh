@@ -30,8 +30,15 @@ for exe in build-windows/src/cli/platterkin-cli.exe build-windows/tests/*.exe; d
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/platterkin-wine.XXXXXX")
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
+# No .NET or HTML engine to install, and no menu entries or desktop files for the host: Wine
+# would copy the shortcuts the tests make into the user's own desktop and menus.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine links the prefix's Desktop, Documents... to the user's folders: a home of its own keeps
+# everything the tests write inside the temporary folder.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+export XDG_CACHE_HOME=$work/home/.cache
+mkdir -p "$HOME"
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 cleanup() {
