@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "desktop/registry.h"
 #include "platform/fileerror.h"
 #include "platform/paths.h"
 #include "samfs/directory.h"
@@ -26,6 +27,7 @@
 #include "samfs/summary.h"
 #include "ui/icons.h"
 #include "ui/newdisk.h"
+#include "ui/options.h"
 #include "ui/rename.h"
 #include "ui/texts.h"
 
@@ -103,6 +105,7 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
 
   OKBottomDlg1 = new TOKBottomDlg1(this);
   OKBottomDlg2 = new TOKBottomDlg2(this);
+  OKBottomDlg = new TOKBottomDlg(m_dialogs, this);
 
   m_doc->ImageLoaded = false;
   m_doc->ImageUntitled = false;
@@ -160,7 +163,7 @@ void TForm1::CreateMenu() {
   Format1->setVisible(false);
 
   // These two act when clicked on the menu bar itself.
-  Options1 = AddCommand(nullptr, "Options1", QStringLiteral("&Options"), QKeySequence(), nullptr);
+  Options1 = AddCommand(nullptr, "Options1", QStringLiteral("&Options"), QKeySequence(), &TForm1::Options1Click);
   bar->addAction(Options1);
   about1 = AddCommand(nullptr, "about1", QStringLiteral("&About"), QKeySequence(), &TForm1::about1Click);
   bar->addAction(about1);
@@ -347,6 +350,15 @@ bool TForm1::RunCommand(const std::function<void()>& command) {
     spec.buttons = MessageBoxSpec::Buttons::Ok;
     spec.title = kApplicationTitle;
     spec.text = QString::fromLocal8Bit(error.description());
+    m_dialogs.messageBox(this, spec);
+    return false;
+  } catch (const pk::RegistryError& error) {
+    // The options could not write a registry value: the same box, naming the value.
+    MessageBoxSpec spec;
+    spec.icon = MessageBoxSpec::Icon::Error;
+    spec.buttons = MessageBoxSpec::Buttons::Ok;
+    spec.title = kApplicationTitle;
+    spec.text = QString::fromUtf8(error.what());
     m_dialogs.messageBox(this, spec);
     return false;
   }

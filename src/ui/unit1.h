@@ -13,6 +13,7 @@ class QLabel;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TOKBottomDlg;
 class TOKBottomDlg1;
 class TOKBottomDlg2;
 namespace pk {
@@ -77,6 +78,7 @@ class TForm1 : public QMainWindow {
   void RenameFile1Click();
   void DeleteFile1Click();
   void Exit1Click();
+  void Options1Click();
   void about1Click();
 
   // Menu.
@@ -105,6 +107,7 @@ class TForm1 : public QMainWindow {
 
   TOKBottomDlg1* OKBottomDlg1;
   TOKBottomDlg2* OKBottomDlg2;
+  TOKBottomDlg* OKBottomDlg;
 
   static const QString kApplicationTitle;
 
