@@ -156,4 +156,64 @@ grep -q "^platterkin-cli: missing.dsk: " "$W/missing.err" || fail "missing image
 [ "$failures" -eq 0 ] || exit 1
 echo "  same images, listings, extracted files and exit statuses"
 
+echo "== the options against Wine's registry, shell folders and shell links"
+# The probe runs the options dialog's logic without a window: it checks the boxes it is given,
+# presses OK and prints what the dialog shows next time ("name=value" lines). What OK left
+# behind is then read with Wine's own reg and the shell link object.
+probe=$root/build-windows/tests/platterkin-options-probe.exe
+# Wine's notes on the probe's standard error (such as volume labels it cannot read) are kept
+# aside and shown if anything fails.
+probe() { "$wine" "$probe" "$@" 2>>"$work/probe.err" | tr -d '\r'; }
+field() { sed -n "s/^$1=//p" <<<"$2"; }
+default_value() {  # default_value KEY: the key's default value as reg query prints it; fails without the key
+  "$wine" reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p' | grep .
+}
+unix_path() {  # a path on Wine's drive C: as a path of this machine
+  case $1 in [Cc]:\\*) ;; *) echo "not on drive C: $1" >&2 && return 1 ;; esac
+  local rest=${1:3}
+  echo "$WINEPREFIX/drive_c/${rest//\\//}"
+}
+present() { local p && p=$(unix_path "$1") && [ -e "$p" ]; }
+absent() { local p && p=$(unix_path "$1") && [ ! -e "$p" ]; }
+# Another program's type on .sad: unchecking SAD must leave it alone.
+"$wine" reg add 'HKCR\.sad' /ve /d otherprogram.sad /f >/dev/null 2>&1
+shown=$(probe apply dsk desktop startmenu group icon=1)
+program=$(field program "$shown")
+[ -n "$program" ] || fail "the probe did not run: $shown"
+[ "$(field dsk "$shown")$(field sad "$shown")$(field icon "$shown")" = 101 ] || fail "options read back: $shown"
+[ "$(default_value 'HKCR\.dsk')" = diskimage ] || fail "HKCR\.dsk does not read diskimage"
+[ "$(default_value 'HKCR\.sad')" = otherprogram.sad ] || fail "HKCR\.sad was changed"
+[ "$(default_value 'HKCR\diskimage\Shell\open\command')" = "\"$program\" \"%1\"" ] || fail "open command"
+[ "$(default_value 'HKCR\diskimage\DefaultIcon')" = "$program,1" ] || fail "DefaultIcon"
+# The type's name has a non-ASCII letter: read it from an export, which is UTF-16.
+"$wine" reg export 'HKCR\diskimage' 'C:\diskimage.reg' /y >/dev/null 2>&1
+iconv -f UTF-16 -t UTF-8 "$WINEPREFIX/drive_c/diskimage.reg" | tr -d '\r' | grep -qx '@="SAM Coupé diskimage"' ||
+  fail "HKCR\diskimage does not read \"SAM Coupé diskimage\""
+for place in desktop startmenu group; do
+  link=$(field $place.link "$shown")
+  [ "$(field $place.checked "$shown")" = 1 ] && present "$link" || fail "$place: no shortcut $link"
+  target=$(probe link "$link")
+  [ "$(field path "$target")" = "$program" ] || fail "$place: the shortcut starts '$(field path "$target")'"
+  [ "$(field folder "$target")" = "${program%\\*}\\" ] || fail "$place: the shortcut's folder is '$(field folder "$target")'"
+done
+[ "$(field sendto.checked "$shown")" = 0 ] && absent "$(field sendto.link "$shown")" || fail "send-to shortcut made"
+# Wine has no quick launch folder: the box is greyed and nothing is written for it.
+[ "$(field quicklaunch.enabled "$shown")" = 0 ] || fail "quick launch box enabled"
+
+# Everything unchecked: the associations and shortcuts go, another program's .sad stays.
+links=$(for place in desktop startmenu group; do field $place.link "$shown"; done)
+group_folder=$(field groupfolder "$shown")
+shown=$(probe apply)
+[ "$(field dsk "$shown")$(field sad "$shown")" = 00 ] || fail "options read back after unchecking: $shown"
+! default_value 'HKCR\.dsk' >/dev/null || fail "HKCR\.dsk is still there"
+! "$wine" reg query 'HKCR\diskimage' >/dev/null 2>&1 || fail "HKCR\diskimage is still there"
+[ "$(default_value 'HKCR\.sad')" = otherprogram.sad ] || fail "HKCR\.sad was removed"
+while read -r link; do absent "$link" || fail "$link is still there"; done <<<"$links"
+absent "$group_folder" || fail "the empty program group folder is still there"
+if [ "$failures" -ne 0 ]; then
+  cat "$work/probe.err" >&2
+  exit 1
+fi
+echo "  associations and shortcuts made and removed as the boxes say"
+
 echo "Windows build and Wine tests passed in $((SECONDS - started)) s."
