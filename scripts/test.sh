@@ -10,6 +10,9 @@ cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default
 
+echo "== floppy transfer through the real Linux floppy driver (QEMU)"
+./scripts/test-floppy-vm.sh build/src/cli/platterkin-cli
+
 echo "== build and test (address and undefined-behaviour sanitizers)"
 cmake --preset asan >/dev/null
 cmake --build --preset asan

@@ -65,6 +65,8 @@ Command LabelCommand();
 Command NewCommand();
 Command ConvertCommand();
 Command CheckCommand();
+Command FdreadCommand();
+Command FdwriteCommand();
 
 // --- Shared helpers -----------------------------------------------------------------------------
 

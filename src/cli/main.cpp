@@ -20,14 +20,15 @@ namespace pk::cli {
 namespace {
 
 std::vector<Command> Commands() {
-  return {LsCommand(),    GetCommand(), PutCommand(),     RmCommand(),   RenCommand(),
-          LabelCommand(), NewCommand(), ConvertCommand(), CheckCommand()};
+  return {LsCommand(),  GetCommand(),     PutCommand(),   RmCommand(),     RenCommand(),    LabelCommand(),
+          NewCommand(), ConvertCommand(), CheckCommand(), FdreadCommand(), FdwriteCommand()};
 }
 
 void PrintToolHelp(std::FILE* to) {
   std::string text =
       "Usage: platterkin-cli COMMAND [OPTIONS] ARGUMENTS...\n"
-      "Lists, extracts, adds, deletes and renames the files of SAM Coupe disk images (.dsk, .sad).\n"
+      "Lists, extracts, adds, deletes and renames the files of SAM Coupe disk images (.dsk, .sad),\n"
+      "and reads and writes whole SAM floppies.\n"
       "\n"
       "Commands:\n";
   for (const Command& c : Commands()) text += std::string("  ") + c.synopsis + "\n";

@@ -1,5 +1,8 @@
 #include <QApplication>
 
+#include "floppy/floppydrive.h"
+#include "ui/samdisk.h"
+#include "ui/texts.h"
 #include "ui/unit1.h"
 #include "ui/userdialogs.h"
 
@@ -10,7 +13,10 @@ int main(int argc, char* argv[]) {
 
   QtUserDialogs dialogs;
   ProcessInstanceStarter starter;
-  TForm1 form(dialogs, starter, QApplication::arguments().mid(1));
+  QStringList arguments = QApplication::arguments().mid(1);
+  const std::optional<QString> floppy = TakeFloppyOption(arguments);
+  TForm1 form(dialogs, starter, arguments);
+  form.SetFloppyDrive(std::make_unique<pk::FloppyDrive>(pk::FloppyDevicePath(floppy ? QStringToPath(*floppy) : "")));
   form.show();
   return app.exec();
 }

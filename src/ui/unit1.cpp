@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "desktop/registry.h"
+#include "floppy/floppydrive.h"
 #include "platform/fileerror.h"
 #include "platform/paths.h"
 #include "samfs/directory.h"
@@ -28,6 +29,7 @@
 #include "ui/icons.h"
 #include "ui/newdisk.h"
 #include "ui/options.h"
+#include "ui/progbar.h"
 #include "ui/rename.h"
 #include "ui/texts.h"
 
@@ -77,7 +79,8 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
       m_doc(std::make_unique<pk::Document>()),
       m_dialogs(dialogs),
       m_starter(starter),
-      m_arguments(std::move(arguments)) {
+      m_arguments(std::move(arguments)),
+      m_floppy(std::make_unique<pk::FloppyDrive>(pk::FloppyDevicePath())) {
   icons::InitResources();
   setObjectName(QStringLiteral("Form1"));
   setWindowIcon(icons::AppIcon(QStringLiteral("mainicon")));
@@ -103,6 +106,7 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   // The frame follows the fixed client area: no resizing, no maximising.
   this->layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+  Form2 = new TForm2(this);
   OKBottomDlg1 = new TOKBottomDlg1(this);
   OKBottomDlg2 = new TOKBottomDlg2(this);
   OKBottomDlg = new TOKBottomDlg(m_dialogs, this);
@@ -157,8 +161,10 @@ void TForm1::CreateMenu() {
 
   SAMdisk1 = bar->addMenu(QStringLiteral("&SAM disk"));
   SAMdisk1->setObjectName(QStringLiteral("SAMdisk1"));
-  Load1 = AddCommand(SAMdisk1, "Load1", QStringLiteral("&Load"), QKeySequence(), nullptr);
-  Save1 = AddCommand(SAMdisk1, "Save1", QStringLiteral("&Save"), QKeySequence(), nullptr);
+  Load1 = AddCommand(SAMdisk1, "Load1", QStringLiteral("&Load"), QKeySequence(), &TForm1::LOAD1Click);
+  Save1 = AddCommand(SAMdisk1, "Save1", QStringLiteral("&Save"), QKeySequence(), &TForm1::Save1Click);
+  // Until an image has been opened, read or made there is nothing worth writing to a floppy.
+  Save1->setEnabled(false);
   Format1 = AddCommand(SAMdisk1, "Format1", QStringLiteral("&Format"), QKeySequence(), nullptr);
   Format1->setVisible(false);
 
@@ -234,6 +240,7 @@ void TForm1::InitDiskImage() {
   Savediskimageas1->setEnabled(loaded);
   Changediskname1->setEnabled(loaded);
   AddFile1->setEnabled(loaded);
+  if (loaded) Save1->setEnabled(true);
   ListView1->clear();
   SetFileCommandsEnabled(false);
   // Empties the directory state in every case; lists the files only with an image loaded.
@@ -393,6 +400,11 @@ void TForm1::StartInstance(const QString& path) {
 
 void TForm1::ColdStart() {
   if (m_coldStartDone) return;
+  if (m_transferRunning) {
+    // Not while a floppy transfer uses the image: after it.
+    QTimer::singleShot(100, this, &TForm1::ColdStart);
+    return;
+  }
   m_coldStartDone = true;
   RunCommand([this] {
     const qsizetype n = m_arguments.size();
@@ -401,7 +413,8 @@ void TForm1::ColdStart() {
       if (!QFileInfo(argument).isFile()) continue;
       m_doc->OpenFileName = QStringToPath(argument);
       if (i == n - 1) {
-        LoadDiskImage();
+        // Asks only when a floppy read got in first (the image is unchanged at start-up).
+        if (SaveChanges()) LoadDiskImage();
       } else {
         StartInstance(argument);
       }
@@ -410,6 +423,10 @@ void TForm1::ColdStart() {
 }
 
 void TForm1::DropFiles(const QStringList& paths) {
+  if (m_transferRunning) {
+    QTimer::singleShot(100, this, [this, paths] { DropFiles(paths); });
+    return;
+  }
   raise();
   activateWindow();
   RunCommand([this, &paths] {
@@ -457,6 +474,10 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (m_transferRunning) {
+    event->ignore();
+    return;
+  }
   bool mayClose = false;
   RunCommand([this, &mayClose] { mayClose = SaveChanges(); });
   if (mayClose) {

@@ -13,12 +13,15 @@ class QLabel;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TForm2;
 class TOKBottomDlg;
 class TOKBottomDlg1;
 class TOKBottomDlg2;
 namespace pk {
 struct ListingRow;
-}
+class FloppyDrive;
+struct TransferResult;
+}  // namespace pk
 
 // The main window: owns the one document, shows its directory and status, and hosts every
 // command. Everything it asks a person goes through the UserDialogs seam.
@@ -81,6 +84,16 @@ class TForm1 : public QMainWindow {
   void Options1Click();
   void about1Click();
 
+  // "&SAM disk": the whole floppy into the image as a new untitled document, and the image onto
+  // the floppy. ReadSamDisk and WriteSamDisk show the progress window while the transfer runs
+  // and report a failure; true when the whole disk was done.
+  void LOAD1Click();
+  void Save1Click();
+  bool ReadSamDisk();
+  bool WriteSamDisk();
+  // The drive of "&Load" and "&Save"; until set, the one that pk::FloppyDevicePath() names.
+  void SetFloppyDrive(std::unique_ptr<pk::FloppyDrive> drive);
+
   // Menu.
   QMenu* File1;
   QAction* Opendiskimage1;
@@ -105,6 +118,7 @@ class TForm1 : public QMainWindow {
   QWidget* StatusBar1;
   QLabel* StatusPanels[5];
 
+  TForm2* Form2;
   TOKBottomDlg1* OKBottomDlg1;
   TOKBottomDlg2* OKBottomDlg2;
   TOKBottomDlg* OKBottomDlg;
@@ -133,6 +147,7 @@ class TForm1 : public QMainWindow {
   void CentreOverWindow(QWidget& dialog) const;
   void SetFileCommandsEnabled(bool enabled);
   void FitCellText(QTreeWidgetItem* item, int column) const;
+  pk::TransferResult RunFloppyTransfer(bool writing);
 
   std::unique_ptr<pk::Document> m_doc;
   UserDialogs& m_dialogs;
@@ -140,4 +155,6 @@ class TForm1 : public QMainWindow {
   QStringList m_arguments;
   bool m_coldStartQueued = false;
   bool m_coldStartDone = false;
+  std::unique_ptr<pk::FloppyDrive> m_floppy;
+  bool m_transferRunning = false;  // a floppy transfer's thread is using the image
 };

@@ -55,7 +55,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(FileMenuStates(f),
              (QList<bool>{true, false, false, true, false, false, false, false, false, false, true}));
     QVERIFY(f.Load1->isEnabled());
-    QVERIFY(f.Save1->isEnabled());
+    QVERIFY(!f.Save1->isEnabled());  // nothing worth writing to a floppy yet
     QVERIFY(!f.Format1->isVisible());
     QVERIFY(f.Options1->isEnabled());
     QVERIFY(f.about1->isEnabled());

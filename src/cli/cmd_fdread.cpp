@@ -1,0 +1,44 @@
+#include "cli/cli.h"
+#include "cli/floppytransfer.h"
+#include "floppy/floppydrive.h"
+#include "floppy/samdisk.h"
+#include "image/imagefile.h"
+
+namespace pk::cli {
+namespace {
+
+int Run(const Args& args) {
+  if (args.positional.size() != 1) BadUsage("fdread needs one IMAGE");
+  const std::string& path = args.positional[0];
+  // Refused before the disk is read, not after half a minute of reading.
+  if (!args.has("--force") && PathExists(path)) Refuse(path + " exists already (use --force to replace it)");
+
+  FloppyDrive drive(FloppyDeviceFor(args));
+  ImageBuffer image;
+  TransferResult result;
+  {
+    TransferMeter meter("Reading");
+    result = ReadSamDisk(drive.Channel(), image, [&meter](int done) { meter.Show(done); });
+  }
+  if (!result.ok) Refuse(TransferError("Disk Loading Error", result));
+  // Only a whole disk is written, and atomically: a failure leaves no file behind.
+  WriteImageFile(path, image);
+  return kExitOk;
+}
+
+}  // namespace
+
+Command FdreadCommand() {
+  return {"fdread",
+          "fdread [--device DEV] IMAGE   read a whole SAM floppy into an image",
+          "Usage: platterkin-cli fdread [--device DEV] [--force] IMAGE\n"
+          "Reads the whole SAM floppy in the drive into IMAGE: DSK when IMAGE ends in .dsk, SAD\n"
+          "otherwise. IMAGE is written only when every track was read.\n"
+          "  --device  the drive: a floppy device such as /dev/fd0, or an 819,200-byte file in DSK\n"
+          "            order standing in for one (default: $PLATTERKIN_FLOPPY, else /dev/fd0)\n"
+          "  --force   replace IMAGE if it exists\n",
+          {{"--force"}, {"--device"}},
+          Run};
+}
+
+}  // namespace pk::cli

@@ -1,0 +1,39 @@
+#include "cli/cli.h"
+#include "cli/floppytransfer.h"
+#include "floppy/floppydrive.h"
+#include "floppy/samdisk.h"
+
+namespace pk::cli {
+namespace {
+
+int Run(const Args& args) {
+  if (args.positional.size() != 1) BadUsage("fdwrite needs one IMAGE");
+  Document doc;
+  LoadImage(doc, args.positional[0]);
+
+  FloppyDrive drive(FloppyDeviceFor(args));
+  TransferResult result;
+  {
+    TransferMeter meter("Writing");
+    result = WriteSamDisk(drive.Channel(), doc.DiskImage, [&meter](int done) { meter.Show(done); });
+  }
+  if (!result.ok) Refuse(TransferError("Disk write Error", result));
+  return kExitOk;
+}
+
+}  // namespace
+
+Command FdwriteCommand() {
+  return {"fdwrite",
+          "fdwrite IMAGE [--device DEV]  write an image onto a whole SAM floppy",
+          "Usage: platterkin-cli fdwrite IMAGE [--device DEV]\n"
+          "Writes the image IMAGE (.dsk or .sad) onto the floppy in the drive, every sector of it.\n"
+          "The floppy is overwritten without a question; a failure stops the write at the sector\n"
+          "it names, with the disk written up to there.\n"
+          "  --device  the drive: a floppy device such as /dev/fd0, or an 819,200-byte file in DSK\n"
+          "            order standing in for one (default: $PLATTERKIN_FLOPPY, else /dev/fd0)\n",
+          {{}, {"--device"}},
+          Run};
+}
+
+}  // namespace pk::cli

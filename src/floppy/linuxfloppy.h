@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "floppy/channel.h"
+
+namespace pk {
+
+#ifdef __linux__
+
+// The Linux floppy driver's block device (/dev/fd0). SetMediaType gives the driver the SAM
+// format with the FDSETPRM request; then sector (c, h, s) is at DriveOffset(c, h, s) of the
+// device. Whole tracks are read with one pread, sectors written one at a time with one pwrite
+// each, straight to the disk (O_DIRECT where the device allows it), so that a failure is found at
+// the sector that caused it. The device is opened exclusively (O_EXCL: not while it is mounted)
+// on first use and closed by EndTransfer, so that a disk changed between transfers is noticed.
+class LinuxFloppyChannel : public FloppyChannel {
+ public:
+  explicit LinuxFloppyChannel(std::string device);
+  ~LinuxFloppyChannel() override;
+  LinuxFloppyChannel(const LinuxFloppyChannel&) = delete;
+  LinuxFloppyChannel& operator=(const LinuxFloppyChannel&) = delete;
+
+  bool SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) override;
+  bool ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
+                   std::uint8_t count, std::uint8_t firstSector) override;
+  bool WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
+                    std::uint8_t count, std::uint8_t firstSector) override;
+  bool EndTransfer() override;
+  std::string FailureReason() const override { return m_reason; }
+
+ private:
+  enum class Mode { Closed, Reading, Writing };
+  bool Open(Mode mode);
+  bool Close();
+  bool Fail(int error);
+  bool FailOpening(int error);
+
+  std::string m_device;
+  int m_fd = -1;
+  Mode m_mode = Mode::Closed;
+  std::string m_reason;
+};
+
+#endif  // __linux__
+
+}  // namespace pk

@@ -1,0 +1,189 @@
+// The drives a device path can name: an image file standing in for a drive, the Linux floppy
+// channel (here over plain files; the real driver is tried by scripts/test-floppy-vm.sh), and the
+// rule that picks the device.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "floppy/floppydrive.h"
+#include "floppy/imagefiledrive.h"
+#include "floppy/linuxfloppy.h"
+#include "floppy/samdisk.h"
+#include "image/imagefile.h"
+#include "support/tempdir.h"
+
+namespace pk {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+void FillRandom(ImageBuffer& image, unsigned seed) {
+  std::mt19937 random(seed);
+  for (std::size_t i = 0; i < kImageSize; ++i) image[i] = static_cast<std::uint8_t>(random());
+}
+
+std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::uint8_t> bytes(size);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
+bool SameImage(const ImageBuffer& a, const ImageBuffer& b) {
+  return std::equal(a.data(), a.data() + kImageSize, b.data());
+}
+
+// Each kind of drive that reads and writes a run of bytes in drive order.
+struct DriveKind {
+  const char* name;
+  std::function<std::unique_ptr<FloppyChannel>(const std::string&)> make;
+};
+
+std::vector<DriveKind> ByteDrives() {
+  std::vector<DriveKind> kinds = {
+      {"image file", [](const std::string& p) { return std::make_unique<ImageFileDrive>(p); }}};
+#ifdef __linux__
+  kinds.push_back({"linux device", [](const std::string& p) { return std::make_unique<LinuxFloppyChannel>(p); }});
+#endif
+  return kinds;
+}
+
+// A drive in DSK order holds exactly what a DSK file of the same image holds: the image layer's
+// reading of the file is the independent check of the drive's sector order.
+TEST(Drives, ReadTheSameImageThatTheDskFileHolds) {
+  for (const DriveKind& kind : ByteDrives()) {
+    SCOPED_TRACE(kind.name);
+    TempDir dir;
+    ImageBuffer written;
+    FillRandom(written, 7);
+    WriteImageFile(dir.file("disk.dsk"), written);
+
+    ImageBuffer read;
+    auto drive = kind.make(dir.file("disk.dsk"));
+    const TransferResult result = ReadSamDisk(*drive, read);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_TRUE(SameImage(read, written));
+  }
+}
+
+TEST(Drives, WriteWhatTheDskFileReadsBackInPlace) {
+  for (const DriveKind& kind : ByteDrives()) {
+    SCOPED_TRACE(kind.name);
+    TempDir dir;
+    const std::string path = dir.file("drive.dsk");
+    WriteFile(path, RandomBytes(kImageSize, 3));
+    ImageBuffer image;
+    FillRandom(image, 9);
+    auto drive = kind.make(path);
+    const TransferResult result = WriteSamDisk(*drive, image);
+    ASSERT_TRUE(result.ok) << result.reason;
+    drive.reset();
+
+    EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t(kImageSize));
+    ImageBuffer back;
+    ASSERT_TRUE(ReadImageFile(path, back));
+    EXPECT_TRUE(SameImage(back, image));
+  }
+}
+
+TEST(Drives, AShortDriveFailsAtTheFirstTrackPastItsEndAndDoesNotGrow) {
+  for (const DriveKind& kind : ByteDrives()) {
+    SCOPED_TRACE(kind.name);
+    TempDir dir;
+    const std::string path = dir.file("short.dsk");
+    // 81 whole tracks (cylinder 40 head 0 is the last) and half of the next.
+    const std::vector<std::uint8_t> bytes = RandomBytes(81 * kTrackSize + 2560, 4);
+    WriteFile(path, bytes);
+
+    ImageBuffer image;
+    auto drive = kind.make(path);
+    const TransferResult read = ReadSamDisk(*drive, image);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(FailurePlace(read), "at cylinder 40 head 1");
+    EXPECT_FALSE(read.reason.empty());
+    EXPECT_TRUE(std::equal(bytes.begin() + DriveOffset(40, 0, 1), bytes.begin() + DriveOffset(40, 1, 1),
+                           image.data() + 40 * kTrackSize));
+
+    // A plain file under the Linux channel would grow where a block device cannot.
+    if (kind.name != std::string("image file")) continue;
+    const TransferResult write = WriteSamDisk(*drive, image);
+    EXPECT_FALSE(write.ok);
+    EXPECT_EQ(FailurePlace(write), "at cylinder 40 head 1 sector 7");  // 1 3 5 fit in the half track
+    drive.reset();
+    EXPECT_EQ(std::filesystem::file_size(path), bytes.size()) << "a drive never grows";
+  }
+}
+
+TEST(Drives, AMissingDeviceFailsWithTheSystemsReason) {
+  for (const DriveKind& kind : ByteDrives()) {
+    SCOPED_TRACE(kind.name);
+    TempDir dir;
+    ImageBuffer image;
+    auto drive = kind.make(dir.file("nothing"));
+    const TransferResult read = ReadSamDisk(*drive, image);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.reason, dir.file("nothing") + ": No such file or directory");
+    EXPECT_FALSE(WriteSamDisk(*drive, image).ok);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("nothing"))) << "a drive is never created";
+  }
+}
+
+#ifdef __linux__
+TEST(LinuxFloppyChannel, SetMediaTypeNeedsTheFloppyDriver) {
+  TempDir dir;
+  WriteFile(dir.file("plain"), RandomBytes(kImageSize, 5));
+  LinuxFloppyChannel channel(dir.file("plain"));
+  EXPECT_FALSE(channel.SetMediaType(0, 79, 10));
+  EXPECT_EQ(channel.FailureReason(), "Inappropriate ioctl for device");
+}
+#endif
+
+TEST(FloppyDevice, TheGivenDeviceThenTheEnvironmentThenDevFd0) {
+  const struct {
+    const char* given;
+    const char* environment;
+    const char* expected;
+  } cases[] = {
+      {"/dev/fd1", "/tmp/x.dsk", "/dev/fd1"},
+      {"", "/tmp/x.dsk", "/tmp/x.dsk"},
+      {"", "", "/dev/fd0"},
+      {"", nullptr, "/dev/fd0"},
+      {"disk.dsk", nullptr, "disk.dsk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(FloppyDevicePath(c.given, c.environment), c.expected);
+  }
+}
+
+TEST(FloppyDevice, ARegularFileIsAnImageFileDriveAndAnythingElseTheSystemsDrive) {
+  TempDir dir;
+  const std::string path = dir.file("drive.dsk");
+  FloppyDrive drive(path);
+  // Nothing there yet: the system's drive, which says why it cannot go on.
+  FloppyChannel& missing = drive.Channel();
+  EXPECT_EQ(dynamic_cast<ImageFileDrive*>(&missing), nullptr);
+  ImageBuffer image;
+  EXPECT_FALSE(ReadSamDisk(missing, image).ok);
+
+  // The path is looked at again for each transfer.
+  ImageBuffer written;
+  FillRandom(written, 11);
+  WriteImageFile(path, written);
+  FloppyChannel& file = drive.Channel();
+  EXPECT_NE(dynamic_cast<ImageFileDrive*>(&file), nullptr);
+  ASSERT_TRUE(ReadSamDisk(file, image).ok);
+  EXPECT_TRUE(SameImage(image, written));
+
+  FloppyDrive folder(dir.path().string());
+  EXPECT_EQ(dynamic_cast<ImageFileDrive*>(&folder.Channel()), nullptr);
+#ifdef __linux__
+  EXPECT_NE(dynamic_cast<LinuxFloppyChannel*>(&folder.Channel()), nullptr);
+#endif
+}
+
+}  // namespace
+}  // namespace pk

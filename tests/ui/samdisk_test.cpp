@@ -1,0 +1,366 @@
+// "&SAM disk": "&Load" and "&Save" of the main window against image-file drives and a drive whose
+// requests the test lets through one by one, through the scripted seam.
+#include "ui/samdisk.h"
+
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include "floppy/floppydrive.h"
+#include "samfs/direntry.h"
+#include "support/floppychannels.h"
+#include "support/imagebuilder.h"
+#include "ui/progbar.h"
+#include "ui/texts.h"
+#include "uitestsupport.h"
+
+using namespace uitest;
+using pk::test::TempDir;
+
+namespace {
+
+const QString kTitle = QStringLiteral("SAM Coupé Platterkin - ");
+const QString kNoImageTitle = QStringLiteral("SAM Coupé Platterkin - No diskimage loaded");
+
+// A drive that is always the given channel.
+class ChannelDrive : public pk::FloppyDrive {
+ public:
+  explicit ChannelDrive(pk::FloppyChannel& channel) : pk::FloppyDrive("test drive"), m_channel(channel) {}
+  pk::FloppyChannel& Channel() override { return m_channel; }
+
+ private:
+  pk::FloppyChannel& m_channel;
+};
+
+// A disk with a directory flavour, a name and one file, as a DSK file (the byte order of a drive).
+void WriteDisk(const std::string& path, int dosFormat, std::string_view name, std::string_view fileName = "GAME") {
+  pk::Document doc;
+  pk::test::NewImage(doc, dosFormat, name);
+  pk::test::PokeEntry(doc, 0, 19, fileName, 1, {4, 2});
+  doc.ImageFileName = path;
+  pk::SaveDiskImage(doc);
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& path) {
+  QFile file(Q(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+bool ImageIsFile(const pk::ImageBuffer& image, const std::string& path) {
+  pk::ImageBuffer file;
+  return pk::ReadImageFile(path, file) && std::equal(image.data(), image.data() + pk::kImageSize, file.data());
+}
+
+// What the progress window showed: its caption, place and bar each time it appeared.
+struct ProgressWatch : QObject {
+  TForm2* window;
+  QStringList captions;
+  QList<QRect> frames;
+  QList<int> values;
+  int hides = 0;
+  explicit ProgressWatch(TForm2* w) : window(w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      captions << window->windowTitle();
+      frames << window->frameGeometry();
+      values << window->ProgressBar1->value();
+    }
+    if (event->type() == QEvent::Hide) ++hides;
+    return false;
+  }
+};
+
+struct PaintCounter : QObject {
+  int paints = 0;
+  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+}  // namespace
+
+class SamDiskTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void loadReadsTheFloppyAsANewUntitledDocument() {
+    TempDir dir;
+    const std::string drive = dir.file("drive.dsk");
+    WriteDisk(drive, pk::kMasterDos, "GAMES");
+    Harness h;
+    h.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(drive));
+    ProgressWatch watch(h.form->Form2);
+
+    h.form->Load1->trigger();
+
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("GAMES.dsk"));
+    QCOMPARE(h.doc().ImageFileName, std::string("GAMES.dsk"));
+    QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified && h.doc().ImageUntitled);
+    QVERIFY(ImageIsFile(h.doc().DiskImage, drive));
+    QCOMPARE(h.form->ListView1->topLevelItemCount(), 1);
+    QCOMPARE(h.row(0).at(1).trimmed(), QStringLiteral("GAME"));
+    QVERIFY(h.panels().at(1).contains(QStringLiteral("GAMES")));
+    QVERIFY(h.form->Savediskimage1->isEnabled());
+    QVERIFY(h.dialogs.events.isEmpty());  // no question, no box, no beep
+
+    QCOMPARE(watch.captions, QStringList{"Loading SAM disk ..."});
+    QCOMPARE(watch.values, QList<int>{2});
+    QCOMPARE(watch.hides, 1);
+    QVERIFY(!h.form->Form2->isVisible());
+    QCOMPARE(h.form->Form2->ProgressBar1->value(), 160);
+    const QRect main = h.form->frameGeometry(), shown = watch.frames.first();
+    QCOMPARE(shown.center().x() / 2, main.center().x() / 2);  // centred, to a pixel of rounding
+    QCOMPARE(shown.center().y() / 2, main.center().y() / 2);
+
+    // Closing now asks to save, and saving asks for a name, proposing the disk's.
+    h.dialogs.boxAnswers << BoxAnswer::Yes;
+    h.dialogs.answerFile(Q(dir.file("saved.dsk")));
+    QVERIFY(h.form->SaveChanges());
+    QCOMPARE(h.dialogs.fileDialogs.last().proposed, QStringLiteral("GAMES"));
+    QVERIFY(ImageIsFile(h.doc().DiskImage, dir.file("saved.dsk")));
+  }
+
+  void imageNamesComeFromTheDiskName_data() {
+    QTest::addColumn<QByteArray>("diskName");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("padded") << QByteArray("GAMES     ") << "GAMES.dsk";
+    QTest::newRow("none") << QByteArray() << "Untitled.dsk";
+    QTest::newRow("blanks") << QByteArray("          ") << "Untitled.dsk";
+    QTest::newRow("control bytes around") << QByteArray("\x01 DEMO \x7f\x1f", 8) << "DEMO _.dsk";
+    QTest::newRow("a slash stays in the folder") << QByteArray("A/B") << "A_B.dsk";
+    QTest::newRow("dots") << QByteArray("..") << "_.dsk";
+    QTest::newRow("latin-1") << QByteArray("CAF\xC9") << QStringLiteral("CAFÉ.dsk");
+  }
+  void imageNamesComeFromTheDiskName() {
+    QFETCH(QByteArray, diskName);
+    QFETCH(QString, expected);
+    QCOMPARE(PathToQString(FloppyImageFileName(diskName.toStdString())), expected);
+  }
+
+  void aSamDosDiskLoadsAsUntitled() {
+    TempDir dir;
+    WriteDisk(dir.file("drive.dsk"), pk::kSamDos, "");
+    Harness h;
+    h.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("drive.dsk")));
+    h.form->Load1->trigger();
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("Untitled.dsk"));
+    QVERIFY(h.doc().ImageUntitled);
+  }
+
+  void aFailedLoadClosesTheImageAndSaysWhy() {
+    TempDir dir;
+    WriteDisk(dir.file("a.dsk"), pk::kMasterDos, "OLD");
+    const std::string drive = dir.file("short.dsk");
+    std::vector<std::uint8_t> bytes = Bytes(dir.file("a.dsk"));
+    bytes.resize(81 * pk::kTrackSize);
+    pk::test::WriteFile(drive, bytes);
+    Harness h;
+    h.open(dir.file("a.dsk"));
+    QVERIFY(h.doc().ImageLoaded);
+    h.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(drive));
+    ProgressWatch watch(h.form->Form2);
+
+    h.form->Load1->trigger();
+
+    QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "beep", "box:Error"}));
+    const MessageBoxSpec& box = h.dialogs.boxes.last();
+    QCOMPARE(box.text, QStringLiteral("\r\nDisk Loading Error\r\nBeyond the end of the image file"));
+    QCOMPARE(box.icon, MessageBoxSpec::Icon::Error);
+    QCOMPARE(box.buttons, MessageBoxSpec::Buttons::Ok);
+    QCOMPARE(box.width, 167);
+    QCOMPARE(*box.topLeft, h.form->MessageBoxPosition(167));
+    QCOMPARE(watch.captions, QStringList{"Loading SAM disk ..."});
+    QCOMPARE(watch.hides, 1);
+
+    QVERIFY(!h.doc().ImageLoaded);
+    QCOMPARE(h.form->windowTitle(), kNoImageTitle);
+    QCOMPARE(h.form->ListView1->topLevelItemCount(), 0);
+    QCOMPARE(h.panels(), QStringList(5, QString()));
+    QVERIFY(!h.form->Savediskimage1->isEnabled());
+  }
+
+  void loadAsksAboutUnsavedChangesFirst() {
+    TempDir dir;
+    WriteDisk(dir.file("a.dsk"), pk::kMasterDos, "OLD");
+    Harness h;
+    h.open(dir.file("a.dsk"));
+    h.doc().ImageModified = true;
+    pk::test::MemoryFloppy floppy;
+    h.form->SetFloppyDrive(std::make_unique<ChannelDrive>(floppy));
+
+    h.dialogs.boxAnswers << BoxAnswer::Cancel;
+    h.form->Load1->trigger();
+    QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "box:Confirm"}));
+    QVERIFY(floppy.log.empty());  // the floppy is not read
+    QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified);
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk"));
+
+    h.dialogs.boxAnswers << BoxAnswer::No;
+    h.form->Load1->trigger();
+    QCOMPARE(floppy.Count(pk::test::MemoryFloppy::Op::Read), 160);
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("Untitled.dsk"));  // a zeroed disk
+  }
+
+  void saveWritesTheImageOntoTheFloppyAndChangesNothingElse() {
+    TempDir dir;
+    WriteDisk(dir.file("a.dsk"), pk::kBDos, "WRITE ME", "PROGRAM");
+    const std::string drive = dir.file("drive.dsk");
+    WriteDisk(drive, pk::kSamDos, "");
+    Harness h;
+    h.open(dir.file("a.dsk"));
+    h.doc().ImageModified = true;
+    h.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(drive));
+    ProgressWatch watch(h.form->Form2);
+
+    h.form->Save1->trigger();
+
+    QCOMPARE(Bytes(drive), Bytes(dir.file("a.dsk")));
+    QCOMPARE(watch.captions, QStringList{"Saving SAM disk ..."});
+    QCOMPARE(h.dialogs.events, QStringList{"file:Open diskimage"});  // no question before overwriting
+    QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified && !h.doc().ImageUntitled);
+    QCOMPARE(h.doc().ImageFileName, dir.file("a.dsk"));
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk"));
+  }
+
+  void aFailedSaveSaysWhyAndKeepsTheDocument() {
+    TempDir dir;
+    WriteDisk(dir.file("a.dsk"), pk::kMasterDos, "A");
+    Harness h;
+    h.open(dir.file("a.dsk"));
+    h.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("missing.dsk")));
+    h.form->Save1->trigger();
+    QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "beep", "box:Error"}));
+    const MessageBoxSpec& box = h.dialogs.boxes.last();
+    QCOMPARE(box.text, QStringLiteral("\r\nDisk write Error\r\n") + Q(dir.file("missing.dsk")) +
+                           QStringLiteral(": No such file or directory"));
+    QCOMPARE(box.width, 151);
+    QCOMPARE(*box.topLeft, h.form->MessageBoxPosition(151));
+    QVERIFY(h.doc().ImageLoaded && !h.doc().ImageModified);
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk"));
+  }
+
+  // Nothing has been opened, read or made since start-up: nothing worth writing.
+  void saveWaitsForAnImage() {
+    TempDir dir;
+    WriteDisk(dir.file("drive.dsk"), pk::kMasterDos, "X");
+    Harness h;
+    QVERIFY(!h.form->Save1->isEnabled());
+    h.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("drive.dsk")));
+    h.form->Load1->trigger();
+    QVERIFY(h.form->Save1->isEnabled());
+
+    Harness made;
+    made.dialogs.dialogScripts << [](QDialog&) { return true; };
+    made.form->Newdiskimage1->trigger();
+    QVERIFY(made.form->Save1->isEnabled());
+    // A later failed read leaves the buffer with content: the command stays.
+    made.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("missing")));
+    made.dialogs.boxAnswers << BoxAnswer::No;
+    made.form->Load1->trigger();
+    QVERIFY(!made.doc().ImageLoaded);
+    QVERIFY(made.form->Save1->isEnabled());
+  }
+
+  // A floppy takes its time: the window goes on painting, the bar moves, and the window takes no
+  // commands until the transfer has ended.
+  void theWindowPaintsButTakesNoInputDuringATransfer() {
+    TempDir dir;
+    WriteDisk(dir.file("image.dsk"), pk::kMasterDos, "SLOW");
+    const std::vector<std::uint8_t> drive = Bytes(dir.file("image.dsk"));
+    pk::test::MemoryFloppy floppy;
+    std::copy(drive.begin(), drive.end(), floppy.disk.begin());
+    pk::test::GatedChannel gate(floppy);
+    Harness h;
+    h.form->SetFloppyDrive(std::make_unique<ChannelDrive>(gate));
+    PaintCounter listing(h.form->ListView1->viewport());
+
+    bool checked = false;
+    QTimer::singleShot(0, h.form.get(), [&] {
+      const auto release = qScopeGuard([&] { gate.AllowAll(); });
+      QVERIFY(h.form->Form2->isVisible());
+      QCOMPARE(QApplication::activeModalWidget(), h.form->Form2);
+
+      gate.Allow(20);  // ten cylinders
+      QTRY_COMPARE(h.form->Form2->ProgressBar1->value(), 22);
+      gate.Allow(40);
+      QTRY_COMPARE(h.form->Form2->ProgressBar1->value(), 42);
+      QCOMPARE(gate.Passed(), 40);
+
+      const int before = listing.paints;
+      h.form->ListView1->viewport()->update();
+      QTRY_VERIFY(listing.paints > before);
+      QCOMPARE(gate.Passed(), 40);  // painted while the transfer waits
+
+      // Even brought to the front, the main window takes no shortcut.
+      h.form->activateWindow();
+      QTest::keyClick(h.form->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+      QTest::qWait(50);
+      QVERIFY(h.dialogs.fileDialogs.isEmpty());
+      h.form->close();
+      QVERIFY(h.form->isVisible());
+      checked = true;
+    });
+    h.form->Load1->trigger();
+
+    QVERIFY(checked);
+    QVERIFY(h.dialogs.unexpected.isEmpty());
+    QVERIFY(h.doc().ImageLoaded);
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("SLOW.dsk"));
+    QVERIFY(!h.form->Form2->isVisible());
+  }
+
+  // The file named on the command line is opened once the window is up; a transfer started before
+  // that keeps it waiting, and the save question comes first.
+  void theCommandLineFileWaitsForATransfer() {
+    TempDir dir;
+    WriteDisk(dir.file("a.dsk"), pk::kMasterDos, "FILE");
+    pk::test::MemoryFloppy floppy;
+    pk::test::GatedChannel gate(floppy);
+    Harness h(QStringList{Q(dir.file("a.dsk"))}, false);
+    h.form->SetFloppyDrive(std::make_unique<ChannelDrive>(gate));
+
+    bool checked = false;
+    QTimer::singleShot(0, h.form.get(), [&] {
+      const auto release = qScopeGuard([&] { gate.AllowAll(); });
+      h.form->ColdStart();
+      QCOMPARE(h.doc().OpenFileName, std::string());
+      QVERIFY(h.dialogs.events.isEmpty());
+      checked = true;
+    });
+    h.form->show();
+    h.form->Load1->trigger();
+    QVERIFY(checked);
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("Untitled.dsk"));
+
+    h.dialogs.boxAnswers << BoxAnswer::No;
+    QTRY_COMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk"));
+    QCOMPARE(h.dialogs.events, QStringList{"box:Confirm"});
+  }
+
+  void theFloppyOptionIsTakenFromTheArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("none") << QStringList{"a.dsk"} << QString() << QStringList{"a.dsk"};
+    QTest::newRow("separate") << QStringList{"--floppy", "/dev/fd1", "a.dsk"} << "/dev/fd1" << QStringList{"a.dsk"};
+    QTest::newRow("joined") << QStringList{"a.dsk", "--floppy=drive.img", "b.sad"} << "drive.img"
+                            << QStringList{"a.dsk", "b.sad"};
+    QTest::newRow("after --") << QStringList{"--", "--floppy", "x"} << QString() << QStringList{"--", "--floppy", "x"};
+  }
+  void theFloppyOptionIsTakenFromTheArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, device);
+    QFETCH(QStringList, files);
+    const std::optional<QString> taken = TakeFloppyOption(arguments);
+    QCOMPARE(taken.value_or(QString()), device);
+    QCOMPARE(taken.has_value(), !device.isEmpty());
+    QCOMPARE(arguments, files);
+  }
+};
+
+QTEST_MAIN(SamDiskTest)
+#include "samdisk_test.moc"
