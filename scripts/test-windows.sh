@@ -156,6 +156,45 @@ grep -q "^platterkin-cli: missing.dsk: " "$W/missing.err" || fail "missing image
 [ "$failures" -eq 0 ] || exit 1
 echo "  same images, listings, extracted files and exit statuses"
 
+echo "== floppies: drive A: through VWIN32, and image files standing in for drives"
+# Wine is of the NT family (platform id 2), which has no VWIN32 device: the default drive A:
+# fails at its first track and says why; nothing is written.
+F=$work/floppy
+mkdir -p "$F"
+cp "$L/games.dsk" "$F/"
+pushd "$F" >/dev/null
+status=0
+"$wine" "$windows_cli" fdread a.dsk >fdread.out 2>fdread.err || status=$?
+[ "$status" = 1 ] || fail "fdread on drive A: gave status $status"
+[ "$(tr -d '\r' <fdread.err)" = "platterkin-cli: Disk Loading Error at cylinder 0 head 0: This version of Windows has no VWIN32 device for the floppy drive" ] ||
+  fail "fdread on drive A: said: $(cat fdread.err)"
+[ ! -e a.dsk ] || fail "fdread on drive A: wrote a.dsk"
+status=0
+"$wine" "$windows_cli" fdwrite games.dsk >fdwrite.out 2>fdwrite.err || status=$?
+[ "$status" = 1 ] && grep -q "Disk write Error at cylinder 0 head 0 sector 1: .*VWIN32" fdwrite.err ||
+  fail "fdwrite on drive A: gave status $status: $(cat fdwrite.err)"
+status=0
+"$wine" "$windows_cli" fdread --device nosuch.dsk b.dsk >/dev/null 2>nosuch.err || status=$?
+[ "$status" = 1 ] && grep -q "nosuch.dsk is neither drive A: nor an image file" nosuch.err ||
+  fail "fdread from a missing drive file gave status $status: $(cat nosuch.err)"
+# An image file as the drive: both builds read and write the same bytes.
+cp games.dsk drive-linux.dsk
+cp games.dsk drive-windows.dsk
+"$linux_cli" fdread --device drive-linux.dsk linux.sad
+"$wine" "$windows_cli" fdread --device drive-windows.dsk windows.sad
+cmp -s linux.sad windows.sad || fail "fdread from a drive file: the images differ"
+"$linux_cli" convert linux.sad linux.dsk
+cmp -s linux.dsk games.dsk || fail "fdread from a drive file: not the drive's content"
+head -c 819200 /dev/zero >drive-linux.dsk
+head -c 819200 /dev/zero >drive-windows.dsk
+"$linux_cli" fdwrite linux.sad --device drive-linux.dsk
+"$wine" "$windows_cli" fdwrite windows.sad --device drive-windows.dsk
+cmp -s drive-linux.dsk drive-windows.dsk && cmp -s drive-windows.dsk games.dsk ||
+  fail "fdwrite onto a drive file: the drives differ"
+popd >/dev/null
+[ "$failures" -eq 0 ] || exit 1
+echo "  drive A: refused with the reason; drive files read and written alike"
+
 echo "== the options against Wine's registry, shell folders and shell links"
 # The probe runs the options dialog's logic without a window: it checks the boxes it is given,
 # presses OK and prints what the dialog shows next time ("name=value" lines). What OK left
