@@ -67,6 +67,7 @@ Command ConvertCommand();
 Command CheckCommand();
 Command FdreadCommand();
 Command FdwriteCommand();
+Command ViewCommand();
 
 // --- Shared helpers -----------------------------------------------------------------------------
 

@@ -20,8 +20,8 @@ namespace pk::cli {
 namespace {
 
 std::vector<Command> Commands() {
-  return {LsCommand(),  GetCommand(),     PutCommand(),   RmCommand(),     RenCommand(),    LabelCommand(),
-          NewCommand(), ConvertCommand(), CheckCommand(), FdreadCommand(), FdwriteCommand()};
+  return {LsCommand(),  GetCommand(),     PutCommand(),   RmCommand(),     RenCommand(),     LabelCommand(),
+          NewCommand(), ConvertCommand(), CheckCommand(), FdreadCommand(), FdwriteCommand(), ViewCommand()};
 }
 
 void PrintToolHelp(std::FILE* to) {

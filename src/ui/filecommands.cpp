@@ -11,6 +11,7 @@
 #include "ui/rename.h"
 #include "ui/texts.h"
 #include "ui/unit1.h"
+#include "ui/viewer.h"
 
 // ---------------------------------------------------------------------------------------------
 // Disk name and file commands
@@ -44,6 +45,17 @@ void TForm1::ExtractFile1Click() {
   if (!result.accepted || result.files.isEmpty()) return;
   const std::vector<std::uint8_t> content = pk::ExtractSamFile(*m_doc, m_doc->FileSlots[std::size_t(row)]);
   pk::WriteFileAtomically(QStringToPath(result.files.first()), content);
+}
+
+void TForm1::ViewFile1Click() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  const QString name = FromDisk(pk::CurrentFileName(*m_doc, row));
+  // The window keeps its own copy of the file: it stays as it was while the image changes.
+  auto* viewer = new ViewerWindow(m_dialogs, name, pk::ViewSamFile(*m_doc, m_doc->FileSlots[std::size_t(row)]), this);
+  viewer->show();
+  viewer->raise();
+  viewer->activateWindow();
 }
 
 void TForm1::AddFile1Click() {

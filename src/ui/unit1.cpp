@@ -149,7 +149,8 @@ void TForm1::CreateMenu() {
   File1->addSeparator();
   ExtractFile1 = AddCommand(File1, "ExtractFile1", QStringLiteral("&Extract File"), QKeySequence(Qt::CTRL | Qt::Key_E),
                             &TForm1::ExtractFile1Click);
-  ViewFile1 = AddCommand(File1, "ViewFile1", QStringLiteral("&View File"), QKeySequence(Qt::CTRL | Qt::Key_V), nullptr);
+  ViewFile1 = AddCommand(File1, "ViewFile1", QStringLiteral("&View File"), QKeySequence(Qt::CTRL | Qt::Key_V),
+                         &TForm1::ViewFile1Click);
   AddFile1 = AddCommand(File1, "AddFile1", QStringLiteral("&Add File"), QKeySequence(Qt::CTRL | Qt::Key_A),
                         &TForm1::AddFile1Click);
   RenameFile1 = AddCommand(File1, "RenameFile1", QStringLiteral("&Rename File"), QKeySequence(Qt::CTRL | Qt::Key_R),
@@ -197,6 +198,11 @@ void TForm1::CreateListing() {
   style->setParent(ListView1);
   ListView1->setStyle(style);
   ListView1->setSortingEnabled(false);
+  // Viewing needs a selected row; a double click on a row views it.
+  connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ViewFile1->setEnabled(SelectedRow() >= 0); });
+  connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (ViewFile1->isEnabled()) ViewFile1->trigger();
+  });
   // Drops go to the window, not to the list.
   ListView1->setAcceptDrops(false);
   ListView1->viewport()->setAcceptDrops(false);
@@ -259,7 +265,7 @@ void TForm1::SetFileCommandsEnabled(bool enabled) {
   ExtractFile1->setEnabled(enabled);
   RenameFile1->setEnabled(enabled);
   DeleteFile1->setEnabled(enabled);
-  ViewFile1->setEnabled(false);  // nothing ever enables it
+  ViewFile1->setEnabled(enabled && SelectedRow() >= 0);
 }
 
 void TForm1::AddDirEntry(int row, const pk::ListingRow& listing) {

@@ -77,6 +77,8 @@ class TForm1 : public QMainWindow {
   void Newdiskimage1Click();
   void Changediskname1Click();
   void ExtractFile1Click();
+  // Opens a viewer window on the selected row's file.
+  void ViewFile1Click();
   void AddFile1Click();
   void RenameFile1Click();
   void DeleteFile1Click();

@@ -337,7 +337,7 @@ TEST(Cli, CheckReportsDamage) {
 TEST(Cli, HelpAndVersion) {
   auto r = Cli({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* cmd : {"ls", "get", "put", "rm", "ren", "label", "new", "convert", "check"}) {
+  for (const char* cmd : {"ls", "get", "put", "rm", "ren", "label", "new", "convert", "check", "view"}) {
     EXPECT_NE(r.out.find(std::string("  ") + cmd + " "), std::string::npos) << cmd;
     auto h = Cli({cmd, "--help"});
     EXPECT_EQ(h.status, 0);

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes become an image (shorter inputs are padded with zeros), which is
-// scanned, listed row by row, summed up, extracted file by file, and given a small new file.
-// Bad images must never read or write outside the image, crash, hang or break the invariants.
+// scanned, listed row by row, summed up, extracted and viewed file by file, and given a small new
+// file. The viewer's readers also take the input itself as a file's content. Bad images must
+// never read or write outside the image, crash, hang or break the invariants.
 
 #include <algorithm>
 #include <cstdint>
@@ -11,9 +12,11 @@
 #include "samfs/directory.h"
 #include "samfs/document.h"
 #include "samfs/files.h"
+#include "samfs/hexview.h"
 #include "samfs/listing.h"
 #include "samfs/summary.h"
 #include "samfs/text.h"
+#include "samfs/view.h"
 
 namespace {
 
@@ -39,6 +42,30 @@ void CheckState(const pk::Document& doc) {
           "CorruptedCount counts the broken rows");
 }
 
+void CheckScreen(const pk::ScreenResult& screen) {
+  if (screen.Valid()) {
+    Require(screen.picture.height == 192 && (screen.picture.width == 256 || screen.picture.width == 512),
+            "a screen is 256 or 512 x 192");
+    Require(screen.picture.rgb.size() == std::size_t(screen.picture.width) * 192 * 3, "3 bytes a pixel");
+  } else {
+    Require(screen.picture.rgb.empty(), "no picture for a bad screen");
+  }
+}
+
+void CheckListing(const pk::BasicListing& listing) {
+  for (const std::string& line : listing.lines) Require(line.size() >= 6 && line[5] == ' ', "numbered lines");
+}
+
+void CheckView(const pk::FileView& view, const std::vector<std::uint8_t>& content) {
+  Require(view.content == content, "a view shows the extracted bytes");
+  if (view.kind == pk::ViewKind::Picture) CheckScreen(view.screen);
+  if (view.kind == pk::ViewKind::Listing) CheckListing(view.listing);
+  // The hex view's bounds show on a short piece as well as on the whole; long files would only
+  // slow the run.
+  const auto piece = std::span(content).first(std::min<std::size_t>(content.size(), 4099));
+  Require(pk::HexView(piece).size() == (piece.size() + 15) / 16, "16 bytes a hex line");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,11 +89,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(rows[i].broken == doc.FileBroken[i], "broken flag");
     const std::vector<std::uint8_t> content = pk::ExtractSamFile(doc, slot);
     Require(content.size() == pk::ContentLength(doc, slot), "extraction length");
+    CheckView(pk::ViewSamFile(doc, slot), content);
     const std::string safe = pk::SafePcFileName(rows[i].name);
     Require(safe.find('/') == std::string::npos && safe != "." && safe != ".." && !safe.empty(), "safe name");
     pk::CurrentFileName(doc, static_cast<int>(i));
   }
   Require(!doc.ImageModified, "reading changes nothing");
+
+  // The input as a file's content, in every screen form and as a program, packed or not.
+  const std::span<const std::uint8_t> raw(data, size);
+  const auto packing = static_cast<pk::Compression>((size / 4) % 4);
+  CheckScreen(pk::RenderScreen(raw, {pk::kTypeScreen, static_cast<int>(size % 4), packing}));
+  CheckScreen(pk::RenderScreen(raw, {pk::kTypeZxScreen, 0, pk::Compression::None}));
+  CheckListing(pk::ListBasic(raw, packing));
 
   std::vector<std::uint8_t> small(n % 1'500);
   for (std::size_t i = 0; i < small.size(); ++i) small[i] = static_cast<std::uint8_t>(i * 31 + n);

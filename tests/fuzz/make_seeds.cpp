@@ -9,6 +9,7 @@
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
+#include "support/fixtureimage.h"
 #include "support/imagebuilder.h"
 
 namespace {
@@ -76,6 +77,12 @@ int main(int argc, char** argv) {
     // A MasterDOS directory that fills the whole image, every chain in one long loop.
     pk::test::FullMasterDosDirectory(doc, 65535);
     Write(folder, "hostile-full-directory", doc);
+
+    // Real screens (all four modes, plain and packed both ways) and a real BASIC program.
+    for (const char* name : {"screens.mgt", "basic-program.mgt"}) {
+      pk::test::LoadFixtureImage(doc, name);
+      Write(folder, std::string("real-") + name, doc);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -88,7 +88,7 @@ class ListingTest : public QObject {
              (QStringList{"SAM-DOS format", "Disk has no name", "4 Files", "1 Corrupted files", "777.0 K free"}));
     QCOMPARE(f.SelectedRow(), 0);
     QVERIFY(f.ExtractFile1->isEnabled() && f.RenameFile1->isEnabled() && f.DeleteFile1->isEnabled());
-    QVERIFY(!f.ViewFile1->isEnabled());
+    QVERIFY(f.ViewFile1->isEnabled());  // the selected first row can be viewed
     QCOMPARE(h.doc().FileSlots, (std::vector<std::uint16_t>{0, 2, 3, 4}));
   }
 

@@ -1,0 +1,73 @@
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "cli/png.h"
+#include "platform/fileerror.h"
+#include "platform/fileio.h"
+#include "samfs/direntry.h"
+#include "samfs/hexview.h"
+#include "samfs/text.h"
+#include "samfs/view.h"
+
+namespace pk::cli {
+namespace {
+
+void PrintLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += Latin1ToUtf8(line) + "\n";
+  Out(text);
+}
+
+int Run(const Args& args) {
+  if (args.positional.size() != 2) BadUsage("view needs IMAGE and FILE");
+  const bool png = args.options.count("--png") != 0;
+  if (png && args.has("--hex")) BadUsage("--png and --hex exclude each other");
+  const std::string& image = args.positional[0];
+  Document doc;
+  const auto rows = OpenImage(doc, image);
+  const ListingRow& row = rows[static_cast<std::size_t>(FindRow(rows, args.positional[1], image))];
+  const std::string name = image + ": " + PrintableText(TrimName(row.name));
+
+  const FileView view = ViewSamFile(doc, row.slot, args.has("--hex"));
+  if (png) {
+    if (view.kind != ViewKind::Picture) Refuse(name + " is no screen (its type is " + row.type + ")");
+    if (!view.screen.Valid()) Refuse(name + ": " + view.screen.problem);
+    // The picture as the desktop shows it: the screen's 4:3 shape at 512 x 384.
+    const std::vector<std::uint8_t> bytes = EncodePng(ScaleForDisplay(view.screen.picture));
+    const std::string& out = args.options.at("--png");
+    if (out == "-") {
+      if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+        ThrowFileError("write", "standard output");
+    } else {
+      WriteFileAtomically(out, bytes);
+    }
+    return kExitOk;
+  }
+  if (view.kind == ViewKind::Listing) {
+    PrintLines(view.listing.lines);
+    if (!view.listing.Valid()) Refuse(name + ": " + view.listing.problem);
+    return kExitOk;
+  }
+  PrintLines(HexView(view.content));
+  return kExitOk;
+}
+
+}  // namespace
+
+Command ViewCommand() {
+  return {"view",
+          "view IMAGE FILE [--png OUT]   list a SAM BASIC program, show bytes, or write a screen as PNG",
+          "Usage: platterkin-cli view [--hex] IMAGE FILE\n"
+          "       platterkin-cli view IMAGE FILE --png OUT.png\n"
+          "Shows a file of the image. A SAM BASIC program is listed as the SAM lists it; any other\n"
+          "file is shown as its bytes, 16 to a line, in hex and as text. FILE is its number as the\n"
+          "listing shows it, or its name.\n"
+          "  --hex        show the bytes of any file, also of a BASIC program\n"
+          "  --png OUT    write a SCREEN$ (SAM modes 1-4, or a ZX Spectrum screen) as a 512 x 384\n"
+          "               PNG picture to OUT (replaced if it exists; - for standard output)\n"
+          "A program whose lines are damaged is listed up to the damage, with exit status 1.\n",
+          {{"--hex"}, {"--png"}},
+          Run};
+}
+
+}  // namespace pk::cli

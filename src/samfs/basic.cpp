@@ -1,0 +1,198 @@
+#include "samfs/basic.h"
+
+#include <array>
+#include <optional>
+
+#include "image/diskimage.h"
+
+namespace pk {
+
+namespace {
+
+constexpr std::uint8_t kEndOfProgram = 0xFF;  // where a line number would start
+constexpr std::uint8_t kEndOfLine = 0x0D;
+constexpr std::uint8_t kHiddenNumber = 0x0E;  // followed by the 5-byte value the ROM keeps
+constexpr int kHiddenNumberSize = 5;
+constexpr std::uint8_t kFunctionPrefix = 0xFF;  // 0xFF nn: a function or operator
+constexpr std::uint8_t kFirstKeyword = 0x85;
+constexpr std::uint8_t kFirstFunction = 0x3B;
+constexpr std::uint8_t kLastFunction = 0x83;
+constexpr std::uint8_t kCopyright = 0x7F;  // the SAM's (c) sign, shown as Latin-1's
+constexpr char kLatin1Copyright = '\xA9';
+
+// clang-format off
+// One-byte keywords from 0x85; nullptr where the ROM names none.
+constexpr std::array<const char*, 0xFF - kFirstKeyword> kKeywords = {
+    /* 85 */ "USING", "WRITE", "AT", "TAB", "OFF", "WHILE", "UNTIL", "LINE", "THEN", "TO", "STEP",
+    /* 90 */ "DIR", "FORMAT", "ERASE", "MOVE", "SAVE", "LOAD", "MERGE", "VERIFY",
+    /* 98 */ "OPEN", "CLOSE", "CIRCLE", "PLOT", "LET", "BLITZ", "BORDER", "CLS",
+    /* A0 */ "PALETTE", "PEN", "PAPER", "FLASH", "BRIGHT", "INVERSE", "OVER", "FATPIX",
+    /* A8 */ "CSIZE", "BLOCKS", "MODE", "GRAB", "PUT", "BEEP", "SOUND", "NEW",
+    /* B0 */ "RUN", "STOP", "CONTINUE", "CLEAR", "GO TO", "GO SUB", "RETURN", "REM",
+    /* B8 */ "READ", "DATA", "RESTORE", "PRINT", "LPRINT", "LIST", "LLIST", "DUMP",
+    /* C0 */ "FOR", "NEXT", "PAUSE", "DRAW", "DEFAULT", "DIM", "INPUT", "RANDOMIZE",
+    /* C8 */ "DEF FN", "DEF KEYCODE", "DEF PROC", "END PROC", "RENUM", "DELETE", "REF", "COPY",
+    /* D0 */ nullptr, "KEYIN", "LOCAL", "LOOP IF", "DO", "LOOP", "EXIT IF", "IF",
+    /* D8 */ "IF", "ELSE", "ELSE", "END IF", "KEY", "ON ERROR", "ON", "GET",
+    /* E0 */ "OUT", "POKE", "DPOKE", "RENAME", "CALL", "ROLL", "SCROLL", "SCREEN",
+    /* E8 */ "DISPLAY", "BOOT", "LABEL", "FILL", "WINDOW", "AUTO", "POP", "RECORD",
+    /* F0 */ "DEVICE", "PROTECT", "HIDE", "ZAP", "POW", "BOOM", "ZOOM", nullptr,
+    /* F8 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+// Functions and operators after 0xFF, from 0x3B.
+constexpr std::array<const char*, kLastFunction - kFirstFunction + 1> kFunctions = {
+    /* 3B */ "PI", "RND", "POINT", "FREE", "LENGTH",
+    /* 40 */ "ITEM", "ATTR", "FN", "BIN", "XMOUSE", "YMOUSE", "XPEN", "YPEN",
+    /* 48 */ "RAMTOP", nullptr, "INSTR", "INKEY$", "SCREEN$", "MEM$", nullptr, "PATH$",
+    /* 50 */ "STRING$", nullptr, nullptr, "SIN", "COS", "TAN", "ASN", "ACS",
+    /* 58 */ "ATN", "LN", "EXP", "ABS", "SGN", "SQR", "INT", "USR",
+    /* 60 */ "IN", "PEEK", "DPEEK", "DVAR", "SVAR", "BUTTON", "EOF", "PTR",
+    /* 68 */ nullptr, "UDG", nullptr, "LEN", "CODE", "VAL$", "VAL", "TRUNC$",
+    /* 70 */ "CHR$", "STR$", "BIN$", "HEX$", "USR$", nullptr, "NOT", nullptr,
+    /* 78 */ nullptr, nullptr, "MOD", "DIV", "BOR", nullptr, "BAND", "OR",
+    /* 80 */ "AND", "<>", "<=", ">=",
+};
+// clang-format on
+
+// The blanks LIST puts around a keyword; none of them are stored.
+enum class Spacing { None, After, Both };
+
+Spacing FunctionSpacing(std::uint8_t code) {
+  if (code >= 0x7A && code <= 0x80) return Spacing::Both;  // MOD .. AND
+  if ((code >= 0x53 && code <= 0x79) || code == 0x42 || code == 0x43) return Spacing::After;
+  return Spacing::None;
+}
+
+// Builds one listed line, keeping what the spacing rules look back at.
+class LineText {
+ public:
+  explicit LineText(unsigned number) {
+    std::string n = std::to_string(number);
+    m_text = std::string(n.size() < 5 ? 5 - n.size() : 0, ' ') + n + ' ';
+  }
+  void Char(char c) {
+    m_text += c;
+    m_afterBlank = c == ' ';
+  }
+  void Code(unsigned value) {
+    m_text += '{' + std::to_string(value) + '}';
+    m_afterBlank = false;
+  }
+  void Keyword(const char* word, Spacing spacing) {
+    if (spacing == Spacing::Both && !m_afterBlank) m_text += ' ';
+    const std::string w(word);
+    m_text += w;
+    m_afterBlank = false;
+    const char last = w.back();
+    if (spacing != Spacing::None && ((last >= 'A' && last <= 'Z') || last == '$')) Char(' ');
+  }
+  std::string Take() { return std::move(m_text); }
+
+ private:
+  std::string m_text;
+  bool m_afterBlank = true;  // the blank after the line number
+};
+
+// The text of one line, up to its 0x0D, as LIST prints it.
+std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
+  LineText line(number);
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::uint8_t b = text[i++];
+    if (b == kEndOfLine) break;
+    if (b == kHiddenNumber) {
+      i += kHiddenNumberSize;  // the value of the number just printed, or a PROC/FN buffer
+      continue;
+    }
+    if (b < 0x20) {
+      // Colour codes take one operand byte, AT and TAB two; LIST prints nothing for them.
+      line.Code(b);
+      const std::size_t operands = (b >= 0x10 && b <= 0x15) ? 1 : (b == 0x16 || b == 0x17) ? 2 : 0;
+      for (std::size_t k = 0; k < operands && i < text.size(); ++k) line.Code(text[i++]);
+      continue;
+    }
+    if (b == '"') quoted = !quoted;
+    if (b < 0x7F) {
+      line.Char(static_cast<char>(b));
+      continue;
+    }
+    if (b == kCopyright) {
+      line.Char(kLatin1Copyright);
+      continue;
+    }
+    if (quoted || b < kFirstKeyword) {
+      line.Code(b);  // a graphic or user-defined character
+      continue;
+    }
+    if (b == kFunctionPrefix) {
+      if (i >= text.size() || text[i] == kEndOfLine) {
+        line.Code(b);
+        continue;
+      }
+      const std::uint8_t code = text[i++];
+      if (const char* word = BasicFunction(code)) {
+        line.Keyword(word, FunctionSpacing(code));
+      } else {
+        line.Code(b);
+        line.Code(code);
+      }
+      continue;
+    }
+    if (const char* word = BasicKeyword(b)) {
+      line.Keyword(word, Spacing::Both);
+    } else {
+      line.Code(b);
+    }
+  }
+  return line.Take();
+}
+
+BasicListing Damaged(BasicListing listing, const std::string& why) {
+  listing.problem = "Not a valid SAM BASIC program: " + why;
+  return listing;
+}
+
+}  // namespace
+
+const char* BasicKeyword(std::uint8_t code) {
+  if (code < kFirstKeyword || code == 0xFF) return nullptr;
+  return kKeywords[code - kFirstKeyword];
+}
+
+const char* BasicFunction(std::uint8_t code) {
+  if (code < kFirstFunction || code > kLastFunction) return nullptr;
+  return kFunctions[code - kFirstFunction];
+}
+
+BasicListing ListBasic(std::span<const std::uint8_t> content, Compression compression) {
+  BasicListing listing;
+  std::optional<std::vector<std::uint8_t>> expanded;
+  if (compression == Compression::ByteRuns) {
+    expanded = ExpandByteRuns(content);
+    if (!expanded) return Damaged(listing, "its compressed data (MasterBASIC save mode 2) are damaged");
+  } else if (compression != Compression::None) {
+    return Damaged(listing, "the directory marks it as compressed in a way that is not known");
+  }
+  const std::span<const std::uint8_t> program = expanded ? std::span<const std::uint8_t>(*expanded) : content;
+
+  // Line: number (high byte first), length of text and 0x0D (low byte first), text, 0x0D. The
+  // program ends at the 0xFF, which can come before the length the directory gives.
+  std::size_t at = 0;
+  for (;;) {
+    if (at >= program.size()) return Damaged(std::move(listing), "the program has no end marker");
+    if (program[at] == kEndOfProgram) return listing;
+    if (at + 4 > program.size()) return Damaged(std::move(listing), "the last line is cut short");
+    const unsigned number = ReadBE16(&program[at]);
+    const std::size_t length = ReadLE16(&program[at + 2]);
+    const std::size_t text = at + 4;
+    if (text + length > program.size())
+      return Damaged(std::move(listing), "line " + std::to_string(number) + " runs past the end of the file");
+    if (length == 0 || program[text + length - 1] != kEndOfLine)
+      return Damaged(std::move(listing), "line " + std::to_string(number) + " does not end where its length says");
+    listing.lines.push_back(ListLine(number, program.subspan(text, length)));
+    at = text + length;
+  }
+}
+
+}  // namespace pk

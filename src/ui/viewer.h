@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "samfs/view.h"
+#include "ui/userdialogs.h"
+
+class QHBoxLayout;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// A window that shows one file of the image: a screen as a picture at 512 x 384 with "Save
+// picture as PNG...", a BASIC program as a listing in a fixed-width font with "Copy" and "Save as
+// text...", anything else as its bytes. A screen or program that cannot be read shows why, above
+// its bytes. Esc closes the window, which then deletes itself. File dialogs and error boxes go
+// through the dialog seam.
+class ViewerWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // `name` is the file's name as the listing shows it (8-bit bytes read as Latin-1), the title.
+  ViewerWindow(UserDialogs& dialogs, const QString& name, pk::FileView view, QWidget* parent = nullptr);
+
+  // The shown picture (512 x 384), or a null image for a listing or bytes.
+  const QImage& Picture() const { return m_picture; }
+  // The listing's or the bytes' text, as shown and as "Copy" and "Save as text..." give it.
+  QString Text() const;
+  QPlainTextEdit* TextView() const { return m_text; }
+  QLabel* ProblemLabel() const { return m_problem; }
+  QPushButton* SavePictureButton() const { return m_savePicture; }
+  QPushButton* CopyButton() const { return m_copy; }
+  QPushButton* SaveTextButton() const { return m_saveText; }
+
+  void SavePictureClick();
+  void CopyClick();
+  void SaveTextClick();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void ShowPicture(const pk::ScreenResult& screen);
+  void ShowText(const QStringList& lines);
+  void ShowProblem(const std::string& problem);
+  QPushButton* AddButton(const QString& caption, void (ViewerWindow::*handler)());
+  // Asks for a file name to save under; empty when cancelled.
+  QString AskSaveName(const QString& title, const QString& filter, const QString& suffix);
+  // Runs a save; a file error is shown in the application's error box.
+  void RunSave(const std::function<void()>& save);
+  void ShowError(const QString& text);
+
+  UserDialogs& m_dialogs;
+  QString m_name;
+  QImage m_picture;
+  QLabel* m_pictureLabel = nullptr;
+  QPlainTextEdit* m_text = nullptr;
+  QLabel* m_problem = nullptr;
+  QPushButton* m_savePicture = nullptr;
+  QPushButton* m_copy = nullptr;
+  QPushButton* m_saveText = nullptr;
+  QHBoxLayout* m_buttons = nullptr;
+};
