@@ -28,11 +28,7 @@ using test::TempDir;
 using test::WriteFile;
 
 test::ProcessResult Cli(const std::vector<std::string>& args, const std::string& cwd = {}) {
-#ifdef _WIN32
-  return RunProcess(test::ProgramBesideThisOne(PLATTERKIN_CLI_FROM_TESTS), args, cwd);
-#else
   return RunProcess(PLATTERKIN_CLI, args, cwd);
-#endif
 }
 
 // A path as JSON writes it (Windows paths hold backslashes).

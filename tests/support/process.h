@@ -62,8 +62,13 @@ inline void ReadAllFrom(HANDLE pipe, std::string& into) {
   while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
 }
 
-inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+// Runs a program with the arguments in the folder `cwd`, with nothing on its standard input, and
+// collects its standard output and error. A relative program path is taken from the folder of
+// the running test program, as the build's absolute paths are the host's.
+inline ProcessResult RunProcess(const std::string& given, const std::vector<std::string>& args,
                                 const std::string& cwd = {}) {
+  const bool relative = given.size() < 2 || (given[1] != ':' && given[0] != '\\' && given[0] != '/');
+  const std::string program = relative ? ProgramBesideThisOne(given) : given;
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE outRead, outWrite, errRead, errWrite;
   if (!::CreatePipe(&outRead, &outWrite, &inherit, 0) || !::CreatePipe(&errRead, &errWrite, &inherit, 0))

@@ -13,7 +13,7 @@
 namespace {
 
 std::string CliPath() {
-  return pk::test::ProgramBesideThisOne(PLATTERKIN_CLI_FROM_TESTS);
+  return pk::test::ProgramBesideThisOne(PLATTERKIN_CLI);
 }
 
 BOOL CALLBACK CollectName(HMODULE, LPCSTR, LPSTR name, LONG_PTR names) {
