@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "image/imagefile.h"
 #include "samfs/document.h"
 #include "samfs/listing.h"
 
@@ -71,14 +72,16 @@ Command ViewCommand();
 
 // --- Shared helpers -----------------------------------------------------------------------------
 
-// Loads an image into the document; a rejected file ends the command with "Invalid diskimage".
-void LoadImage(Document& doc, const std::string& path);
+// Loads an image into the document and gives how it was read; a rejected file ends the command
+// with "Invalid diskimage" and, when known, what is wrong with it.
+ImageFormat LoadImage(Document& doc, const std::string& path);
 // Loads an image as LoadImage does, scans its directory and gives the listing rows.
-std::vector<ListingRow> OpenImage(Document& doc, const std::string& path);
+std::vector<ListingRow> OpenImage(Document& doc, const std::string& path, ImageFormat* format = nullptr);
 // Opens each image in turn into the one document and runs `each` on it. An image that cannot be
 // read is reported and the rest go on. Gives the worst exit status.
 int ForEachImage(const std::vector<std::string>& paths, Document& doc,
-                 const std::function<int(const std::string& path, const std::vector<ListingRow>& rows)>& each);
+                 const std::function<int(const std::string& path, const std::vector<ListingRow>& rows,
+                                         const ImageFormat& format)>& each);
 // Prints a refusal or a file error on standard error.
 void Report(const std::exception& error);
 
@@ -105,7 +108,9 @@ bool PathExists(const std::string& path);  // also true for a dangling symbolic 
 std::filesystem::path FsPath(const std::string& utf8);
 std::string PathText(const std::filesystem::path& path);
 
-std::string JsonString(std::string_view utf8);
+// Appends the text as a JSON string: UTF-8 text as it is, 8-bit disk text turned into UTF-8.
+void AppendJsonString(std::string& out, std::string_view utf8);
+void AppendJsonLatin1(std::string& out, std::string_view bytes);
 
 // Writes all of `text` to standard output.
 void Out(std::string_view text);

@@ -8,17 +8,18 @@ namespace {
 int Run(const Args& args) {
   if (args.positional.empty()) BadUsage("check needs at least one IMAGE");
   Document doc;
-  return ForEachImage(args.positional, doc, [&](const std::string& path, const std::vector<ListingRow>&) {
-    const std::vector<Damage> damage = CheckDisk(doc);
-    if (damage.empty()) {
-      Out(path + ": no damage found\n");
-      return kExitOk;
-    }
-    for (const Damage& d : damage)
-      Out(path + ": file " + std::to_string(d.slot + 1) + " (" + Latin1ToUtf8(TrimName(d.name)) + "): " + d.problem +
-          "\n");
-    return kExitRefused;
-  });
+  return ForEachImage(args.positional, doc,
+                      [&](const std::string& path, const std::vector<ListingRow>&, const ImageFormat&) {
+                        const std::vector<Damage> damage = CheckDisk(doc);
+                        if (damage.empty()) {
+                          Out(path + ": no damage found\n");
+                          return kExitOk;
+                        }
+                        for (const Damage& d : damage)
+                          Out(path + ": file " + std::to_string(d.slot + 1) + " (" + Latin1ToUtf8(TrimName(d.name)) +
+                              "): " + d.problem + "\n");
+                        return kExitRefused;
+                      });
 }
 
 }  // namespace

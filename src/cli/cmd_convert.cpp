@@ -19,9 +19,10 @@ int Run(const Args& args) {
 
 Command ConvertCommand() {
   return {"convert",
-          "convert IN OUT                copy an image between DSK and SAD",
+          "convert IN OUT                copy an image between DSK, MGT and SAD",
           "Usage: platterkin-cli convert [--force] IN OUT\n"
-          "Writes the image IN to OUT: DSK when OUT ends in .dsk, SAD otherwise.\n"
+          "Writes the image IN (any image the tool reads) to OUT: the raw layout when OUT ends in\n"
+          ".dsk or .mgt, SAD otherwise; gzip-compressed when OUT ends in .gz (x.mgt.gz, x.sad.gz).\n"
           "  --force  replace OUT if it exists\n",
           {{"--force"}, {}},
           Run};

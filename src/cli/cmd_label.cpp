@@ -17,7 +17,7 @@ int Run(const Args& args) {
     return kExitOk;
   }
   const std::string name = DiskText(args.positional[1], static_cast<std::size_t>(DiskNameMaxLength(doc)), "disk name");
-  ChangeDiskName(doc, name);
+  if (const std::string problem = ChangeDiskName(doc, name); !problem.empty()) BadUsage(Latin1ToUtf8(problem));
   SaveImage(doc);
   return kExitOk;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "cli/cli.h"
 #include "image/imagefile.h"
@@ -32,33 +33,62 @@ const char* RowFlags(int rowIcon) {
   }
 }
 
-std::string Json(const Document& doc, const std::string& path, const std::vector<ListingRow>& rows,
-                 const StatusTexts& status) {
-  std::string out = "{\"image\":" + JsonString(IsValidUtf8(path) ? path : Latin1ToUtf8(path));
+void AppendNumber(std::string& out, long long value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+// One line of JSON for the image, built in one string without pieces of its own.
+void AppendJson(std::string& out, const Document& doc, const std::string& path, const ImageFormat& format,
+                const std::vector<ListingRow>& rows, const StatusTexts& status) {
+  out += "{\"image\":";
+  if (IsValidUtf8(path)) {
+    AppendJsonString(out, path);
+  } else {
+    AppendJsonLatin1(out, path);
+  }
   out += ",\"container\":";
-  out += ContainerForSave(path) == Container::Dsk ? "\"DSK\"" : "\"SAD\"";
-  out += ",\"dosFormat\":" + std::to_string(doc.DosFormat) + ",\"status\":[";
-  for (std::size_t i = 0; i < status.size(); ++i) out += (i ? "," : "") + JsonString(Latin1ToUtf8(status[i]));
+  AppendJsonString(out, ContainerName(format.container));
+  out += format.compressed ? ",\"compressed\":true" : ",\"compressed\":false";
+  out += ",\"dosFormat\":";
+  AppendNumber(out, doc.DosFormat);
+  out += ",\"status\":[";
+  for (std::size_t i = 0; i < status.size(); ++i) {
+    if (i) out += ',';
+    AppendJsonLatin1(out, status[i]);
+  }
   out += "],\"files\":[";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ListingRow& r = rows[i];
     const std::uint8_t* e = entry::At(doc, r.slot);
-    out += i ? ",{" : "{";
-    out += "\"slot\":" + std::to_string(r.slot);
-    out += ",\"number\":" + JsonString(r.number);
-    out += ",\"name\":" + JsonString(Latin1ToUtf8(r.name));
-    out += ",\"size\":" + JsonString(r.size);
-    out += ",\"type\":" + JsonString(r.type);
-    out += ",\"details\":" + JsonString(r.details);
-    out += ",\"date\":" + JsonString(r.date);
-    out += ",\"rowIcon\":" + std::to_string(r.rowIcon);
-    out += ",\"typeIcon\":" + std::to_string(r.typeIcon);
-    out += ",\"typeByte\":" + std::to_string(e[entry::kTypeByte]);
-    out += ",\"sectors\":" + std::to_string(entry::SectorCount(e));
-    out += ",\"length\":" + std::to_string(ContentLength(doc, r.slot));
-    out += "}";
+    out += i ? ",{\"slot\":" : "{\"slot\":";
+    AppendNumber(out, r.slot);
+    out += ",\"number\":";
+    AppendJsonString(out, r.number);
+    out += ",\"name\":";
+    AppendJsonLatin1(out, r.name);
+    out += ",\"size\":";
+    AppendJsonString(out, r.size);
+    out += ",\"type\":";
+    AppendJsonString(out, r.type);
+    out += ",\"details\":";
+    AppendJsonString(out, r.details);
+    out += ",\"date\":";
+    AppendJsonString(out, r.date);
+    out += ",\"rowIcon\":";
+    AppendNumber(out, r.rowIcon);
+    out += ",\"typeIcon\":";
+    AppendNumber(out, r.typeIcon);
+    out += ",\"typeByte\":";
+    AppendNumber(out, e[entry::kTypeByte]);
+    out += ",\"sectors\":";
+    AppendNumber(out, entry::SectorCount(e));
+    out += ",\"length\":";
+    AppendNumber(out, ContentLength(doc, r.slot));
+    out += '}';
   }
-  return out + "]}\n";
+  out += "]}\n";
 }
 
 std::string Text(const std::string& path, const std::vector<ListingRow>& rows, const StatusTexts& status) {
@@ -94,18 +124,22 @@ std::string Text(const std::string& path, const std::vector<ListingRow>& rows, c
 int Run(const Args& args) {
   if (args.positional.empty()) BadUsage("ls needs at least one IMAGE");
   const bool json = args.has("--json");
-  Document doc;  // one image in memory, however many are listed
+  Document doc;      // one image in memory, however many are listed
+  std::string line;  // reused: one JSON line per image
   bool first = true;
-  return ForEachImage(args.positional, doc, [&](const std::string& path, const std::vector<ListingRow>& rows) {
-    StatusTexts texts = UpdateStatusBar(doc);
-    if (json) {
-      Out(Json(doc, path, rows, texts));
-    } else {
-      Out(first ? Text(path, rows, texts) : "\n" + Text(path, rows, texts));
-    }
-    first = false;
-    return kExitOk;
-  });
+  return ForEachImage(args.positional, doc,
+                      [&](const std::string& path, const std::vector<ListingRow>& rows, const ImageFormat& format) {
+                        StatusTexts texts = UpdateStatusBar(doc);
+                        if (json) {
+                          line.clear();
+                          AppendJson(line, doc, path, format, rows, texts);
+                          Out(line);
+                        } else {
+                          Out(first ? Text(path, rows, texts) : "\n" + Text(path, rows, texts));
+                        }
+                        first = false;
+                        return kExitOk;
+                      });
 }
 
 }  // namespace

@@ -49,13 +49,16 @@ Args ParseArgs(const std::vector<std::string>& argv, const ArgSpec& spec) {
   return args;
 }
 
-void LoadImage(Document& doc, const std::string& path) {
+ImageFormat LoadImage(Document& doc, const std::string& path) {
   doc.OpenFileName = path;
-  if (!LoadDiskImage(doc)) Refuse(path + ": Invalid diskimage");
+  const LoadOutcome outcome = LoadDiskImage(doc);
+  if (!outcome) Refuse(path + ": Invalid diskimage" + (outcome.problem.empty() ? "" : ": " + outcome.problem));
+  return *outcome.format;
 }
 
-std::vector<ListingRow> OpenImage(Document& doc, const std::string& path) {
-  LoadImage(doc, path);
+std::vector<ListingRow> OpenImage(Document& doc, const std::string& path, ImageFormat* format) {
+  const ImageFormat loaded = LoadImage(doc, path);
+  if (format) *format = loaded;
   return ScanDirectory(doc);
 }
 
@@ -72,11 +75,14 @@ void Report(const std::exception& error) {
 }
 
 int ForEachImage(const std::vector<std::string>& paths, Document& doc,
-                 const std::function<int(const std::string& path, const std::vector<ListingRow>& rows)>& each) {
+                 const std::function<int(const std::string& path, const std::vector<ListingRow>& rows,
+                                         const ImageFormat& format)>& each) {
   int status = kExitOk;
   for (const std::string& path : paths) {
     try {
-      status = std::max(status, each(path, OpenImage(doc, path)));
+      ImageFormat format;
+      const std::vector<ListingRow> rows = OpenImage(doc, path, &format);
+      status = std::max(status, each(path, rows, format));
     } catch (const Failure& f) {
       if (f.status == kExitUsage) throw;
       Report(f);
@@ -148,37 +154,72 @@ std::string PathText(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-std::string JsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (char ch : utf8) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += ch;
-        }
+namespace {
+
+// Characters a JSON string cannot hold as they are.
+constexpr bool NeedsEscape(unsigned char c) {
+  return c < 0x20 || c == '"' || c == '\\';
+}
+
+void AppendEscaped(std::string& out, unsigned char c) {
+  switch (c) {
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    default: {
+      constexpr char kHex[] = "0123456789abcdef";
+      const char code[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+      out.append(code, sizeof code);
     }
   }
-  return out + "\"";
+}
+
+}  // namespace
+
+// Both append runs of plain characters in one piece: listings are mostly such runs.
+void AppendJsonString(std::string& out, std::string_view utf8) {
+  out += '"';
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (!NeedsEscape(c)) continue;
+    out.append(utf8.data() + run, i - run);
+    AppendEscaped(out, c);
+    run = i + 1;
+  }
+  out.append(utf8.data() + run, utf8.size() - run);
+  out += '"';
+}
+
+void AppendJsonLatin1(std::string& out, std::string_view bytes) {
+  out += '"';
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80 && !NeedsEscape(c)) continue;
+    out.append(bytes.data() + run, i - run);
+    if (c < 0x80) {
+      AppendEscaped(out, c);
+    } else {
+      const char utf8[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+      out.append(utf8, sizeof utf8);
+    }
+    run = i + 1;
+  }
+  out.append(bytes.data() + run, bytes.size() - run);
+  out += '"';
 }
 
 void Out(std::string_view text) {

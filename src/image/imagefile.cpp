@@ -1,63 +1,181 @@
 #include "image/imagefile.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "image/cpcdsk.h"
+#include "image/gzip.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 
 namespace pk {
 
+const char* ContainerName(Container container) {
+  switch (container) {
+    case Container::Dsk:
+      return "DSK";
+    case Container::Mgt:
+      return "MGT";
+    case Container::Sad:
+      return "SAD";
+    case Container::ExtendedCpcDsk:
+      return "EDSK";
+    case Container::CpcDsk:
+      return "CPC DSK";
+  }
+  return "";
+}
+
+std::string_view WithoutGzSuffix(std::string_view path) {
+  return HasGzSuffix(path) ? path.substr(0, path.size() - 3) : path;
+}
+
+bool HasGzSuffix(std::string_view path) {
+  return UpperAscii(FileExtension(path)) == ".GZ";
+}
+
+bool IsImageFileName(std::string_view path) {
+  const std::string ext = UpperAscii(FileExtension(WithoutGzSuffix(path)));
+  return ext == ".DSK" || ext == ".SAD" || ext == ".MGT";
+}
+
 std::optional<Container> ContainerForLoad(std::string_view path, std::uint64_t fileSize) {
   const std::string ext = UpperAscii(FileExtension(path));
   if (ext == ".SAD" && fileSize == kSadFileSize) return Container::Sad;
   if (ext == ".DSK" && fileSize == kDskFileSize) return Container::Dsk;
+  if (ext == ".MGT" && fileSize == kDskFileSize) return Container::Mgt;
   return std::nullopt;
 }
 
 Container ContainerForSave(std::string_view path) {
-  return UpperAscii(FileExtension(path)) == ".DSK" ? Container::Dsk : Container::Sad;
+  const std::string ext = UpperAscii(FileExtension(WithoutGzSuffix(path)));
+  if (ext == ".DSK") return Container::Dsk;
+  if (ext == ".MGT") return Container::Mgt;
+  return Container::Sad;
 }
 
 namespace {
-// DSK block k is track k div 2 of side k mod 2.
+
+// Raw block k is track k div 2 of side k mod 2.
+constexpr int kDskBlocks = kSides * kTracksPerSide;
 constexpr long DskBlockOffset(int k) {
   return static_cast<long>(k % 2) * kSideSize + static_cast<long>(k / 2) * kTrackSize;
 }
-constexpr int kDskBlocks = kSides * kTracksPerSide;
+
+bool IsRaw(Container container) {
+  return container == Container::Dsk || container == Container::Mgt;
+}
+
+// Where each block of a raw file goes in the image, in file order.
+std::vector<std::span<std::uint8_t>> RawBlocks(ImageBuffer& image) {
+  std::vector<std::span<std::uint8_t>> blocks;
+  blocks.reserve(kDskBlocks);
+  for (int k = 0; k < kDskBlocks; ++k) blocks.push_back(image.bytes().subspan(DskBlockOffset(k), kTrackSize));
+  return blocks;
+}
+
+// The rules for an uncompressed file's bytes.
+LoadOutcome DecodePlain(std::string_view path, std::span<const std::uint8_t> file, ImageBuffer& image) {
+  if (const auto container = ContainerForLoad(path, file.size())) {
+    if (*container == Container::Sad) {
+      std::memcpy(image.data(), file.data() + kSadHeaderSize, kImageSize);
+    } else {
+      for (int k = 0; k < kDskBlocks; ++k)
+        std::memcpy(image.data() + DskBlockOffset(k), file.data() + static_cast<long>(k) * kTrackSize, kTrackSize);
+    }
+    return {ImageFormat{*container}, {}};
+  }
+  if (UpperAscii(FileExtension(path)) == ".DSK" && cpcdsk::HasSignature(file)) {
+    std::string problem = cpcdsk::Read(file, image);
+    if (!problem.empty()) return {std::nullopt, std::move(problem)};
+    return {ImageFormat{cpcdsk::IsExtended(file) ? Container::ExtendedCpcDsk : Container::CpcDsk}, {}};
+  }
+  return {};
+}
+
 }  // namespace
 
-std::optional<Container> ReadImageFile(const std::string& path, ImageBuffer& image) {
-  InputFile file(path);
-  const auto container = ContainerForLoad(path, file.size());
-  if (container == Container::Sad) {
-    file.seek(kSadHeaderSize);
-    file.read(image.bytes());
-  } else if (container == Container::Dsk) {
-    for (int k = 0; k < kDskBlocks; ++k) file.read(image.bytes().subspan(DskBlockOffset(k), kTrackSize));
+LoadOutcome DecodeImageFile(std::string_view path, std::span<const std::uint8_t> file, ImageBuffer& image) {
+  if (!gzip::HasMagic(file)) return DecodePlain(path, file, image);
+  LoadOutcome outcome;
+  const gzip::Inflated inflated = gzip::Decompress(file, kMaxImageFileSize);
+  if (inflated.problem.empty()) {
+    outcome = DecodePlain(WithoutGzSuffix(path), inflated.bytes, image);
+    if (outcome) {
+      outcome.format->compressed = true;
+      return outcome;
+    }
+  } else {
+    outcome.problem = inflated.problem;
   }
+  // A raw image whose first two bytes happen to be the gzip magic number is still an image.
+  if (LoadOutcome plain = DecodePlain(path, file, image)) return plain;
+  return outcome;
+}
+
+LoadOutcome ReadImageFile(const std::string& path, ImageBuffer& image) {
+  InputFile file(path);
+  const std::uint64_t size = file.size();
+  // A name that no image file has is refused unread, whatever the file holds.
+  if (!IsImageFileName(path) || size > kMaxImageFileSize) {
+    file.close();
+    return {};
+  }
+
+  // The common files go straight into the image in one read.
+  const auto direct = ContainerForLoad(path, size);
+  if (direct == Container::Sad) {
+    std::array<std::uint8_t, kSadHeaderSize> header;
+    file.read(header);
+    if (!gzip::HasMagic(header)) {
+      file.read(image.bytes());
+      file.close();
+      return {ImageFormat{Container::Sad}, {}};
+    }
+  } else if (direct) {
+    // One read puts each track in its place.
+    const std::vector<std::span<std::uint8_t>> blocks = RawBlocks(image);
+    file.readScattered(blocks);
+    file.close();
+    if (!gzip::HasMagic(image.bytes())) return {ImageFormat{*direct}, {}};
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(kDskFileSize);
+    for (const auto& block : blocks) bytes.insert(bytes.end(), block.begin(), block.end());
+    return DecodeImageFile(path, bytes, image);
+  }
+
+  // Everything else is read whole and decoded in memory.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (direct == Container::Sad) file.seek(0);  // a SAD name whose header began like gzip data
+  file.read(bytes);
   file.close();
-  return container;
+  return DecodeImageFile(path, bytes, image);
 }
 
 void WriteImageFile(const std::string& path, const ImageBuffer& image) {
-  if (ContainerForSave(path) == Container::Dsk) {
-    std::vector<ConstBytes> blocks;
-    blocks.reserve(kDskBlocks);
-    for (int k = 0; k < kDskBlocks; ++k) blocks.push_back(image.bytes().subspan(DskBlockOffset(k), kTrackSize));
-    WriteFileAtomically(path, blocks);
+  std::vector<ConstBytes> pieces;
+  if (IsRaw(ContainerForSave(path))) {
+    pieces.reserve(kDskBlocks);
+    for (int k = 0; k < kDskBlocks; ++k) pieces.push_back(image.bytes().subspan(DskBlockOffset(k), kTrackSize));
   } else {
-    const ConstBytes pieces[] = {kSadHeader, image.bytes()};
+    pieces = {kSadHeader, image.bytes()};
+  }
+  if (HasGzSuffix(path)) {
+    WriteFileAtomically(path, gzip::Compress(pieces));
+  } else {
     WriteFileAtomically(path, pieces);
   }
 }
 
-bool LoadDiskImage(ImageDocument& doc) {
+LoadOutcome LoadDiskImage(ImageDocument& doc) {
   doc.ImageLoaded = false;
-  if (!ReadImageFile(doc.OpenFileName, doc.DiskImage)) return false;
+  LoadOutcome outcome = ReadImageFile(doc.OpenFileName, doc.DiskImage);
+  if (!outcome) return outcome;
   doc.ImageLoaded = true;
   doc.ImageFileName = doc.OpenFileName;
   doc.ImageUntitled = false;
-  return true;
+  return outcome;
 }
 
 void SaveDiskImage(ImageDocument& doc) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,34 +16,72 @@ namespace pk {
 inline constexpr int kSadHeaderSize = 22;
 inline constexpr int kSadFileSize = kSadHeaderSize + kImageSize;  // 819,222
 inline constexpr int kDskFileSize = kImageSize;                   // 819,200
+// The signature that SAM emulators and disk tools write and check, then the geometry.
 inline constexpr std::array<std::uint8_t, kSadHeaderSize> kSadHeader = {
-    'Q',  'u', 'i', 'b', '\'', 's', ' ', 'd', 'i', 's', 'k', ' ', 'b', 'a', 'c', 'k', 'u', 'p',
+    'A',  'l', 'e', 'y', '\'', 's', ' ', 'd', 'i', 's', 'k', ' ', 'b', 'a', 'c', 'k', 'u', 'p',
     0x02,  // sides
     0x50,  // tracks per side
     0x0A,  // sectors per track
     0x08,  // bytes per sector / 64
 };
+// The largest image file read, and the most a compressed one may hold: room for any CPC DSK file
+// of this disk, and a bound on what a hostile file can cost.
+inline constexpr std::size_t kMaxImageFileSize = 4 * 1024 * 1024;
 
-enum class Container { Dsk, Sad };
+// The layouts an image file can have. DSK and MGT are the same raw layout, told apart by name.
+enum class Container { Dsk, Mgt, Sad, ExtendedCpcDsk, CpcDsk };
+// "DSK", "MGT", "SAD", "EDSK", "CPC DSK".
+const char* ContainerName(Container container);
 
-// Which container a file of this name and size is read as, or nothing when it is rejected.
+// How an accepted file was read.
+struct ImageFormat {
+  Container container = Container::Dsk;
+  bool compressed = false;  // gzip
+  friend bool operator==(const ImageFormat&, const ImageFormat&) = default;
+};
+
+// The outcome of reading an image file: its format when it was accepted; otherwise, when there is
+// more to say than that its name and size fit no container, the problem, e.g.
+// "unsupported DSK: track 12 side 1 has 9 sectors".
+struct LoadOutcome {
+  std::optional<ImageFormat> format;
+  std::string problem;
+  explicit operator bool() const { return format.has_value(); }
+};
+
+// The name without a final ".gz" (any case), which decides the container of compressed files.
+std::string_view WithoutGzSuffix(std::string_view path);
+// True when the name ends in ".gz" (any case): a save writes it compressed.
+bool HasGzSuffix(std::string_view path);
+// True for the names images are kept under: ".dsk", ".sad" or ".mgt", maybe followed by ".gz".
+bool IsImageFileName(std::string_view path);
+
+// Which raw container an uncompressed file of this name and size is, or nothing: ".SAD" of
+// 819,222 bytes, ".DSK" or ".MGT" of 819,200 bytes.
 std::optional<Container> ContainerForLoad(std::string_view path, std::uint64_t fileSize);
-// Which container a save under this name writes: DSK for ".dsk" in any case, SAD for anything else.
+// Which container a save under this name writes, by the name without ".gz": DSK for ".dsk",
+// MGT for ".mgt" (the same layout), SAD for anything else.
 Container ContainerForSave(std::string_view path);
 
-// Reads the image file at `path` into `image` and gives its container, or nothing (and reads
-// nothing) when its name and size fit neither container. Throws FileError.
-std::optional<Container> ReadImageFile(const std::string& path, ImageBuffer& image);
-// Writes `image` to `path` in the container its name chooses, replacing the file atomically.
-// Throws FileError; the previous file is then left whole.
+// Reads the bytes of a whole image file named `path` into `image`. A file that begins 1F 8B is
+// decompressed first (at most kMaxImageFileSize bytes) and read by the name without ".gz" and
+// the decompressed size; a ".dsk" file that begins like a CPC DSK is read as one. A rejected
+// file leaves `image` as it was.
+LoadOutcome DecodeImageFile(std::string_view path, std::span<const std::uint8_t> file, ImageBuffer& image);
+
+// Reads the image file at `path` into `image` (as DecodeImageFile does) with as few reads as it
+// can. Throws FileError.
+LoadOutcome ReadImageFile(const std::string& path, ImageBuffer& image);
+// Writes `image` to `path` in the container its name chooses, gzip-compressed when the name ends
+// in ".gz", replacing the file atomically. Throws FileError; the previous file is then left whole.
 void WriteImageFile(const std::string& path, const ImageBuffer& image);
 
 // Loads the document's OpenFileName into DiskImage. Clears ImageLoaded first; the caller has
-// already turned OpenFileName into its display form. On acceptance sets ImageLoaded, ImageFileName and clears
-// ImageUntitled, and gives true; on rejection gives false with ImageLoaded false (the caller shows
+// already turned OpenFileName into its display form. On acceptance sets ImageLoaded,
+// ImageFileName and clears ImageUntitled; on rejection ImageLoaded stays false (the caller shows
 // the message, then empties OpenFileName). The directory scan is the caller's next step.
 // Throws FileError with ImageLoaded false.
-bool LoadDiskImage(ImageDocument& doc);
+LoadOutcome LoadDiskImage(ImageDocument& doc);
 
 // Writes DiskImage to ImageFileName and clears ImageModified and ImageUntitled. Throws FileError
 // with both flags and the previous file as they were.

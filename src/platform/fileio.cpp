@@ -4,8 +4,10 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -57,6 +59,31 @@ void InputFile::read(std::span<std::uint8_t> out) {
     }
     if (n == 0) throw FileError("read", m_path, std::string("Read beyond end of file"));
     done += static_cast<std::size_t>(n);
+  }
+}
+
+void InputFile::readScattered(std::span<const std::span<std::uint8_t>> pieces) {
+  std::vector<struct iovec> vectors;
+  vectors.reserve(pieces.size());
+  for (const auto& piece : pieces) {
+    if (!piece.empty()) vectors.push_back({piece.data(), piece.size()});
+  }
+  std::size_t next = 0;
+  while (next < vectors.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(vectors.size() - next, IOV_MAX));
+    ssize_t n = ::readv(m_fd, vectors.data() + next, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowFileError("read", m_path);
+    }
+    if (n == 0) throw FileError("read", m_path, std::string("Read beyond end of file"));
+    // Step past what was filled; a piece filled in part goes on from where it stopped.
+    auto done = static_cast<std::size_t>(n);
+    while (done > 0 && done >= vectors[next].iov_len) done -= vectors[next++].iov_len;
+    if (done > 0) {
+      vectors[next].iov_base = static_cast<std::uint8_t*>(vectors[next].iov_base) + done;
+      vectors[next].iov_len -= done;
+    }
   }
 }
 

@@ -21,6 +21,9 @@ class InputFile {
   void seek(std::uint64_t position);
   // Reads exactly out.size() bytes; a file that ends first is an error.
   void read(std::span<std::uint8_t> out);
+  // Reads the pieces one after the other, as read() would, in as few system calls as the system
+  // allows (one, for up to 1,024 pieces).
+  void readScattered(std::span<const std::span<std::uint8_t>> pieces);
   void close();
 
  private:

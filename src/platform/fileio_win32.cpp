@@ -68,6 +68,11 @@ void InputFile::read(std::span<std::uint8_t> out) {
   }
 }
 
+void InputFile::readScattered(std::span<const std::span<std::uint8_t>> pieces) {
+  // ReadFileScatter wants page-sized pieces and an unbuffered file: one read per piece instead.
+  for (const auto& piece : pieces) read(piece);
+}
+
 void InputFile::close() {
   HANDLE handle = m_handle;
   m_handle = INVALID_HANDLE_VALUE;

@@ -33,7 +33,8 @@ SectorMap UsedSectorUnion(const Document& doc, int end) {
     }
     if (entry::EndsDirectory(e)) break;
   }
-  for (int k = 0; k < entry::DirectoryMapBits(doc.DirEntryCount); ++k) entry::SetMapBitIn(used.data(), k);
+  const entry::MapBitRange directory = entry::DirectoryMapBits(doc.DirEntryCount);
+  for (int k = directory.first; k <= directory.last; ++k) entry::SetMapBitIn(used.data(), k);
   return used;
 }
 

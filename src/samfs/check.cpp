@@ -41,8 +41,10 @@ Walk WalkChain(const ImageBuffer& image, SectorAddress first, unsigned count) {
 
 std::vector<Damage> CheckDisk(const Document& doc) {
   std::vector<Damage> damage;
-  const int directoryBits = entry::DirectoryMapBits(doc.DirEntryCount);
+  const entry::MapBitRange directory = entry::DirectoryMapBits(doc.DirEntryCount);
   const int firstDataPosition = entry::MapBitPosition(0);
+  // Image positions of the directory's sectors: tracks 0-3 and the MasterDOS extra ones.
+  auto isDirectoryPosition = [&](int p) { return p < firstDataPosition || directory.Contains(p - firstDataPosition); };
   std::array<int, entry::kDataSectors> owner;  // the first listed file whose map marks the bit
   owner.fill(-1);
 
@@ -60,8 +62,8 @@ std::vector<Damage> CheckDisk(const Document& doc) {
     if (!good) report("broken chain: " + std::to_string(walk.yielded) + " of " + Sectors(static_cast<int>(count)));
 
     int intoDirectory = 0;
-    for (int p = 0; p < firstDataPosition + directoryBits; ++p)
-      intoDirectory += walk.visited[static_cast<std::size_t>(p)];
+    for (int p = 0; p <= firstDataPosition + directory.last; ++p)
+      intoDirectory += isDirectoryPosition(p) && walk.visited[static_cast<std::size_t>(p)];
     if (intoDirectory) report("chain runs through " + Sectors(intoDirectory) + " of the directory");
 
     int lacking = 0, offChain = 0, directoryClaims = 0;
@@ -69,10 +71,10 @@ std::vector<Damage> CheckDisk(const Document& doc) {
     for (int k = 0; k < entry::kDataSectors; ++k) {
       const bool marked = entry::MapBit(e, k);
       const bool onChain = walk.visited[static_cast<std::size_t>(entry::MapBitPosition(k))];
-      if (onChain && !marked && k >= directoryBits) ++lacking;
+      if (onChain && !marked && !directory.Contains(k)) ++lacking;
       if (!marked) continue;
       if (!onChain) ++offChain;
-      if (k < directoryBits) ++directoryClaims;
+      if (directory.Contains(k)) ++directoryClaims;
       if (owner[k] < 0) {
         owner[k] = static_cast<int>(row);
       } else {

@@ -14,13 +14,17 @@ namespace pk {
 int DecideDosFormat(const Document& doc) {
   const std::uint8_t* e0 = entry::At(doc, 0);
   if (std::memcmp(e0 + entry::kBdosSignature, "BDOS", 4) == 0) return kBDos;
-  if (e0[entry::kDiskNameHead] == 0) return kSamDos;
+  // SAM-DOS leaves byte 210 at 0, or at 0xFF on disks it formatted over old data.
+  const std::uint8_t head = e0[entry::kDiskNameHead];
+  if (head == 0 || head == 0xFF) return kSamDos;
   return kMasterDos;
 }
 
 int DirectorySize(const Document& doc, int dosFormat) {
   if (dosFormat != kMasterDos) return entry::kStandardSlots;
-  return entry::kStandardSlots + 20 * entry::At(doc, 0)[entry::kExtraDirTracks];
+  const int extra = std::min<int>(entry::At(doc, 0)[entry::kExtraDirTracks], entry::kMaxExtraDirTracks);
+  // Track 4 sector 1 stays the boot sector: two slot positions fewer.
+  return extra == 0 ? entry::kStandardSlots : entry::kStandardSlots + entry::kSlotsPerTrack * extra - 2;
 }
 
 namespace {

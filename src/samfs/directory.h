@@ -8,9 +8,11 @@
 
 namespace pk {
 
-// 0 SAM-DOS, 1 MasterDOS, 2 B-DOS, from entry 0.
+// 0 SAM-DOS, 1 MasterDOS, 2 B-DOS, from entry 0: "BDOS" at bytes 232-235 is B-DOS; otherwise a
+// byte 210 of 0 or 0xFF is SAM-DOS and anything else MasterDOS.
 int DecideDosFormat(const Document& doc);
-// Slots the scan may visit: 80, or 80 + 20 x ExtraDirTracks on MasterDOS.
+// Slots the scan may visit: 80, or on MasterDOS with n = min(ExtraDirTracks, 35) extra tracks
+// 80 + 20 x n - 2 (the boot sector in track 4 holds no slots).
 int DirectorySize(const Document& doc, int dosFormat);
 
 // Empties the directory state (FileSlots, FileBroken, UsedSectors, CorruptedCount). With an image

@@ -16,10 +16,13 @@ std::uint32_t SamLength(const std::uint8_t* e) {
   return (e[kLengthPages] & 0x1Fu) * 16'384u + inPage;
 }
 
-int DirectoryMapBits(int dirEntryCount) {
-  const long end = std::min(static_cast<long>(dirEntryCount) * kSize, static_cast<long>(kImageSize));
-  if (end <= kFirstDataOffset) return 0;
-  return static_cast<int>((end - kFirstDataOffset + kSectorSize - 1) / kSectorSize);
+MapBitRange DirectoryMapBits(int dirEntryCount) {
+  const int count = std::min(dirEntryCount, kMaxSlots);
+  if (count <= kStandardSlots) return {};
+  // From the sector after the boot sector to the sector of the last entry.
+  const long last = EntryOffset(count - 1);
+  return {static_cast<int>((EntryOffset(kStandardSlots) - kFirstDataOffset) / kSectorSize),
+          static_cast<int>((last - kFirstDataOffset) / kSectorSize)};
 }
 
 SectorAddress MapSectorAddress(int k) {

@@ -5,14 +5,17 @@
 #include "image/diskimage.h"
 #include "samfs/document.h"
 
-// The SAM directory entry: 256 bytes at image offset slot x 256, read and written as bytes at
-// these offsets (never as a struct laid over the buffer).
+// The SAM directory entry: 256 bytes at the image offset EntryOffset gives for its index, read
+// and written as bytes at these offsets (never as a struct laid over the buffer).
 namespace pk::entry {
 
 // clang-format off
 inline constexpr int kSize = 256;
-inline constexpr int kMaxSlots = kImageSize / kSize;  // 3,200 slot positions fit in the image
 inline constexpr int kStandardSlots = 80;             // tracks 0-3 of side 0
+inline constexpr int kSlotsPerTrack = 20;
+inline constexpr int kMaxExtraDirTracks = 35;         // a MasterDOS directory has at most 39 tracks
+// The largest directory: 39 tracks less the MasterDOS boot sector (two slot positions).
+inline constexpr int kMaxSlots = kStandardSlots + kSlotsPerTrack * kMaxExtraDirTracks - 2;  // 778
 
 inline constexpr int kTypeByte = 0;          // +0 type code in bits 0-4; bit 6 protected, bit 7 hidden
 inline constexpr int kFileName = 1;          // +1..10 name, blank padded
@@ -58,11 +61,20 @@ constexpr int DiskNameLength(int dosFormat) {
   return dosFormat == kBDos ? kDiskNameHeadLength + kDiskNameTailLength : kDiskNameHeadLength;
 }
 
+// Image offset of directory entry `slot` (0..kMaxSlots - 1). Entries 0-79 fill tracks 0-3 of
+// side 0. A MasterDOS directory with extra tracks goes on in track 4 from sector 2, since track 4
+// sector 1 is its boot sector (a file's, not the directory's), and then in whole tracks 5, 6, ...
+// Only such a directory has entries from 80 up, so the rule needs no flavour.
+constexpr long EntryOffset(int slot) {
+  return (slot < kStandardSlots ? static_cast<long>(slot) : static_cast<long>(slot) + 2) * kSize;
+}
+static_assert(EntryOffset(kMaxSlots - 1) + kSize <= kImageSize);
+
 inline std::uint8_t* At(Document& doc, int slot) {
-  return doc.DiskImage.data() + slot * kSize;
+  return doc.DiskImage.data() + EntryOffset(slot);
 }
 inline const std::uint8_t* At(const Document& doc, int slot) {
-  return doc.DiskImage.data() + slot * kSize;
+  return doc.DiskImage.data() + EntryOffset(slot);
 }
 
 // Accessors over an entry's bytes (e = At(doc, slot)); nothing is copied.
@@ -116,9 +128,17 @@ SectorAddress MapSectorAddress(int k);
 int MapBitOf(SectorAddress a);
 // The data sectors follow each other in the image in map order, from side 0 track 4 on.
 inline constexpr long kFirstDataOffset = 4L * kTrackSize;
-// How many map bits, from bit 0, name sectors that hold MasterDOS extra directory slots (slots 80
-// up to dirEntryCount - 1); no file's map marks them, yet they are never free.
-int DirectoryMapBits(int dirEntryCount);
+// The map bits first..last (last < first when there are none) of the sectors that hold MasterDOS
+// extra directory slots (slots 80 up to dirEntryCount - 1): track 4 from sector 2 on and the
+// whole extra tracks after it. No file's map marks them, yet they are never free. Track 4
+// sector 1, the boot sector, is not among them.
+struct MapBitRange {
+  int first = 1;
+  int last = 0;
+  bool Contains(int k) const { return k >= first && k <= last; }
+  int Count() const { return last >= first ? last - first + 1 : 0; }
+};
+MapBitRange DirectoryMapBits(int dirEntryCount);
 
 // Image position (SectorPosition) of the sector of map bit k.
 constexpr int MapBitPosition(int k) {

@@ -91,7 +91,7 @@ ListingRow MakeListingRow(const Document& doc, int slot, bool chainGood) {
         row.details += "," + std::to_string(exec);
         row.typeIcon = kIconCodeExec;
       }
-      if (HasCodeSignature(doc, slot * entry::kSize)) row.typeIcon = kIconCodeSignature;
+      if (HasCodeSignature(doc, static_cast<int>(entry::EntryOffset(slot)))) row.typeIcon = kIconCodeSignature;
       break;
     }
     case kScreen:
@@ -106,7 +106,7 @@ ListingRow MakeListingRow(const Document& doc, int slot, bool chainGood) {
 }
 
 ListingRow MakeListingRow(const Document& doc, int slot) {
-  return MakeListingRow(doc, slot, TestFile(doc, slot * entry::kSize));
+  return MakeListingRow(doc, slot, TestFile(doc, static_cast<int>(entry::EntryOffset(slot))));
 }
 
 }  // namespace pk

@@ -40,13 +40,13 @@ struct ListingRow {
   bool broken = false;  // the chain does not hold together (row icon 3)
 };
 
-// True when the chain of the entry at this image offset (slot x 256, slot 0..3199) yields
+// True when the chain of the entry at this image offset (entry::EntryOffset of its slot) yields
 // SectorCount sectors before it ends or leaves the image. At most 1,601 steps, whatever the count.
 bool TestFile(const Document& doc, int entryOffset);
 // True when the 16 bytes after the file header in the entry's first sector (which must pass the
 // inside-the-image check) are the SAM code signature. Same offset as TestFile.
 bool HasCodeSignature(const Document& doc, int entryOffset);
-// The whole row for one slot (0..3199); reads only, counts nothing.
+// The whole row for one slot (0..entry::kMaxSlots - 1); reads only, counts nothing.
 ListingRow MakeListingRow(const Document& doc, int slot);
 // The date column for the five DateStamp bytes; empty when they hold no valid date.
 std::string DateText(const std::uint8_t* stamp);

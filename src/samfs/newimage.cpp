@@ -5,11 +5,15 @@
 #include <string>
 
 #include "samfs/direntry.h"
+#include "samfs/summary.h"
 
 namespace pk {
 
 void WriteNewImage(ImageBuffer& image, int dosFormat, std::string_view name) {
   if (dosFormat < kSamDos || dosFormat > kBDos) throw std::invalid_argument("unknown directory flavour");
+  if (dosFormat != kSamDos) {  // SAM-DOS takes no name
+    if (std::string problem = DiskNameProblem(dosFormat, name); !problem.empty()) throw std::invalid_argument(problem);
+  }
   std::fill_n(image.data(), kImageSize, 0);
   std::uint8_t* e0 = image.data();
   if (dosFormat == kSamDos) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "samfs/directory.h"
 #include "samfs/direntry.h"
 
 namespace pk {
@@ -45,17 +46,33 @@ int DiskNameMaxLength(const Document& doc) {
   return entry::DiskNameLength(doc.DosFormat);
 }
 
-void ChangeDiskName(Document& doc, std::string_view typed) {
+std::string DiskNameProblem(int dosFormat, std::string_view typed) {
+  if (dosFormat == kBDos || typed.empty()) return {};
+  const auto first = static_cast<std::uint8_t>(typed.front());
+  if (first == 0xFF) return "A disk name cannot begin with \xFF: it marks a SAM-DOS disk.";
+  if (first == 0) return "A disk name cannot begin with character 0: it marks a SAM-DOS disk.";
+  return {};
+}
+
+std::string ChangeDiskName(Document& doc, std::string_view typed) {
+  if (std::string problem = DiskNameProblem(doc.DosFormat, typed); !problem.empty()) return problem;
   const int length = DiskNameMaxLength(doc);
   std::string name(typed.substr(0, static_cast<std::size_t>(length)));
   name.resize(static_cast<std::size_t>(length), ' ');
-  if (doc.DosFormat == kSamDos) doc.DosFormat = kMasterDos;
   std::uint8_t* e0 = entry::At(doc, 0);
+  if (doc.DosFormat == kSamDos) {
+    // SAM-DOS has no extra directory tracks: whatever byte 255 held must not turn data tracks
+    // into directory at the next scan.
+    doc.DosFormat = kMasterDos;
+    e0[entry::kExtraDirTracks] = 0;
+  }
   std::copy_n(name.begin(), entry::kDiskNameHeadLength, e0 + entry::kDiskNameHead);
   if (doc.DosFormat == kBDos)
     std::copy_n(name.begin() + entry::kDiskNameHeadLength, entry::kDiskNameTailLength, e0 + entry::kDiskNameTail);
   RebuildDiskName(doc);
   doc.ImageModified = true;
+  AssertDirectoryStateMatchesScan(doc);
+  return {};
 }
 
 }  // namespace pk

@@ -6,6 +6,7 @@
 #include "platform/displayname.h"
 #include "platform/paths.h"
 #include "samfs/newimage.h"
+#include "samfs/summary.h"
 #include "ui/about.h"
 #include "ui/newdisk.h"
 #include "ui/texts.h"
@@ -19,11 +20,18 @@ void TForm1::LoadDiskImage() {
   doc.ImageLoaded = false;
   InitDiskImage();
   doc.OpenFileName = pk::DisplayFileName(doc.OpenFileName);
-  if (pk::LoadDiskImage(doc)) {
+  const pk::LoadOutcome outcome = pk::LoadDiskImage(doc);
+  if (outcome) {
     InitDiskImage();
     return;
   }
-  ShowError(QStringLiteral("\rInvalid diskimage"), 161);
+  if (outcome.problem.empty()) {
+    ShowError(QStringLiteral("\rInvalid diskimage"), 161);
+  } else {
+    // What is wrong goes on a line of its own, and the box grows to hold it.
+    const QString text = QStringLiteral("\rInvalid diskimage\r") + QString::fromStdString(outcome.problem);
+    ShowError(text, MessageWidth(text, 161));
+  }
   doc.OpenFileName.clear();
 }
 
@@ -52,12 +60,30 @@ bool TForm1::SaveDiskimageDialog() {
   FileDialogSpec spec;
   spec.mode = FileDialogSpec::Mode::Save;
   spec.title = QStringLiteral("Save diskimage as ...");
-  spec.filters = {QStringLiteral("DSK diskimage (*.dsk)"), QStringLiteral("SAD diskimage (*.sad)")};
-  spec.typeSuffixes = {QStringLiteral("dsk"), QStringLiteral("sad")};
-  spec.selectedFilter = pk::UpperAscii(pk::FileExtension(previous)) == ".DSK" ? 0 : 1;
+  spec.filters = {QStringLiteral("DSK diskimage (*.dsk)"),
+                  QStringLiteral("SAD diskimage (*.sad)"),
+                  QStringLiteral("MGT diskimage (*.mgt)"),
+                  QStringLiteral("Compressed DSK diskimage (*.dsk.gz)"),
+                  QStringLiteral("Compressed SAD diskimage (*.sad.gz)"),
+                  QStringLiteral("Compressed MGT diskimage (*.mgt.gz)")};
+  spec.typeSuffixes = {QStringLiteral("dsk"),    QStringLiteral("sad"),    QStringLiteral("mgt"),
+                       QStringLiteral("dsk.gz"), QStringLiteral("sad.gz"), QStringLiteral("mgt.gz")};
+  // The type the image would be saved as under its present name.
+  int type = 1;
+  switch (pk::ContainerForSave(previous)) {
+    case pk::Container::Dsk:
+      type = 0;
+      break;
+    case pk::Container::Mgt:
+      type = 2;
+      break;
+    default:
+      break;
+  }
+  spec.selectedFilter = type + (pk::HasGzSuffix(previous) ? 3 : 0);
   spec.confirmOverwrite = true;
-  // Propose the name without its extension; a dot in a folder's name is no extension.
-  std::string proposed = previous;
+  // Propose the name without its extension (and ".gz"); a dot in a folder's name is no extension.
+  std::string proposed(pk::WithoutGzSuffix(previous));
   const std::size_t mark = proposed.find_last_of("/.");
   if (mark != std::string::npos && proposed[mark] == '.') proposed.erase(mark);
   spec.proposed = PathToQString(proposed);
@@ -76,7 +102,8 @@ void TForm1::Opendiskimage1Click() {
   FileDialogSpec spec;
   spec.mode = FileDialogSpec::Mode::OpenOne;
   spec.title = QStringLiteral("Open diskimage");
-  spec.filters = {QStringLiteral("Disk images (*.dsk *.sad)"), QStringLiteral("All files (*)")};
+  spec.filters = {QStringLiteral("Disk images (*.dsk *.sad *.mgt *.dsk.gz *.sad.gz *.mgt.gz)"),
+                  QStringLiteral("All files (*)")};
   spec.typeSuffixes = {QStringLiteral("dsk")};
   spec.selectedFilter = 0;
   spec.proposed = PathToQString(m_doc->OpenFileName);
@@ -115,11 +142,17 @@ void TForm1::Newdiskimage1Click() {
 
 void TForm1::MakeNewDiskImage() {
   if (!ExecuteNewDiskDialog()) return;
+  const int dosFormat = OKBottomDlg1->ItemIndex();
+  const std::string name = dosFormat == pk::kSamDos ? std::string() : ToDisk(OKBottomDlg1->Edit1->text());
+  if (const std::string problem = pk::DiskNameProblem(dosFormat, name); !problem.empty()) {
+    ShowError(FromDisk(problem), MessageWidth(FromDisk(problem), 0));
+    return;
+  }
   if (!SaveChanges()) return;
   pk::Document& doc = *m_doc;
   doc.ImageLoaded = false;
   InitDiskImage();
-  pk::NewDiskImage(doc, OKBottomDlg1->ItemIndex(), ToDisk(OKBottomDlg1->Edit1->text()));
+  pk::NewDiskImage(doc, dosFormat, name);
   InitDiskImage();
   ShowTitle();
   // The display reset clears the flag; a new disk has not been saved yet.

@@ -28,7 +28,10 @@ void TForm1::Changediskname1Click() {
   OKBottomDlg2->Edit1->setMaxLength(pk::DiskNameMaxLength(doc));
   OKBottomDlg2->Edit1->setText(FromDisk(pk::TrimName(doc.DiskName)));
   if (!ExecuteRenameDialog()) return;
-  pk::ChangeDiskName(doc, ToDisk(OKBottomDlg2->Edit1->text()));
+  if (const std::string problem = pk::ChangeDiskName(doc, ToDisk(OKBottomDlg2->Edit1->text())); !problem.empty()) {
+    ShowError(FromDisk(problem), MessageWidth(FromDisk(problem), 0));
+    return;
+  }
   UpdateStatusBar();
 }
 

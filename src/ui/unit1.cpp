@@ -21,6 +21,7 @@
 
 #include "desktop/registry.h"
 #include "floppy/floppydrive.h"
+#include "image/imagefile.h"
 #include "platform/fileerror.h"
 #include "platform/paths.h"
 #include "samfs/directory.h"
@@ -66,8 +67,7 @@ QFont FittingFont(QFont font, const QString& text, int room) {
 }
 
 bool HasImageExtension(const QString& path) {
-  const std::string extension = pk::UpperAscii(pk::FileExtension(QStringToPath(path)));
-  return extension == ".DSK" || extension == ".SAD";
+  return pk::IsImageFileName(QStringToPath(path));
 }
 
 }  // namespace
@@ -340,6 +340,14 @@ BoxAnswer TForm1::Ask(MessageBoxSpec::Buttons buttons, const QString& text, int 
   spec.text = text;
   spec.width = width;
   return ShowMessage(spec);
+}
+
+int TForm1::MessageWidth(const QString& text, int minimum) const {
+  // The widest line, and room for the icon and the margins of the platform's boxes.
+  int widest = 0;
+  for (const QString& line : DisplayedMessageText(text).split(QLatin1Char('\n')))
+    widest = qMax(widest, fontMetrics().horizontalAdvance(line));
+  return qMax(minimum, widest + 76);
 }
 
 void TForm1::ShowError(const QString& text, int width) {

@@ -145,6 +145,9 @@ class TForm1 : public QMainWindow {
   BoxAnswer ShowMessage(MessageBoxSpec spec);
   BoxAnswer Ask(MessageBoxSpec::Buttons buttons, const QString& text, int width);  // a "Confirm" box, no beep
   void ShowError(const QString& text, int width);                                  // beep, then the "Error" box
+  // A box width for a text of the program's own that has no width of its own: its widest line
+  // and the box's icon and margins, at least `minimum`.
+  int MessageWidth(const QString& text, int minimum) const;
   void StartInstance(const QString& path);
   void CentreOverWindow(QWidget& dialog) const;
   void SetFileCommandsEnabled(bool enabled);

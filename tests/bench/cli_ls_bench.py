@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Lists 1,000 different full disk images with `platterkin-cli ls` and compares the time with
-reading the same files with `cat`, side by side; also reports the tool's peak memory.
+"""Lists 1,000 different full disk images (80 files of 19 sectors each) with `platterkin-cli ls`
+and compares the time with reading the same files with `cat`, side by side; also reports the
+tool's peak memory. Exits 1 when `ls --json` costs more than 1.3 times `cat`.
 
-    tests/bench/cli_ls_bench.py [path/to/platterkin-cli]   (default: build-release/src/cli/platterkin-cli)
+    tests/bench/cli_ls_bench.py [path/to/platterkin-cli] [--keep DIR]
+        (default tool: build-release/src/cli/platterkin-cli; --keep leaves the images in DIR)
 """
 import os
 import shutil
@@ -12,7 +14,13 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-CLI = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-release/src/cli/platterkin-cli")
+ARGS = sys.argv[1:]
+KEEP = None
+if "--keep" in ARGS:
+    at = ARGS.index("--keep")
+    KEEP = ARGS[at + 1]
+    del ARGS[at:at + 2]
+CLI = ARGS[0] if ARGS else os.path.join(ROOT, "build-release/src/cli/platterkin-cli")
 COUNT = 1000
 ROUNDS = 5
 
@@ -44,16 +52,18 @@ def peak_memory(args):
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="platterkin-bench-")
+    work = KEEP or tempfile.mkdtemp(prefix="platterkin-bench-")
+    os.makedirs(work, exist_ok=True)
     try:
-        # One full directory: 80 files of 9 sectors each; then 1,000 copies, each with its own name.
+        # One full directory: 80 files of 19 sectors each (9,600 bytes and the 9-byte header in
+        # 510-byte sectors); then 1,000 copies, each with its own name.
         base = os.path.join(work, "base.dsk")
         run([CLI, "new", base, "--format", "masterdos", "--name", "BENCH"])
         payloads = []
         for i in range(80):
             p = os.path.join(work, "f%02d.bin" % i)
             with open(p, "wb") as f:
-                f.write(bytes((i * 7 + j) & 0xFF for j in range(4000)))
+                f.write(bytes((i * 7 + j) & 0xFF for j in range(9600)))
             payloads.append(p)
         run([CLI, "put", base] + payloads)
         images = []
@@ -72,9 +82,11 @@ def main():
         print("ls --json of %d images: %.3f s  (%.2f x cat)" % (COUNT, ls_json, ls_json / cat))
         if peak_kib is not None:
             print("peak memory of ls over %d images: %d KiB (one image: %d KiB)" % (COUNT, peak_kib, peak_memory([CLI, "ls", images[0]])))
-        return 0 if max(ls, ls_json) < 1.5 * cat else 1
+        # The bar: listing as JSON costs at most 1.3 times reading the same files.
+        return 0 if ls_json <= 1.3 * cat else 1
     finally:
-        shutil.rmtree(work)
+        if not KEEP:
+            shutil.rmtree(work)
 
 
 if __name__ == "__main__":

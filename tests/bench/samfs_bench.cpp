@@ -28,20 +28,20 @@ void ScanFull80(benchmark::State& state) {
 }
 BENCHMARK(ScanFull80)->Unit(benchmark::kMicrosecond);
 
-void ScanMasterDos3200OneSector(benchmark::State& state) {
+void ScanMasterDosFullOneSector(benchmark::State& state) {
   Document doc;
   pk::test::FullMasterDosDirectory(doc, 1);
   Scan(state, doc);
 }
-BENCHMARK(ScanMasterDos3200OneSector)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScanMasterDosFullOneSector)->Unit(benchmark::kMicrosecond);
 
 // Must stay within three times the one-sector directory: chain walks are shared and bounded.
-void ScanMasterDos3200HostileLoops(benchmark::State& state) {
+void ScanMasterDosFullHostileLoops(benchmark::State& state) {
   Document doc;
   pk::test::FullMasterDosDirectory(doc, 65535);
   Scan(state, doc);
 }
-BENCHMARK(ScanMasterDos3200HostileLoops)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScanMasterDosFullHostileLoops)->Unit(benchmark::kMicrosecond);
 
 // For comparison: each entry's chain checked alone, each walk bounded by 1,601 steps.
 void TestFileEachHostileEntryAlone(benchmark::State& state) {
@@ -49,7 +49,8 @@ void TestFileEachHostileEntryAlone(benchmark::State& state) {
   pk::test::FullMasterDosDirectory(doc, 65535);
   for (auto _ : state) {
     int good = 0;
-    for (int slot = 0; slot < pk::entry::kMaxSlots; ++slot) good += pk::TestFile(doc, slot * pk::entry::kSize);
+    for (int slot = 0; slot < pk::entry::kMaxSlots; ++slot)
+      good += pk::TestFile(doc, static_cast<int>(pk::entry::EntryOffset(slot)));
     benchmark::DoNotOptimize(good);
   }
 }

@@ -116,7 +116,7 @@ TEST(Cli, LsJsonGivesTheWholeListing) {
   EXPECT_EQ(r.err, "");
   const std::string expected =
       "{\"image\":\"" + JsonPath(dir.file("games.dsk")) +
-      "\",\"container\":\"DSK\",\"dosFormat\":1,"
+      "\",\"container\":\"DSK\",\"compressed\":false,\"dosFormat\":1,"
       "\"status\":[\"MasterDOS format\",\"Disk name: GAMES     \",\"2 Files\",\"1 Corrupted files\",\"777.5 K free\"],"
       "\"files\":["
       "{\"slot\":0,\"number\":\"1\",\"name\":\"LOADER    \",\"size\":\"1.0K\",\"type\":\"Code\","

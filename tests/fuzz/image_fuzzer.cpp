@@ -1,7 +1,9 @@
-// libFuzzer target: any bytes become an image (shorter inputs are padded with zeros), which is
-// scanned, listed row by row, summed up, extracted and viewed file by file, and given a small new
-// file. The viewer's readers also take the input itself as a file's content. Bad images must
-// never read or write outside the image, crash, hang or break the invariants.
+// libFuzzer target: any bytes become an image, which is scanned, listed row by row, summed up,
+// extracted and viewed file by file, and given a small new file. Bytes that begin like gzip data
+// or a CPC DSK file are read as a ".dsk" file of that content; any other bytes, or bytes refused
+// so, are the image itself (shorter inputs padded with zeros). The viewer's readers also take the
+// input itself as a file's content. Bad images must never read or write outside the image,
+// crash, hang or break the invariants.
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "image/cpcdsk.h"
+#include "image/imagefile.h"
 #include "samfs/directory.h"
 #include "samfs/document.h"
 #include "samfs/files.h"
@@ -71,8 +75,12 @@ void CheckView(const pk::FileView& view, const std::vector<std::uint8_t>& conten
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static pk::Document& doc = *new pk::Document;  // one image buffer for the whole run
   const std::size_t n = std::min<std::size_t>(size, pk::kImageSize);
-  std::copy_n(data, n, doc.DiskImage.data());
-  std::fill(doc.DiskImage.data() + n, doc.DiskImage.data() + pk::kImageSize, 0);
+  const std::span<const std::uint8_t> input(data, size);
+  const bool packed = (size >= 2 && data[0] == 0x1F && data[1] == 0x8B) || pk::cpcdsk::HasSignature(input);
+  if (!packed || !pk::DecodeImageFile("fuzz.dsk", input, doc.DiskImage)) {
+    std::copy_n(data, n, doc.DiskImage.data());
+    std::fill(doc.DiskImage.data() + n, doc.DiskImage.data() + pk::kImageSize, 0);
+  }
   doc.ImageLoaded = true;
   doc.ImageModified = false;
 

@@ -1,14 +1,17 @@
 // Writes a small seed corpus for the image fuzzer into the folder given: new images of every
-// flavour, images with files added, deleted and renamed, and hostile directories. Trailing zero
-// bytes are cut, since the fuzzer pads its input with zeros.
+// flavour, images with files added, deleted and renamed, hostile directories, and image files
+// as they circulate (gzip, CPC DSK). Trailing zero bytes of images are cut, since the fuzzer pads
+// its input with zeros.
 
 #include <cstdio>
 #include <string>
 
+#include "image/gzip.h"
 #include "platform/fileio.h"
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
+#include "support/cpcdskbuilder.h"
 #include "support/fixtureimage.h"
 #include "support/imagebuilder.h"
 
@@ -21,6 +24,26 @@ void Write(const std::string& folder, const std::string& name, const Document& d
   std::size_t end = pk::kImageSize;
   while (end > 1 && doc.DiskImage[end - 1] == 0) --end;
   pk::WriteFileAtomically(folder + "/" + name, pk::ConstBytes(doc.DiskImage.data(), end));
+}
+
+void WriteBytes(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  pk::WriteFileAtomically(folder + "/" + name, bytes);
+}
+
+std::vector<std::uint8_t> Gzip(const std::vector<std::uint8_t>& bytes) {
+  const std::span<const std::uint8_t> pieces[] = {bytes};
+  return pk::gzip::Compress(pieces);
+}
+
+// The raw (DSK) file of a side-major image: tracks of both sides in turn.
+std::vector<std::uint8_t> RawLayout(std::span<const std::uint8_t> image) {
+  std::vector<std::uint8_t> out;
+  for (int k = 0; k < 160; ++k) {
+    const auto track =
+        image.subspan(static_cast<std::size_t>((k % 2) * pk::kSideSize + (k / 2) * pk::kTrackSize), pk::kTrackSize);
+    out.insert(out.end(), track.begin(), track.end());
+  }
+  return out;
 }
 
 void WithFiles(Document& doc, int dosFormat, const char* name, int extraTracks) {
@@ -83,6 +106,17 @@ int main(int argc, char** argv) {
       pk::test::LoadFixtureImage(doc, name);
       Write(folder, std::string("real-") + name, doc);
     }
+
+    // Image files as they circulate: gzip-compressed, and CPC DSK files (compressed, since a
+    // whole one is longer than the fuzzer's inputs), whole and cut short.
+    WithFiles(doc, pk::kMasterDos, "PACKED", 1);
+    const std::span<const std::uint8_t> image(doc.DiskImage.data(), pk::kImageSize);
+    const std::vector<std::uint8_t> raw = RawLayout(image);
+    WriteBytes(folder, "gzip-raw", Gzip(raw));
+    const std::vector<std::uint8_t> edsk = pk::test::BuildCpcDsk(image);
+    WriteBytes(folder, "gzip-edsk", Gzip(edsk));
+    WriteBytes(folder, "gzip-standard-dsk", Gzip(pk::test::BuildCpcDsk(image, {false, 80, 2, {}})));
+    WriteBytes(folder, "edsk-cut", std::vector<std::uint8_t>(edsk.begin(), edsk.begin() + 40'000));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

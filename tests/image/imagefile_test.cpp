@@ -49,7 +49,9 @@ TEST(FileNames, ContainerForLoadDecidesByExtensionAndSizeOnly) {
       {"game.dsk", 819'222, std::nullopt},     {"game.img", 819'200, std::nullopt},
       {"game", 819'200, std::nullopt},         {"game.dsk", 0, std::nullopt},
       {"game.dsk.bak", 819'200, std::nullopt}, {"disk.old.dsk", 819'200, Container::Dsk},
-      {"a.dsk/game", 819'200, std::nullopt},
+      {"a.dsk/game", 819'200, std::nullopt},   {"game.mgt", 819'200, Container::Mgt},
+      {"GAME.MgT", 819'200, Container::Mgt},   {"game.mgt", 819'222, std::nullopt},
+      {"game.mgt.gz", 819'200, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << " " << c.size);
@@ -57,13 +59,25 @@ TEST(FileNames, ContainerForLoadDecidesByExtensionAndSizeOnly) {
   }
 }
 
-TEST(FileNames, ContainerForSaveIsDskOnlyForDsk) {
-  EXPECT_EQ(ContainerForSave("x.DsK"), Container::Dsk);
-  EXPECT_EQ(ContainerForSave("x.dsk"), Container::Dsk);
-  EXPECT_EQ(ContainerForSave("x.sad"), Container::Sad);
-  EXPECT_EQ(ContainerForSave("x.img"), Container::Sad);
-  EXPECT_EQ(ContainerForSave("x"), Container::Sad);
-  EXPECT_EQ(ContainerForSave("a.dsk/x"), Container::Sad);
+TEST(FileNames, ContainerForSaveIsRawForDskAndMgtAndSadOtherwise) {
+  const std::pair<const char*, Container> cases[] = {
+      {"x.DsK", Container::Dsk},    {"x.dsk", Container::Dsk},    {"x.sad", Container::Sad},
+      {"x.img", Container::Sad},    {"x", Container::Sad},        {"a.dsk/x", Container::Sad},
+      {"x.mgt", Container::Mgt},    {"x.MGT", Container::Mgt},    {"x.mgt.gz", Container::Mgt},
+      {"x.dsk.GZ", Container::Dsk}, {"x.sad.gz", Container::Sad}, {"x.gz", Container::Sad},
+  };
+  for (const auto& [name, container] : cases) EXPECT_EQ(ContainerForSave(name), container) << name;
+}
+
+TEST(FileNames, ImageFileNamesAndTheGzSuffix) {
+  for (const char* name : {"a.dsk", "a.SAD", "a.Mgt", "a.dsk.gz", "a.sad.GZ", "a.mgt.gz", "x.y.dsk"})
+    EXPECT_TRUE(IsImageFileName(name)) << name;
+  for (const char* name : {"a.img", "a.gz", "a", "a.dsk.bak", "a.gz.dsk.bak", "a.dsk/b", "a.tar.gz"})
+    EXPECT_FALSE(IsImageFileName(name)) << name;
+  EXPECT_EQ(WithoutGzSuffix("/d/a.mgt.Gz"), "/d/a.mgt");
+  EXPECT_EQ(WithoutGzSuffix("/d/a.mgt"), "/d/a.mgt");
+  EXPECT_TRUE(HasGzSuffix("a.GZ"));
+  EXPECT_FALSE(HasGzSuffix("a.gz/b"));
 }
 
 TEST(ImageFiles, DskSavedAsSadPutsBlockKWhereTheLayoutSays) {

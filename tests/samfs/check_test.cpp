@@ -81,6 +81,22 @@ TEST(CheckDisk, FindsEachKindOfDamage) {
          PokeChain(doc, 0, DataSectors(9, 2));
        },
        {"0: chain runs through 1 sector of the directory", "0: sector map claims 1 sector of the directory"}},
+      {"a MasterDOS boot file in track 4 sector 1 beside an extra directory track",
+       [&](Document& doc) {
+         EntryAt(doc, 0)[entry::kDiskNameHead] = '*';
+         EntryAt(doc, 0)[entry::kExtraDirTracks] = 1;  // slots 80..97 in track 4 sectors 2-10
+         PokeEntry(doc, 0, 19, "BOOT");
+         PokeChain(doc, 0, std::vector<SectorAddress>{{4, 1}, {5, 1}});
+       },
+       {}},
+      {"a MasterDOS chain from the boot sector into the directory",
+       [&](Document& doc) {
+         EntryAt(doc, 0)[entry::kDiskNameHead] = '*';
+         EntryAt(doc, 0)[entry::kExtraDirTracks] = 1;
+         PokeEntry(doc, 0, 19, "BOOT");
+         PokeChain(doc, 0, DataSectors(0, 2));
+       },
+       {"0: chain runs through 1 sector of the directory", "0: sector map claims 1 sector of the directory"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -62,13 +62,28 @@ TEST(ScanDirectory, FlavourSizeAndListedSlots) {
        80,
        {},
        0},
-      {"asterisk makes MasterDOS and byte 255 extra tracks",
+      {"asterisk makes MasterDOS and byte 255 extra tracks, less the boot sector",
        [](Document& d) {
          EntryAt(d, 0)[entry::kDiskNameHead] = '*';
          EntryAt(d, 0)[entry::kExtraDirTracks] = 2;
        },
        kMasterDos,
-       120,
+       118,
+       {},
+       0},
+      {"a byte 210 of 0xFF is SAM-DOS, whatever byte 255 holds",
+       [](Document& d) {
+         std::fill_n(EntryAt(d, 0) + entry::kDiskNameHead, 6, 0xFF);
+         EntryAt(d, 0)[entry::kExtraDirTracks] = 1;
+       },
+       kSamDos,
+       80,
+       {},
+       0},
+      {"MasterDOS without extra tracks",
+       [](Document& d) { EntryAt(d, 0)[entry::kDiskNameHead] = 'N'; },
+       kMasterDos,
+       80,
        {},
        0},
       {"erased slot 0 does not end the directory",
@@ -110,20 +125,21 @@ TEST(ScanDirectory, FlavourSizeAndListedSlots) {
          for (int s = 0; s <= 80; ++s) PokeEntry(d, s, 0x13, "F", 1);
        },
        kSamDos, 80, Range(0, 80), 80},
-      {"one extra MasterDOS track: slots up to 99",
+      {"one extra MasterDOS track: slots up to 97",
        [](Document& d) {
          for (int s = 0; s <= 100; ++s) PokeEntry(d, s, 0x01, "F", 2);
          EntryAt(d, 0)[entry::kDiskNameHead] = '*';
          EntryAt(d, 0)[entry::kExtraDirTracks] = 1;
        },
-       kMasterDos, 100, Range(0, 100), 200},
-      {"byte 255 of 157 ends at slot 3199",
+       kMasterDos, 98, Range(0, 98), 196},
+      {"byte 255 above 35 gives 39 directory tracks",
        [](Document& d) {
          for (int s = 0; s < entry::kMaxSlots; ++s) EntryAt(d, s)[entry::kTypeByte] = 0x13;
+         d.DiskImage[static_cast<std::size_t>(entry::EntryOffset(entry::kMaxSlots))] = 0x13;  // track 39: data
          EntryAt(d, 0)[entry::kDiskNameHead] = '*';
          EntryAt(d, 0)[entry::kExtraDirTracks] = 157;
        },
-       kMasterDos, 80 + 20 * 157, Range(0, 3200), 0},
+       kMasterDos, 778, Range(0, 778), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,6 +155,46 @@ TEST(ScanDirectory, FlavourSizeAndListedSlots) {
     ASSERT_EQ(doc.FileBroken.size(), c.slots.size());
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].slot, c.slots[i]);
   }
+}
+
+TEST(EntryOffset, SkipsTheMasterDosBootSector) {
+  const std::pair<int, long> cases[] = {
+      {0, 0},
+      {1, 256},
+      {79, 79 * 256},
+      {80, 20'480 + 512},  // track 4 sector 2: sector 1 is the boot sector
+      {81, 20'480 + 768},
+      {97, 20'480 + 4'864},
+      {98, 25'600},
+      {777, 38 * 5'120 + 9 * 512 + 256},  // the last slot of track 38
+  };
+  for (const auto& [slot, offset] : cases) EXPECT_EQ(entry::EntryOffset(slot), offset) << slot;
+}
+
+TEST(DirectorySize, ExtraTracksLessTheBootSectorAndAtMost35) {
+  const std::pair<int, int> cases[] = {{0, 80}, {1, 98}, {2, 118}, {34, 758}, {35, 778}, {36, 778}, {255, 778}};
+  for (const auto& [extra, count] : cases) {
+    Document doc;
+    test::NewImage(doc, kMasterDos, "X");
+    EntryAt(doc, 0)[entry::kExtraDirTracks] = static_cast<std::uint8_t>(extra);
+    EXPECT_EQ(DirectorySize(doc, kMasterDos), count) << extra;
+    EXPECT_EQ(DirectorySize(doc, kBDos), 80) << extra;
+  }
+}
+
+TEST(DirectoryMapBits, TrackFourFromSectorTwoAndTheWholeExtraTracks) {
+  struct Case {
+    int count, first, last;
+  };
+  const Case cases[] = {{80, 1, 0}, {98, 1, 9}, {118, 1, 19}, {778, 1, 349}};
+  for (const auto& c : cases) {
+    const entry::MapBitRange bits = entry::DirectoryMapBits(c.count);
+    EXPECT_EQ(bits.first, c.first) << c.count;
+    EXPECT_EQ(bits.last, c.last) << c.count;
+    EXPECT_FALSE(bits.Contains(0)) << c.count;  // the boot sector
+  }
+  EXPECT_EQ(entry::DirectoryMapBits(80).Count(), 0);
+  EXPECT_EQ(entry::DirectoryMapBits(778).Count(), 349);
 }
 
 TEST(ScanDirectory, CountsBrokenChainsIntoStateAndRows) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "samfs/chain.h"
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
 #include "samfs/summary.h"
@@ -234,23 +235,25 @@ TEST(AddSamFile, SlotZeroKeepsTheBdosSignatureAndName) {
   EXPECT_EQ(doc.DiskName, "SIXTEEN CHARS 16");
 }
 
-TEST(AddSamFile, NeverHandsOutMasterDosDirectorySectors) {
+TEST(AddSamFile, NeverHandsOutMasterDosDirectorySectorsButUsesTheBootSector) {
   Document doc;
   test::NewImage(doc, kMasterDos, "EXTRA");
-  EntryAt(doc, 0)[entry::kExtraDirTracks] = 2;  // slots 80-119 on tracks 4 and 5
+  EntryAt(doc, 0)[entry::kExtraDirTracks] = 2;  // slots 80-117 in track 4 from sector 2, and track 5
   ScanDirectory(doc);
-  ASSERT_EQ(doc.DirEntryCount, 120);
+  ASSERT_EQ(doc.DirEntryCount, 118);
   for (int i = 0; i < 100; ++i) {
     const AddResult r = Add(doc, test::Pattern(700, static_cast<std::uint32_t>(i)), "F" + std::to_string(i));
     ASSERT_EQ(r.outcome, AddOutcome::Added) << i;
   }
   EXPECT_EQ(doc.FileSlots.back(), 99);
-  // Slots 80 to 99 now live on track 4, and no file touched it.
+  // Slots 80 to 99 now live in track 4 sectors 2-10 and track 5, and no file touched them.
   for (int slot : doc.FileSlots) {
     const std::uint8_t* e = EntryAt(doc, slot);
-    for (int k = 0; k < 20; ++k) EXPECT_FALSE(entry::MapBit(e, k)) << slot;
+    for (int k = 1; k < 20; ++k) EXPECT_FALSE(entry::MapBit(e, k)) << slot;
   }
-  EXPECT_EQ(entry::FirstSector(EntryAt(doc, 0)), (SectorAddress{6, 1}));
+  // The boot sector is a data sector like any other: the first file begins there.
+  EXPECT_EQ(entry::FirstSector(EntryAt(doc, 0)), (SectorAddress{4, 1}));
+  EXPECT_EQ(entry::FirstSector(EntryAt(doc, 1)), (SectorAddress{6, 2}));
   for (int i = 0; i < 100; ++i) {
     EXPECT_EQ(ExtractSamFile(doc, i), test::Pattern(700, static_cast<std::uint32_t>(i))) << i;
   }
@@ -259,12 +262,23 @@ TEST(AddSamFile, NeverHandsOutMasterDosDirectorySectors) {
   EXPECT_EQ(doc.CorruptedCount, 0);
 }
 
-TEST(AddSamFile, DirectoryFillingTheWholeImageLeavesNoSpace) {
+TEST(AddSamFile, LargestDirectoryLeavesTheBootSectorAndTheTracksAfterIt) {
   Document doc;
   test::NewImage(doc, kMasterDos, "HUGE");
-  EntryAt(doc, 0)[entry::kExtraDirTracks] = 157;
+  EntryAt(doc, 0)[entry::kExtraDirTracks] = 157;  // taken as 35: tracks 0-38
   ScanDirectory(doc);
-  const auto before = test::Snapshot(doc);
+  ASSERT_EQ(doc.DirEntryCount, 778);
+  // 1,560 data sectors less track 4 sectors 2-10 and tracks 5-38: 1,211.
+  const std::size_t largest = 1211 * 510 - 9;
+  auto before = test::Snapshot(doc);
+  EXPECT_EQ(Add(doc, test::Pattern(largest + 1)).outcome, AddOutcome::NotEnoughSpace);
+  EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
+  const AddResult r = Add(doc, test::Pattern(largest));
+  ASSERT_EQ(r.outcome, AddOutcome::Added);
+  EXPECT_EQ(entry::FirstSector(EntryAt(doc, 0)), (SectorAddress{4, 1}));
+  EXPECT_EQ(chain::NextLink(doc.DiskImage, {4, 1}), (SectorAddress{39, 1}));
+  EXPECT_EQ(ExtractSamFile(doc, 0), test::Pattern(largest));
+  before = test::Snapshot(doc);
   EXPECT_EQ(Add(doc, {}).outcome, AddOutcome::NotEnoughSpace);
   EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
 }

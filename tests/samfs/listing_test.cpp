@@ -237,11 +237,11 @@ TEST(MakeListingRow, NumberIsSlotPlusOneAndSizeIsHalfKilobytes) {
   test::ZeroImage(doc);
   PokeEntry(doc, 0, 0x13, "A", 65535, {4, 1});
   test::PokeLink(doc, {4, 1}, {4, 1});
-  PokeEntry(doc, 3199, 0x13, "Z", 3, {4, 1});
+  PokeEntry(doc, entry::kMaxSlots - 1, 0x13, "Z", 3, {4, 1});
   EXPECT_EQ(MakeListingRow(doc, 0).number, "1");
   EXPECT_EQ(MakeListingRow(doc, 0).size, "32767.5K");
-  EXPECT_EQ(MakeListingRow(doc, 3199).number, "3200");
-  EXPECT_EQ(MakeListingRow(doc, 3199).size, "1.5K");
+  EXPECT_EQ(MakeListingRow(doc, entry::kMaxSlots - 1).number, "778");
+  EXPECT_EQ(MakeListingRow(doc, entry::kMaxSlots - 1).size, "1.5K");
 }
 
 TEST(DateText, PlainAndPackedEncodings) {
@@ -448,26 +448,27 @@ TEST(TestFile, BoundedAndSharedWalksAgreeWithThePlainWalk) {
 }
 
 TEST(ScanDirectory, FullDirectoryOfEndlessLoopsIsGoodAndOfLongChainsBroken) {
+  constexpr int kSlots = entry::kMaxSlots;
   Document doc;
   test::FullMasterDosDirectory(doc, 65535, /*loop=*/true);
   ScanDirectory(doc);
-  EXPECT_EQ(doc.FileSlots.size(), 3200u);
+  EXPECT_EQ(doc.FileSlots.size(), static_cast<std::size_t>(kSlots));
   EXPECT_EQ(doc.CorruptedCount, 0);
-  EXPECT_EQ(doc.UsedSectors, 3200 * 65535);
-  for (int slot : {0, 1, 1559, 1560, 3199}) EXPECT_TRUE(ReferenceTestFile(doc, slot)) << slot;
+  EXPECT_EQ(doc.UsedSectors, kSlots * 65535);
+  for (int slot : {0, 1, 79, 80, kSlots - 1}) EXPECT_TRUE(ReferenceTestFile(doc, slot)) << slot;
 
   test::FullMasterDosDirectory(doc, 65535, /*loop=*/false);
   ScanDirectory(doc);
-  EXPECT_EQ(doc.CorruptedCount, 3200);
-  for (int slot : {0, 1559, 3199}) EXPECT_FALSE(ReferenceTestFile(doc, slot)) << slot;
+  EXPECT_EQ(doc.CorruptedCount, kSlots);
+  for (int slot : {0, 80, kSlots - 1}) EXPECT_FALSE(ReferenceTestFile(doc, slot)) << slot;
 
-  // Slot k starts at data sector k mod 1,560 and yields 1,560 - (k mod 1,560) sectors.
-  for (int slot = 0; slot < 3200; ++slot) {
-    WriteBE16(EntryAt(doc, slot) + entry::kSectorCount, static_cast<unsigned>(1560 - slot % 1560 + slot % 2));
+  // Slot k starts at data sector k and yields 1,560 - k sectors.
+  for (int slot = 0; slot < kSlots; ++slot) {
+    WriteBE16(EntryAt(doc, slot) + entry::kSectorCount, static_cast<unsigned>(1560 - slot + slot % 2));
   }
   ScanDirectory(doc);
-  EXPECT_EQ(doc.CorruptedCount, 1600);
-  for (int slot = 0; slot < 3200; ++slot) ASSERT_EQ(doc.FileBroken[static_cast<std::size_t>(slot)], slot % 2 == 1);
+  EXPECT_EQ(doc.CorruptedCount, kSlots / 2);
+  for (int slot = 0; slot < kSlots; ++slot) ASSERT_EQ(doc.FileBroken[static_cast<std::size_t>(slot)], slot % 2 == 1);
 }
 
 TEST(HasCodeSignature, NeedsTheBytesRightAfterTheHeader) {

@@ -1,5 +1,7 @@
 // Random sequences of new, add, delete and rename on every flavour, checked after each step
-// against a plain model of the files and against a fresh scan of the image.
+// against a plain model of the files and against a fresh scan of the image. Track 4 sector 1 (the
+// boot sector of a MasterDOS disk with extra directory tracks, a data sector everywhere) changes
+// only when the file just added takes it.
 //
 // PLATTERKIN_MODEL_STEPS sets the steps per flavour (default 300) and PLATTERKIN_MODEL_SEED the
 // seed (default fixed), e.g. PLATTERKIN_MODEL_STEPS=100000 ./build/tests/samfs_model_tests
@@ -33,6 +35,7 @@ struct Flavour {
   int dosFormat;
   const char* name;
   int extraTracks;  // MasterDOS only
+  bool bootFile;    // each new image starts with a one-sector file in track 4 sector 1
 };
 
 struct ModelFile {
@@ -51,9 +54,12 @@ class Model {
   Model(const Flavour& flavour, std::uint32_t seed) : m_flavour(flavour), m_rng(seed) { New(); }
 
   std::map<int, int> outcomes;  // how often each add outcome came up
+  int bootSectorTaken = 0;      // how often an added file took track 4 sector 1
 
   void Step(int step) {
     const unsigned pick = m_rng() % 100;
+    const std::vector<std::uint8_t> bootBefore = BootSector();
+    m_added = -1;
     // The filling phase runs until the directory is full, or 150 steps at most.
     if (m_phase == Phase::FillWithSmallFiles && (outcomes[1] > 0 || ++m_phaseSteps > 150)) m_phase = Phase::Mixed;
     const bool filling = m_phase == Phase::FillWithSmallFiles;
@@ -67,6 +73,13 @@ class Model {
       Rename();
     }
     Check(step);
+    if (pick < 1 && !filling) return;  // a new image: every byte may change
+    if (BootSector() != bootBefore) {
+      ++bootSectorTaken;
+      ASSERT_GE(m_added, 0) << "step " << step << ": the boot sector changed, but no file was added";
+      ASSERT_TRUE(entry::MapBit(entry::At(m_doc, m_added), 0))
+          << "step " << step << ": the boot sector changed, but the file added does not own it";
+    }
   }
 
  private:
@@ -81,6 +94,20 @@ class Model {
       entry::At(m_doc, 0)[entry::kExtraDirTracks] = static_cast<std::uint8_t>(m_flavour.extraTracks);
     m_rows = ScanDirectory(m_doc);
     m_files.clear();
+    if (m_flavour.bootFile) {
+      const auto content = test::Pattern(400, m_rng());
+      const AddResult r = AddSamFile(m_doc, content, "BOOT", LocalTime{});
+      ASSERT_EQ(r.outcome, AddOutcome::Added);
+      ASSERT_EQ(entry::FirstSector(entry::At(m_doc, r.listing.slot)), (SectorAddress{4, 1}));
+      ASSERT_EQ(entry::SectorCount(entry::At(m_doc, r.listing.slot)), 1u);
+      m_files[r.listing.slot] = {content, Padded("BOOT")};
+      m_rows.insert(m_rows.begin() + r.row, r.listing);
+    }
+  }
+
+  std::vector<std::uint8_t> BootSector() const {
+    const std::uint8_t* s = m_doc.DiskImage.data() + SectorOffset(SectorAddress{4, 1});
+    return {s, s + kSectorSize};
   }
 
   std::string RandomName() {
@@ -101,17 +128,15 @@ class Model {
     return 500'000 + m_rng() % 300'000;
   }
 
-  int ReservedSectors() const {
-    const int slots = std::min(m_doc.DirEntryCount, entry::kMaxSlots);
-    return std::min((slots - entry::kStandardSlots) / 2, entry::kDataSectors);
-  }
+  // Data sectors that hold MasterDOS extra directory slots.
+  entry::MapBitRange Reserved() const { return entry::DirectoryMapBits(m_doc.DirEntryCount); }
 
   void Add() {
     const std::size_t size = RandomSize();
     const auto content = test::Pattern(size, m_rng());
     const std::string name = RandomName();
     const int sectors = static_cast<int>((size + 518) / 510);
-    int used = ReservedSectors();
+    int used = Reserved().Count();
     for (const auto& [slot, file] : m_files) used += static_cast<int>((file.content.size() + 518) / 510);
     const bool full = static_cast<int>(m_files.size()) >= std::min(m_doc.DirEntryCount, entry::kMaxSlots);
     const AddOutcome expected = full                                   ? AddOutcome::DirectoryFull
@@ -124,6 +149,7 @@ class Model {
     ASSERT_EQ(r.outcome, expected) << "size " << size << " files " << m_files.size();
     ++outcomes[static_cast<int>(r.outcome)];
     if (r.outcome != AddOutcome::Added) return;
+    m_added = r.listing.slot;
     ASSERT_EQ(m_files.count(r.listing.slot), 0u);
     m_files[r.listing.slot] = {content, Padded(name)};
     m_rows.insert(m_rows.begin() + r.row, r.listing);
@@ -180,7 +206,7 @@ class Model {
     // The listed files are exactly the model's, with their names and contents.
     ASSERT_EQ(m_doc.FileSlots.size(), m_files.size());
     std::vector<int> owner(entry::kDataSectors, -1);
-    const int reserved = ReservedSectors();
+    const entry::MapBitRange reserved = Reserved();
     for (int slot : m_doc.FileSlots) {
       const auto it = m_files.find(slot);
       ASSERT_NE(it, m_files.end()) << slot;
@@ -192,7 +218,8 @@ class Model {
       SectorAddress link = entry::FirstSector(e);
       for (unsigned i = 0; i < entry::SectorCount(e); ++i) {
         const int k = entry::MapBitOf(link);
-        ASSERT_GE(k, reserved) << "slot " << slot << " sector " << i;
+        ASSERT_GE(k, 0) << "slot " << slot << " sector " << i;
+        ASSERT_FALSE(reserved.Contains(k)) << "slot " << slot << " sector " << i;
         chainBits.push_back(k);
         const std::uint8_t* s = m_doc.DiskImage.data() + SectorOffset(link);
         link = {s[510], s[511]};
@@ -216,6 +243,7 @@ class Model {
   Phase m_phase = Phase::FillWithSmallFiles;
   bool m_first = true;
   int m_phaseSteps = 0;
+  int m_added = -1;  // slot of the file the last step added, or -1
   Document m_doc;
   std::vector<ListingRow> m_rows;
   std::map<int, ModelFile> m_files;
@@ -242,20 +270,22 @@ TEST_P(ModelTest, RandomOperationsKeepTheDirectorySound) {
     EXPECT_GT(model.outcomes[static_cast<int>(AddOutcome::DirectoryFull)], 0);
   }
   std::cout << GetParam().what << ": " << model.outcomes[0] << " added, " << model.outcomes[1] << " directory full, "
-            << model.outcomes[2] << " not enough space\n";
+            << model.outcomes[2] << " not enough space, " << model.bootSectorTaken << " took the boot sector\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Flavours, ModelTest,
-                         testing::Values(Flavour{"SAM-DOS", kSamDos, "", 0}, Flavour{"MasterDOS", kMasterDos, "", 0},
-                                         Flavour{"MasterDOS with 2 extra tracks", kMasterDos, "TWO", 2},
-                                         Flavour{"MasterDOS with 12 extra tracks", kMasterDos, "TWELVE", 12},
-                                         Flavour{"B-DOS", kBDos, "SIXTEEN CHARS 16", 0}),
-                         [](const testing::TestParamInfo<Flavour>& info) {
-                           std::string name;
-                           for (const char* c = info.param.what; *c; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Flavours, ModelTest,
+    testing::Values(Flavour{"SAM-DOS", kSamDos, "", 0, false}, Flavour{"MasterDOS", kMasterDos, "", 0, false},
+                    Flavour{"MasterDOS with 2 extra tracks", kMasterDos, "TWO", 2, false},
+                    Flavour{"MasterDOS with 12 extra tracks", kMasterDos, "TWELVE", 12, false},
+                    Flavour{"MasterDOS with 1 extra track and a boot file", kMasterDos, "BOOTABLE", 1, true},
+                    Flavour{"B-DOS", kBDos, "SIXTEEN CHARS 16", 0, false}),
+    [](const testing::TestParamInfo<Flavour>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
 
 }  // namespace
 }  // namespace pk

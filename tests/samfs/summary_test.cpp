@@ -6,6 +6,7 @@
 
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
+#include "samfs/newimage.h"
 #include "support/imagebuilder.h"
 
 namespace pk {
@@ -64,14 +65,14 @@ TEST(UpdateStatusBar, NewDisksOfEachFlavour) {
 TEST(UpdateStatusBar, CountsFilesCorruptionAndFreeSpace) {
   Document doc;
   test::NewImage(doc, kMasterDos, "BIG");
-  EntryAt(doc, 0)[entry::kExtraDirTracks] = 2;  // 120 slots: 60 sectors of directory
+  EntryAt(doc, 0)[entry::kExtraDirTracks] = 2;  // 118 slots count as 59 sectors of directory
   test::PokeEntry(doc, 0, 0x13, "ONE", 100, {6, 1});
   test::PokeLink(doc, {6, 1}, {6, 1});
   ScanDirectory(doc);
   auto texts = UpdateStatusBar(doc);
   EXPECT_EQ(texts[2], "1 Files");
   EXPECT_EQ(texts[3], "0 Corrupted files");
-  EXPECT_EQ(texts[4], "720.0 K free");  // 1,600 - 100 - 60 = 1,440 sectors
+  EXPECT_EQ(texts[4], "720.5 K free");  // 1,600 - 100 - 59 = 1,441 sectors
 
   test::PokeEntry(doc, 1, 0x13, "TWO", 65535, {0, 0});
   test::PokeEntry(doc, 2, 0x13, "THREE", 65535, {0, 0});
@@ -79,7 +80,7 @@ TEST(UpdateStatusBar, CountsFilesCorruptionAndFreeSpace) {
   texts = UpdateStatusBar(doc);
   EXPECT_EQ(texts[2], "3 Files");
   EXPECT_EQ(texts[3], "2 Corrupted files");
-  EXPECT_EQ(texts[4], FreeSpaceText(1600 - 100 - 2 * 65535 - 60));
+  EXPECT_EQ(texts[4], FreeSpaceText(1600 - 100 - 2 * 65535 - 59));
 }
 
 TEST(UpdateStatusBar, DiskNameIsRawBytesAndPanelStopsAtZero) {
@@ -93,23 +94,62 @@ TEST(UpdateStatusBar, DiskNameIsRawBytesAndPanelStopsAtZero) {
   EXPECT_EQ(doc.DiskName.size(), 16u);
 }
 
-TEST(ChangeDiskName, NamingSamDosMakesMasterDosAndWritesOnlyTheName) {
+// A SAM-DOS disk has no extra directory tracks: naming it also clears byte 255, so that a stray
+// value there cannot turn data tracks into directory at the next scan.
+TEST(ChangeDiskName, NamingSamDosMakesMasterDosWithoutExtraTracks) {
   Document doc;
   test::NewImage(doc, kSamDos);
   EntryAt(doc, 0)[entry::kExtraDirTracks] = 3;
   ScanDirectory(doc);
   const auto before = test::Snapshot(doc);
-  ChangeDiskName(doc, "DISK1");
+  EXPECT_EQ(ChangeDiskName(doc, "DISK1"), "");
   EXPECT_EQ(doc.DosFormat, kMasterDos);
-  EXPECT_EQ(doc.DirEntryCount, 80);  // kept until the next scan
+  EXPECT_EQ(doc.DirEntryCount, 80);
   EXPECT_TRUE(doc.ImageModified);
   EXPECT_EQ(doc.DiskName, "DISK1     ");
   EXPECT_EQ(std::memcmp(EntryAt(doc, 0) + 210, "DISK1     ", 10), 0);
-  for (long at : test::ChangedOffsets(before, doc)) EXPECT_TRUE(at >= 210 && at <= 219) << at;
-  EXPECT_EQ(EntryAt(doc, 0)[entry::kExtraDirTracks], 3);
+  for (long at : test::ChangedOffsets(before, doc)) EXPECT_TRUE((at >= 210 && at <= 219) || at == 255) << at;
+  EXPECT_EQ(EntryAt(doc, 0)[entry::kExtraDirTracks], 0);
   EXPECT_EQ(UpdateStatusBar(doc)[0], "MasterDOS format");
+  EXPECT_EQ(DirectoryStateMismatch(doc, true), "");
   ScanDirectory(doc);
-  EXPECT_EQ(doc.DirEntryCount, 140);
+  EXPECT_EQ(doc.DirEntryCount, 80);
+}
+
+// A name whose first byte marks a SAM-DOS disk would not survive the next reading of the disk.
+TEST(ChangeDiskName, RefusesAFirstCharacterThatMarksSamDos) {
+  struct Case {
+    int dosFormat;
+    std::string typed;
+    bool refused;
+  };
+  const std::string ff = "\xFF";
+  const Case cases[] = {
+      {kSamDos, ff + "ABC", true}, {kMasterDos, ff, true},        {kMasterDos, std::string("\0X", 2), true},
+      {kBDos, ff + "ABC", false},  {kMasterDos, "A" + ff, false}, {kMasterDos, "", false},
+      {kSamDos, "\xFE", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dosFormat << " " << c.typed);
+    EXPECT_EQ(DiskNameProblem(c.dosFormat, c.typed).empty(), !c.refused);
+    Document doc;
+    test::NewImage(doc, c.dosFormat, c.dosFormat == kSamDos ? "" : "OLD");
+    ScanDirectory(doc);
+    const auto before = test::Snapshot(doc);
+    const std::string problem = ChangeDiskName(doc, c.typed);
+    EXPECT_EQ(problem, DiskNameProblem(c.dosFormat, c.typed));
+    if (c.refused) {
+      EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
+      EXPECT_EQ(doc.DosFormat, c.dosFormat);
+      EXPECT_FALSE(doc.ImageModified);
+      EXPECT_THROW(WriteNewImage(doc.DiskImage, c.dosFormat == kSamDos ? kMasterDos : c.dosFormat, c.typed),
+                   std::invalid_argument);
+    } else {
+      EXPECT_TRUE(doc.ImageModified);
+      EXPECT_EQ(DirectoryStateMismatch(doc, true), "");
+    }
+  }
+  EXPECT_EQ(DiskNameProblem(kMasterDos, "\xFF"), "A disk name cannot begin with \xFF: it marks a SAM-DOS disk.");
 }
 
 struct NameCase {

@@ -1,5 +1,8 @@
 #pragma once
 
+// The real disk images of tests/fixtures as loaded documents.
+
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -7,18 +10,20 @@
 #include "samfs/directory.h"
 #include "samfs/document.h"
 #include "support/fixtures.h"
-#include "support/tempdir.h"
 
 namespace pk::test {
 
-// Loads a raw fixture image (".mgt": the same layout as a .dsk file) into the document through a
-// temporary .dsk copy, as a user's load would, and scans its directory.
+// Loads the fixture (by its name without ".gz", e.g. "screens.mgt") into the document as a file of
+// that name loads, and scans its directory. Throws when the image is not accepted.
 inline std::vector<ListingRow> LoadFixtureImage(Document& doc, const std::string& name) {
-  TempDir dir;
-  const std::string path = dir.file("fixture.dsk");
-  WriteFile(path, FixtureBytes(name));
-  doc.OpenFileName = path;
-  if (!LoadDiskImage(doc)) throw std::runtime_error("fixture " + name + " was not accepted");
+  const std::vector<std::uint8_t> bytes = FixtureBytes(name);
+  const LoadOutcome outcome = DecodeImageFile(name, bytes, doc.DiskImage);
+  if (!outcome) throw std::runtime_error("fixture " + name + " was not accepted: " + outcome.problem);
+  doc.ImageLoaded = true;
+  doc.ImageModified = false;
+  doc.ImageUntitled = false;
+  doc.ImageFileName = name;
+  doc.OpenFileName = name;
   return ScanDirectory(doc);
 }
 

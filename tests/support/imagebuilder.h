@@ -119,15 +119,14 @@ inline std::vector<std::uint8_t> Pattern(std::size_t length, std::uint32_t seed 
   return out;
 }
 
-// A MasterDOS directory that fills the whole image (byte 255 = 156: 3,200 slots), every slot a
-// SAM CODE entry claiming `sectorCount` sectors from its own first data sector. Every data sector
-// links to the next in map order; the last links back to the first when `loop`, else to (0, 0).
-// With 65,535 sectors and a loop, each chain runs round all 1,560 data sectors for ever.
+// The largest MasterDOS directory (byte 255 = 35: 39 tracks, 778 slots), every slot a SAM CODE
+// entry claiming `sectorCount` sectors from data sector (map bit) slot on. Every data sector links
+// to the next in map order; the last links back to the first when `loop`, else to (0, 0). With
+// 65,535 sectors and a loop, each chain runs round all 1,560 data sectors for ever.
 inline void FullMasterDosDirectory(Document& doc, unsigned sectorCount, bool loop = true) {
   ZeroImage(doc);
   for (int slot = 0; slot < entry::kMaxSlots; ++slot) {
-    PokeEntry(doc, slot, 0x13, "F" + std::to_string(slot), sectorCount,
-              entry::MapSectorAddress(slot % entry::kDataSectors));
+    PokeEntry(doc, slot, 0x13, "F" + std::to_string(slot), sectorCount, entry::MapSectorAddress(slot));
     entry::At(doc, slot)[entry::kExecPage] = 0xFF;
   }
   for (int k = 0; k < entry::kDataSectors; ++k) {
@@ -136,7 +135,7 @@ inline void FullMasterDosDirectory(Document& doc, unsigned sectorCount, bool loo
              last && !loop ? SectorAddress{0, 0} : entry::MapSectorAddress((k + 1) % entry::kDataSectors));
   }
   entry::At(doc, 0)[entry::kDiskNameHead] = '*';
-  entry::At(doc, 0)[entry::kExtraDirTracks] = 156;
+  entry::At(doc, 0)[entry::kExtraDirTracks] = entry::kMaxExtraDirTracks;
 }
 
 // A copy of the image bytes, and the offsets at which the document's image now differs from it.

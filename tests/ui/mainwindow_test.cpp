@@ -359,6 +359,16 @@ class MainWindowTest : public QObject {
                                    << "/d/a.b/disk" << 1;
     QTest::newRow("other extension") << "/d/x.img"
                                      << "/d/x" << 1;
+    QTest::newRow("mgt") << "/d/x.MGT"
+                         << "/d/x" << 2;
+    QTest::newRow("compressed dsk") << "/d/x.dsk.gz"
+                                    << "/d/x" << 3;
+    QTest::newRow("compressed sad") << "/d/x.sad.gz"
+                                    << "/d/x" << 4;
+    QTest::newRow("compressed mgt") << "/d/x.mgt.GZ"
+                                    << "/d/x" << 5;
+    QTest::newRow("compressed, no container") << "/d/x.gz"
+                                              << "/d/x" << 4;
   }
   void saveDialogProposal() {
     QFETCH(QString, imageFileName);
@@ -372,8 +382,10 @@ class MainWindowTest : public QObject {
     const FileDialogSpec& spec = h.dialogs.fileDialogs[0];
     QCOMPARE(spec.title, QStringLiteral("Save diskimage as ..."));
     QCOMPARE(spec.mode, FileDialogSpec::Mode::Save);
-    QCOMPARE(spec.filters, (QStringList{"DSK diskimage (*.dsk)", "SAD diskimage (*.sad)"}));
-    QCOMPARE(spec.typeSuffixes, (QStringList{"dsk", "sad"}));
+    QCOMPARE(spec.filters, (QStringList{"DSK diskimage (*.dsk)", "SAD diskimage (*.sad)", "MGT diskimage (*.mgt)",
+                                        "Compressed DSK diskimage (*.dsk.gz)", "Compressed SAD diskimage (*.sad.gz)",
+                                        "Compressed MGT diskimage (*.mgt.gz)"}));
+    QCOMPARE(spec.typeSuffixes, (QStringList{"dsk", "sad", "mgt", "dsk.gz", "sad.gz", "mgt.gz"}));
     QVERIFY(spec.confirmOverwrite);
     QCOMPARE(spec.proposed, proposed);
     QCOMPARE(spec.selectedFilter, type);
@@ -389,6 +401,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("sad") << "Untitled" << 1 << "Untitled.sad";
     QTest::newRow("has one") << "disk.old" << 1 << "disk.old";
     QTest::newRow("dotted folder") << "a.b/disk" << 1 << "a.b/disk.sad";
+    QTest::newRow("mgt") << "Untitled" << 2 << "Untitled.mgt";
+    QTest::newRow("compressed mgt") << "Untitled" << 5 << "Untitled.mgt.gz";
   }
   void realSaveDialogAppendsTheSelectedTypesExtension() {
     QFETCH(QString, typed);
@@ -400,8 +414,14 @@ class MainWindowTest : public QObject {
     FileDialogSpec spec;
     spec.mode = FileDialogSpec::Mode::Save;
     spec.title = QStringLiteral("Save diskimage as ...");
-    spec.filters = {QStringLiteral("DSK diskimage (*.dsk)"), QStringLiteral("SAD diskimage (*.sad)")};
-    spec.typeSuffixes = {QStringLiteral("dsk"), QStringLiteral("sad")};
+    spec.filters = {QStringLiteral("DSK diskimage (*.dsk)"),
+                    QStringLiteral("SAD diskimage (*.sad)"),
+                    QStringLiteral("MGT diskimage (*.mgt)"),
+                    QStringLiteral("Compressed DSK diskimage (*.dsk.gz)"),
+                    QStringLiteral("Compressed SAD diskimage (*.sad.gz)"),
+                    QStringLiteral("Compressed MGT diskimage (*.mgt.gz)")};
+    spec.typeSuffixes = {QStringLiteral("dsk"),    QStringLiteral("sad"),    QStringLiteral("mgt"),
+                         QStringLiteral("dsk.gz"), QStringLiteral("sad.gz"), QStringLiteral("mgt.gz")};
     spec.selectedFilter = 0;
     spec.confirmOverwrite = true;
     spec.proposed = root + QStringLiteral("/Untitled");

@@ -1,0 +1,173 @@
+// The command-line tool on the real disks of tests/fixtures and on images as they circulate:
+// MGT, gzip-compressed and CPC DSK files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "image/imagefile.h"
+#include "samfs/document.h"
+#include "support/cpcdskbuilder.h"
+#include "support/fixtures.h"
+#include "support/imagebuilder.h"
+#include "support/process.h"
+#include "support/tempdir.h"
+
+namespace pk {
+namespace {
+
+using test::FixturePath;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+test::ProcessResult Cli(const std::vector<std::string>& args) {
+  return test::RunProcess(PLATTERKIN_CLI, args);
+}
+
+// The listing without its first line (the image's path).
+std::string ListingOf(const std::string& out) {
+  return out.substr(out.find('\n') + 1);
+}
+
+TEST(CliRealDisks, ListsEveryStoredFixture) {
+  struct Case {
+    const char* stored;
+    const char* status;
+    const char* firstRow;
+  };
+  const Case cases[] = {
+      {"masterdos-extended-dir.mgt.gz",
+       "MasterDOS format | Disk has no name | 98 Files | 0 Corrupted files | 726.5 K free",
+       " 1 1          0.5K Code      32768,0"},
+      {"samdos-ff-name.mgt.gz", "SAM-DOS format | Disk has no name | 1 Files | 0 Corrupted files | 770.0 K free",
+       "1 F9 to LOAD 10.0K Code      491529,10000"},
+      {"screens.sad.gz", "SAM-DOS format | Disk has no name | 12 Files | 0 Corrupted files | 645.0 K free",
+       " 1 m1_sm1     7.0K  SCREEN$      Mode 1 screen"},
+      {"screens-edsk.dsk.gz", "SAM-DOS format | Disk has no name | 12 Files | 0 Corrupted files | 645.0 K free",
+       " 1 m1_sm1     7.0K  SCREEN$      Mode 1 screen"},
+      {"screens.mgt.gz", "SAM-DOS format | Disk has no name | 12 Files | 0 Corrupted files | 645.0 K free",
+       " 1 m1_sm1     7.0K  SCREEN$      Mode 1 screen"},
+      {"basic-program.mgt.gz", "SAM-DOS format | Disk has no name | 1 Files | 0 Corrupted files | 779.0 K free",
+       "1 basic      1.0K Basic"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const auto r = Cli({"ls", FixturePath(c.stored)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string listing = ListingOf(r.out);
+    EXPECT_EQ(listing.substr(0, listing.find('\n')), c.status);
+    EXPECT_NE(r.out.find(std::string("\n") + c.firstRow + "\n"), std::string::npos) << r.out;
+  }
+}
+
+TEST(CliRealDisks, MasterDosExtendedDirectoryInJsonAndCheck) {
+  const std::string image = FixturePath("masterdos-extended-dir.mgt.gz");
+  auto r = Cli({"ls", "--json", image});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"container\":\"MGT\",\"compressed\":true,\"dosFormat\":1,"), std::string::npos);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '{'), 1 + 98);
+  EXPECT_NE(r.out.find("{\"slot\":80,\"number\":\"81\",\"name\":\"81        \""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("{\"slot\":97,\"number\":\"98\",\"name\":\"98        \""), std::string::npos) << r.out;
+
+  r = Cli({"check", image});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, image + ": no damage found\n");
+}
+
+TEST(CliRealDisks, ConvertTurnsEachFormIntoEveryOther) {
+  TempDir dir;
+  const std::string reference = ListingOf(Cli({"ls", FixturePath("screens.sad.gz")}).out);
+  const auto m4 = Cli({"get", FixturePath("screens.sad.gz"), "m4_sm1", "-"}).out;
+  ASSERT_FALSE(m4.empty());
+  const std::string inputs[] = {FixturePath("screens-edsk.dsk.gz"), FixturePath("screens.mgt.gz"),
+                                FixturePath("screens.sad.gz")};
+  const char* outputs[] = {"x.dsk", "x.mgt", "x.sad", "x.dsk.gz", "x.mgt.gz", "x.sad.gz"};
+  for (const std::string& in : inputs) {
+    for (const char* out : outputs) {
+      SCOPED_TRACE(in + " -> " + out);
+      const auto r = Cli({"convert", "--force", in, dir.file(out)});
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(ListingOf(Cli({"ls", dir.file(out)}).out), reference);
+      EXPECT_EQ(Cli({"get", dir.file(out), "m4_sm1", "-"}).out, m4);
+    }
+  }
+  EXPECT_EQ(ReadFile(dir.file("x.dsk")).size(), static_cast<std::size_t>(kDskFileSize));
+  EXPECT_EQ(ReadFile(dir.file("x.mgt")), ReadFile(dir.file("x.dsk")));
+  EXPECT_EQ(ReadFile(dir.file("x.sad")).size(), static_cast<std::size_t>(kSadFileSize));
+  for (const char* out : {"x.dsk.gz", "x.mgt.gz", "x.sad.gz"}) {
+    const auto bytes = ReadFile(dir.file(out));
+    EXPECT_LT(bytes.size(), 100'000u) << out;
+    EXPECT_EQ(bytes[0], 0x1F) << out;
+    EXPECT_EQ(bytes[1], 0x8B) << out;
+  }
+  const auto json = Cli({"ls", "--json", dir.file("x.sad.gz")}).out;
+  EXPECT_NE(json.find("\"container\":\"SAD\",\"compressed\":true,"), std::string::npos) << json;
+}
+
+TEST(CliRealDisks, ChangesKeepTheFormOfACompressedImage) {
+  TempDir dir;
+  const std::string image = dir.file("screens.mgt.gz");
+  WriteFile(image, ReadFile(FixturePath("screens.mgt.gz")));
+  WriteFile(dir.file("new.bin"), test::Pattern(3000));
+  ASSERT_EQ(Cli({"put", image, dir.file("new.bin")}).status, 0);
+  const auto bytes = ReadFile(image);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes[0], 0x1F);
+  EXPECT_EQ(bytes[1], 0x8B);
+  const auto r = Cli({"get", image, "new.bin", "-"});
+  EXPECT_EQ(std::vector<std::uint8_t>(r.out.begin(), r.out.end()), test::Pattern(3000));
+}
+
+TEST(CliRealDisks, UnsupportedAndDamagedFilesSayWhatIsWrong) {
+  TempDir dir;
+  const std::vector<std::uint8_t> image(kImageSize, 0);
+  test::CpcDskSpec nine;
+  nine.edit = [](int c, int s, std::vector<test::CpcSector>& sectors, bool&) {
+    if (c == 12 && s == 1) sectors.pop_back();
+  };
+  WriteFile(dir.file("nine.dsk"), test::BuildCpcDsk(image, nine));
+  auto damaged = ReadFile(FixturePath("screens.mgt.gz"));
+  damaged[damaged.size() / 2] ^= 0xFF;
+  WriteFile(dir.file("damaged.mgt.gz"), damaged);
+  const std::pair<std::string, std::string> cases[] = {
+      {dir.file("nine.dsk"), ": Invalid diskimage: unsupported DSK: track 12 side 1 has 9 sectors\n"},
+      {dir.file("damaged.mgt.gz"), ": Invalid diskimage: the compressed data is damaged\n"},
+  };
+  for (const auto& [path, message] : cases) {
+    const auto r = Cli({"ls", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "platterkin-cli: " + path + message);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(CliRealDisks, DiskNamesThatWouldMarkSamDosAreRefused) {
+  TempDir dir;
+  const std::string image = dir.file("disk.dsk");
+  ASSERT_EQ(Cli({"new", image}).status, 0);
+  const auto before = ReadFile(image);
+  auto r = Cli({"label", image, "\xC3\xBFNAME"});  // "ÿNAME"
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("A disk name cannot begin with \xC3\xBF: it marks a SAM-DOS disk."), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(image), before);
+  r = Cli({"new", dir.file("named.dsk"), "--format", "masterdos", "--name", "\xC3\xBF"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("named.dsk")));
+  // B-DOS tells its flavour by its signature: the name may begin so.
+  EXPECT_EQ(Cli({"new", dir.file("bdos.dsk"), "--format", "bdos", "--name", "\xC3\xBFNAME"}).status, 0);
+
+  // Naming a SAM-DOS disk whose byte 255 holds a stray value keeps its 80 slots.
+  auto bytes = ReadFile(image);
+  bytes[255] = 4;
+  WriteFile(image, bytes);
+  ASSERT_EQ(Cli({"label", image, "NAMED"}).status, 0);
+  EXPECT_EQ(ReadFile(image)[255], 0);
+  r = Cli({"ls", image});
+  EXPECT_NE(r.out.find("MasterDOS format | Disk name: NAMED      | 0 Files | 0 Corrupted files | 780.0 K free"),
+            std::string::npos)
+      << r.out;
+}
+
+}  // namespace
+}  // namespace pk
