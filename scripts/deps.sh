@@ -11,6 +11,9 @@ packages=(
   # The options on a freedesktop.org desktop, and the tools that check what they write
   xdg-utils xdg-user-dirs shared-mime-info desktop-file-utils libglib2.0-bin libfile-mimeinfo-perl
   qemu-system-x86 linux-image-amd64 busybox-static cpio
+  # The Windows build and its tests under Wine
+  g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest wine64
+  librsvg2-bin imagemagick
 )
 
 missing=()

@@ -18,6 +18,9 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
 
+echo "== Windows build (MinGW-w64) and its tests under Wine"
+./scripts/test-windows.sh
+
 # A short bounded fuzz run; a longer one is ./scripts/fuzz.sh SECONDS (see that script).
 echo "== fuzz the image parser and file operations (clang, libFuzzer)"
 ./scripts/fuzz.sh 25 fresh

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -109,10 +110,16 @@ int FindRow(const std::vector<ListingRow>& rows, const std::string& file, const 
 std::string DiskText(const std::string& typed, std::size_t maxLength, const char* what);
 
 // A PC file name for a SAM name: no separators or control characters, never "." or "..",
-// trailing blanks dropped; UTF-8.
+// trailing blanks dropped, nothing the host's file system reads as more than a plain file name
+// (HostFileName); UTF-8.
 std::string PcNameFor(const std::string& samName);
 
 bool PathExists(const std::string& path);  // also true for a dangling symbolic link
+
+// Paths are UTF-8 text on every system (on Windows the program's manifest makes the system's "A"
+// functions read UTF-8 too); std::filesystem is told so, as it reads plain strings otherwise there.
+std::filesystem::path FsPath(const std::string& utf8);
+std::string PathText(const std::filesystem::path& path);
 
 // Appends the text as a JSON string with every control character (C0, DEL, C1) escaped: UTF-8
 // text as it is, 8-bit disk text turned into UTF-8.

@@ -34,8 +34,10 @@ Command FdreadCommand() {
           "Usage: platterkin-cli fdread [--device DEV] [--force] IMAGE\n"
           "Reads the whole SAM floppy in the drive into IMAGE: DSK when IMAGE ends in .dsk, SAD\n"
           "otherwise. IMAGE is written only when every track was read.\n"
-          "  --device  the drive: a floppy device such as /dev/fd0, or an 819,200-byte file in DSK\n"
-          "            order standing in for one (default: $PLATTERKIN_FLOPPY, else /dev/fd0)\n"
+          "  --device  the drive: a floppy device such as " PLATTERKIN_DEFAULT_FLOPPY
+          ", or an 819,200-byte file in DSK\n"
+          "            order standing in for one (default: $PLATTERKIN_FLOPPY, else " PLATTERKIN_DEFAULT_FLOPPY
+          ")\n"
           "  --force   replace IMAGE if it exists\n",
           {{"--force"}, {"--device"}},
           Run};

@@ -30,8 +30,9 @@ Command FdwriteCommand() {
           "Writes the image IMAGE (.dsk or .sad) onto the floppy in the drive, every sector of it.\n"
           "The floppy is overwritten without a question; a failure stops the write at the sector\n"
           "it names, with the disk written up to there.\n"
-          "  --device  the drive: a floppy device such as /dev/fd0, or an 819,200-byte file in DSK\n"
-          "            order standing in for one (default: $PLATTERKIN_FLOPPY, else /dev/fd0)\n",
+          "  --device  the drive: a floppy device such as " PLATTERKIN_DEFAULT_FLOPPY
+          ", or an 819,200-byte file in DSK\n"
+          "            order standing in for one (default: $PLATTERKIN_FLOPPY, else " PLATTERKIN_DEFAULT_FLOPPY ")\n",
           {{}, {"--device"}},
           Run};
 }

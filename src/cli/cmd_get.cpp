@@ -1,11 +1,10 @@
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "cli/cli.h"
 #include "host/pcfiles.h"
 #include "host/pcnames.h"
 #include "platform/fileerror.h"
+#include "platform/paths.h"
 #include "samfs/files.h"
 
 namespace pk::cli {
@@ -15,8 +14,8 @@ namespace {
 constexpr std::uint64_t kMostToWrite = 16ull * kImageSize;
 
 bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::error_code ec;
+  return std::filesystem::is_directory(FsPath(path), ec);
 }
 
 void WriteToStdout(const std::vector<std::uint8_t>& bytes) {
@@ -37,7 +36,7 @@ int GetAll(const Args& args) {
   std::vector<std::string> targets;
   std::vector<std::string> existing;
   for (const std::string& name : UniquePcNames(samNames)) {
-    std::string target = (std::filesystem::path(dir) / name).string();
+    std::string target = PathText(FsPath(dir) / FsPath(name));
     if (PathExists(target)) existing.push_back(target);
     targets.push_back(std::move(target));
   }
@@ -56,7 +55,7 @@ int GetAll(const Args& args) {
            " times the image's size; the directory is likely damaged (use --force to write them all)");
 
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  std::filesystem::create_directories(FsPath(dir), ec);
   if (ec) throw FileError("create the folder", dir, ec);
   for (std::size_t i = 0; i < rows.size(); ++i) ExtractToPcFile(doc, rows[i].slot, targets[i]);
   return kExitOk;
@@ -79,7 +78,7 @@ int Run(const Args& args) {
       return kExitOk;
     }
     if (IsDirectory(dest)) {
-      dest = (std::filesystem::path(dest) / PcNameFor(row.name)).string();
+      dest = PathText(FsPath(dest) / FsPath(PcNameFor(row.name)));
       mayReplace = args.has("--force");
     }
   } else {

@@ -1,13 +1,13 @@
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <new>
 
 #include "cli/cli.h"
 #include "image/imagefile.h"
 #include "platform/fileerror.h"
+#include "platform/paths.h"
 #include "samfs/directory.h"
 #include "samfs/text.h"
 
@@ -170,12 +170,22 @@ std::string DiskText(const std::string& typed, std::size_t maxLength, const char
 }
 
 std::string PcNameFor(const std::string& samName) {
-  return Latin1ToUtf8(PcFileNameFor(samName));
+  return HostFileName(Latin1ToUtf8(PcFileNameFor(samName)));
 }
 
 bool PathExists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(FsPath(path), ec);
+  return !ec && status.type() != std::filesystem::file_type::not_found;
+}
+
+std::filesystem::path FsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 namespace {

@@ -7,7 +7,8 @@
 
 namespace pk::cli {
 
-// The floppy device of fdread and fdwrite: --device, else $PLATTERKIN_FLOPPY, else /dev/fd0.
+// The floppy device of fdread and fdwrite: --device, else $PLATTERKIN_FLOPPY, else the system's
+// own drive (kDefaultFloppyDevice).
 std::string FloppyDeviceFor(const Args& args);
 
 // Shows a floppy transfer's progress on standard error while that is a terminal: a bar and the

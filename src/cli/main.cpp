@@ -1,4 +1,9 @@
 // platterkin-cli: the desktop program's operations on SAM disk images, from a shell.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -71,6 +76,12 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   pk::ProtectFileWritesFromSignals();
+#ifdef _WIN32
+  // File contents go out byte for byte ("get IMAGE FILE -"), and listings and messages end their
+  // lines as on every other system, so neither stream translates line ends.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   int status = pk::cli::Run(argc, argv);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::perror("platterkin-cli: standard output");

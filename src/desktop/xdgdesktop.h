@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "desktop/desktopsystem.h"
 #include "desktop/mimepackage.h"
@@ -64,7 +65,7 @@ class XdgRegistry : public Registry {
   void Write(Slot slot, std::string_view value);
   bool Delete(Slot slot);
   std::string ExtensionValue(std::string_view glob) const;
-  void SetGlob(std::string_view glob, bool present);
+  void SetGlobs(const std::vector<std::string_view>& globs, bool present);
   void WritePackage(const MimePackage& package);
 
   const XdgLayout& m_layout;

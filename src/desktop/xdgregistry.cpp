@@ -50,6 +50,13 @@ std::string_view GlobOf(Slot slot) {
   return slot == Slot::Dsk ? "*.dsk" : "*.sad";
 }
 
+// The globs a checked box gives our type: .mgt files hold the raw layout of .dsk ones, so they go
+// with the DSK box. The first glob is the one whose owner the dialog shows.
+std::vector<std::string_view> GlobsOf(Slot slot) {
+  if (slot == Slot::Dsk) return {"*.dsk", "*.mgt"};
+  return {GlobOf(slot)};
+}
+
 bool RemovePath(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
@@ -209,17 +216,22 @@ void XdgRegistry::WritePackage(const MimePackage& package) {
   m_changes.mimeDatabase = true;
 }
 
-void XdgRegistry::SetGlob(std::string_view glob, bool present) {
+void XdgRegistry::SetGlobs(const std::vector<std::string_view>& globs, bool present) {
   const std::optional<std::string> text = ReadTextFile(m_layout.MimePackagePath());
   MimePackage package = text ? ParseMimePackage(*text) : MimePackage{};
-  const auto found = std::ranges::find(package.globs, glob);
-  if (present == (found != package.globs.end())) return;
-  if (present) {
-    package.globs.emplace_back(glob);
-    std::ranges::sort(package.globs);
-  } else {
-    package.globs.erase(found);
+  bool changed = false;
+  for (std::string_view glob : globs) {
+    const auto found = std::ranges::find(package.globs, glob);
+    if (present == (found != package.globs.end())) continue;
+    if (present) {
+      package.globs.emplace_back(glob);
+    } else {
+      package.globs.erase(found);
+    }
+    changed = true;
   }
+  if (!changed) return;
+  std::ranges::sort(package.globs);
   WritePackage(package);
 }
 
@@ -230,7 +242,7 @@ void XdgRegistry::Write(Slot slot, std::string_view value) {
       if (value != kDocumentType) {
         throw RegistryError(m_openPath, "", "This desktop can give the extension only to \"diskimage\".");
       }
-      SetGlob(GlobOf(slot), true);
+      SetGlobs(GlobsOf(slot), true);
       return;
     case Slot::Type: {
       const std::optional<std::string> text = ReadTextFile(m_layout.MimePackagePath());
@@ -274,7 +286,7 @@ bool XdgRegistry::Delete(Slot slot) {
   switch (slot) {
     case Slot::Dsk:
     case Slot::Sad:
-      SetGlob(GlobOf(slot), false);  // another program's glob is none of ours
+      SetGlobs(GlobsOf(slot), false);  // another program's glob is none of ours
       return true;
     case Slot::Type: {
       const std::optional<std::string> text = ReadTextFile(m_layout.MimePackagePath());

@@ -11,10 +11,10 @@ namespace pk {
 
 namespace {
 
-#if !defined(__linux__) && !defined(_WIN32)
-// A system whose raw floppy access this program does not know.
+// A drive this program cannot reach; every request fails with the reason given.
 class NoFloppyChannel : public FloppyChannel {
  public:
+  explicit NoFloppyChannel(std::string reason) : m_reason(std::move(reason)) {}
   bool SetMediaType(std::uint8_t, std::uint8_t, std::uint8_t) override { return false; }
   bool ReadSectors(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t*, std::uint8_t, std::uint8_t) override {
     return false;
@@ -23,17 +23,21 @@ class NoFloppyChannel : public FloppyChannel {
                     std::uint8_t) override {
     return false;
   }
-  std::string FailureReason() const override { return "No floppy drive access on this system"; }
+  std::string FailureReason() const override { return m_reason; }
+
+ private:
+  std::string m_reason;
 };
-#endif
 
 std::unique_ptr<FloppyChannel> SystemChannel([[maybe_unused]] const std::string& device) {
 #if defined(__linux__)
   return std::make_unique<LinuxFloppyChannel>(device);
 #elif defined(_WIN32)
-  return OpenVwin32Channel();
+  // VWIN32 reaches drive A: only; any other name is a mistyped image file more likely than not.
+  if (device.size() == 2 && (device[0] == 'A' || device[0] == 'a') && device[1] == ':') return OpenVwin32Channel();
+  return std::make_unique<NoFloppyChannel>(device + " is neither drive A: nor an image file");
 #else
-  return std::make_unique<NoFloppyChannel>();
+  return std::make_unique<NoFloppyChannel>("No floppy drive access on this system");
 #endif
 }
 

@@ -7,11 +7,19 @@
 
 namespace pk {
 
-inline constexpr const char* kDefaultFloppyDevice = "/dev/fd0";
+// The system's own drive when none is named: drive A: through the VWIN32 channel on Windows, the
+// Linux floppy driver's first drive elsewhere. (A macro too, so that help texts can spell it.)
+#ifdef _WIN32
+#define PLATTERKIN_DEFAULT_FLOPPY "A:"
+#else
+#define PLATTERKIN_DEFAULT_FLOPPY "/dev/fd0"
+#endif
+inline constexpr const char* kDefaultFloppyDevice = PLATTERKIN_DEFAULT_FLOPPY;
 inline constexpr const char* kFloppyEnvironmentVariable = "PLATTERKIN_FLOPPY";
 
 // The device that floppy transfers use: `given` (from the command line) when not empty, else
-// `environment` (the value of PLATTERKIN_FLOPPY, may be null) when not empty, else /dev/fd0.
+// `environment` (the value of PLATTERKIN_FLOPPY, may be null) when not empty, else
+// kDefaultFloppyDevice.
 std::string FloppyDevicePath(const std::string& given, const char* environment);
 // The same, reading PLATTERKIN_FLOPPY from this process's environment.
 std::string FloppyDevicePath(const std::string& given = {});
@@ -19,7 +27,8 @@ std::string FloppyDevicePath(const std::string& given = {});
 // The drive that a device path names, kept for the run. At the start of each transfer it looks
 // at the path again: a regular file is an image-file drive; anything else is the system's own
 // floppy drive (the Linux floppy driver's block device at that path; on Windows, drive A:
-// through VWIN32), which reports the system's error when the path names nothing usable.
+// through VWIN32, for which the path must be "A:"), which reports the system's error when the
+// path names nothing usable.
 class FloppyDrive {
  public:
   explicit FloppyDrive(std::string device);

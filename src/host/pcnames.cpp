@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/paths.h"
 #include "samfs/text.h"
 
 namespace pk {
@@ -21,20 +22,20 @@ std::string WithSuffix(const std::string& name, int n) {
 std::vector<std::string> UniquePcNames(const std::vector<std::string>& samNames) {
   std::vector<std::string> names;
   names.reserve(samNames.size());
-  std::unordered_set<std::string> taken;
+  std::unordered_set<std::string> taken;  // by HostNameKey: on Windows "Game" and "GAME" are one file
   // The next number to try for each name, so that a run of equal names never tries a number
   // twice: each failed try meets a name of the set, and each name is met at most once this way.
   std::unordered_map<std::string, int> next;
   for (const std::string& samName : samNames) {
-    const std::string base = Latin1ToUtf8(PcFileNameFor(samName));
+    const std::string base = HostFileName(Latin1ToUtf8(PcFileNameFor(samName)));
     std::string name = base;
-    if (taken.count(name)) {
-      int& n = next.try_emplace(base, 2).first->second;
+    if (taken.count(HostNameKey(name))) {
+      int& n = next.try_emplace(HostNameKey(base), 2).first->second;
       do {
         name = WithSuffix(base, n++);
-      } while (taken.count(name));
+      } while (taken.count(HostNameKey(name)));
     }
-    taken.insert(name);
+    taken.insert(HostNameKey(name));
     names.push_back(std::move(name));
   }
   return names;

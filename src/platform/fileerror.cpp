@@ -5,7 +5,9 @@
 namespace pk {
 
 namespace {
+// Windows' own descriptions end in a full stop and a line break.
 std::string WithFullStop(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   if (!text.empty() && text.back() != '.') text += '.';
   return text;
 }

@@ -1,10 +1,10 @@
 #include "platform/fileio.h"
 
+// The POSIX side; fileio_win32.cpp is the Windows one.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
-#ifndef _WIN32
 #include <sys/uio.h>
-#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,9 +14,11 @@
 
 #include "platform/fileerror.h"
 #include "platform/signals.h"
+#endif
 
 namespace pk {
 
+#ifndef _WIN32
 InputFile::InputFile(const std::string& path) : m_path(path) {
   m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (m_fd < 0) ThrowFileError("open", m_path);
@@ -59,10 +61,6 @@ void InputFile::read(std::span<std::uint8_t> out) {
 }
 
 void InputFile::readScattered(std::span<const std::span<std::uint8_t>> pieces) {
-#ifdef _WIN32
-  // No scattered reads here: one read per piece.
-  for (const auto& piece : pieces) read(piece);
-#else
   std::vector<struct iovec> vectors;
   vectors.reserve(pieces.size());
   for (const auto& piece : pieces) {
@@ -85,22 +83,12 @@ void InputFile::readScattered(std::span<const std::span<std::uint8_t>> pieces) {
       vectors[next].iov_len -= done;
     }
   }
-#endif
 }
 
 void InputFile::close() {
   int fd = m_fd;
   m_fd = -1;
   if (fd >= 0 && ::close(fd) != 0) ThrowFileError("close", m_path);
-}
-
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  InputFile file(path);
-  std::uint64_t length = file.size();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  file.read(bytes);
-  file.close();
-  return bytes;
 }
 
 std::vector<std::uint8_t> ReadFileUpTo(const std::string& path, std::size_t limit) {
@@ -348,6 +336,16 @@ void WriteFileAtomically(const std::string& path, std::span<const ConstBytes> pi
   if (::rename(temp.path().c_str(), target.c_str()) != 0) ThrowFileError("replace", path);
   temp.keep();
   if (replace == Replace::File) FlushFolder(FolderOf(target));
+}
+#endif
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+  InputFile file(path);
+  std::uint64_t length = file.size();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  file.read(bytes);
+  file.close();
+  return bytes;
 }
 
 }  // namespace pk

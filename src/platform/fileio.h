@@ -30,7 +30,11 @@ class InputFile {
 
  private:
   std::string m_path;
+#ifdef _WIN32
+  void* m_handle;  // a HANDLE, INVALID_HANDLE_VALUE once closed
+#else
   int m_fd = -1;
+#endif
 };
 
 // The whole content of a regular file.
@@ -61,6 +65,8 @@ enum class Replace {
 //   instead: its old bytes are first copied beside it and flushed, and are written back if the
 //   rewrite fails part-way, so that one whole version is on the disk at every moment.
 // - An existing FIFO or device is written into, never replaced.
+// - On Windows the replaced file's hidden and system attributes carry over, and a read-only file
+//   is refused, as Windows refuses it.
 void WriteFileAtomically(const std::string& path, std::span<const ConstBytes> pieces, Replace replace = Replace::File);
 inline void WriteFileAtomically(const std::string& path, ConstBytes content, Replace replace = Replace::File) {
   WriteFileAtomically(path, std::span<const ConstBytes>(&content, 1), replace);

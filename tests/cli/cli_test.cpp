@@ -2,10 +2,15 @@
 // the files it leaves.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 
 #include "image/imagefile.h"
+#include "platform/fileerror.h"
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
 #include "samfs/document.h"
@@ -24,6 +29,22 @@ using test::WriteFile;
 
 test::ProcessResult Cli(const std::vector<std::string>& args, const std::string& cwd = {}) {
   return RunProcess(PLATTERKIN_CLI, args, cwd);
+}
+
+// A path as JSON writes it (Windows paths hold backslashes).
+std::string JsonPath(const std::string& path) {
+  std::string out;
+  for (char c : path) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return out;
+}
+
+// What the system says of a missing file.
+std::string NoSuchFile() {
+#ifdef _WIN32
+  return FileError("open", "", std::error_code(ERROR_FILE_NOT_FOUND, std::system_category())).description();
+#else
+  return "No such file or directory.";
+#endif
 }
 
 const LocalTime kWhen{5, 3, 2024, 14, 7};
@@ -48,6 +69,9 @@ void Save(Document& doc, const std::string& path) {
 
 // A path that is not valid UTF-8 (a surrogate, an overlong form) reaches the JSON as the
 // Latin-1 reading of its bytes, so that every line stays valid JSON text.
+// File names as arbitrary bytes are a POSIX matter: Windows names are UTF-16, which reach the tool
+// as valid UTF-8 (its manifest asks for UTF-8).
+#ifndef _WIN32
 TEST(Cli, LsJsonImagePathIsAlwaysValidUtf8) {
   TempDir dir;
   Document doc;
@@ -65,6 +89,7 @@ TEST(Cli, LsJsonImagePathIsAlwaysValidUtf8) {
     EXPECT_EQ(r.out.rfind("{\"image\":\"" + dir.file(shown) + "\",", 0), 0u) << r.out;
   }
 }
+#endif
 
 TEST(Cli, LsJsonGivesTheWholeListing) {
   TempDir dir;
@@ -90,7 +115,7 @@ TEST(Cli, LsJsonGivesTheWholeListing) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::string expected =
-      "{\"image\":\"" + dir.file("games.dsk") +
+      "{\"image\":\"" + JsonPath(dir.file("games.dsk")) +
       "\",\"container\":\"DSK\",\"compressed\":false,\"dosFormat\":1,"
       "\"status\":[\"MasterDOS format\",\"Disk name: GAMES     \",\"2 Files\",\"1 Corrupted files\",\"777.5 K free\"],"
       "\"files\":["
@@ -201,6 +226,31 @@ TEST(Cli, GetAllMakesSafeNamesInsideTheFolder) {
   EXPECT_EQ(ReadFile(out + "/SAME"), std::vector<std::uint8_t>{3});
 }
 
+#ifdef _WIN32
+TEST(Cli, GetAllKeepsWindowsDevicesStreamsAndLetterCaseApart) {
+  TempDir dir;
+  Document doc;
+  test::NewImage(doc, kSamDos);
+  const char* names[] = {"CON", "nul.txt", "x:y", "Game", "GAME", "end.", "C:lost"};
+  for (int i = 0; i < 7; ++i) PokeFile(doc, i, 19, names[i], {4, static_cast<std::uint8_t>(i + 1)});
+  Save(doc, dir.file("devices.dsk"));
+  const std::string out = dir.file("out");
+
+  auto r = Cli({"get", "--all", dir.file("devices.dsk"), out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> made;
+  for (auto& e : std::filesystem::directory_iterator(out)) made.push_back(e.path().filename().string());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"C_lost", "GAME_2", "Game", "_CON", "_nul.txt", "end._", "x_y"}));
+  EXPECT_EQ(ReadFile(out + "\\Game"), std::vector<std::uint8_t>{3});
+  EXPECT_EQ(ReadFile(out + "\\GAME_2"), std::vector<std::uint8_t>{4});
+  // A single file by name goes into the current folder, not to a drive's.
+  r = Cli({"get", dir.file("devices.dsk"), "C:lost"}, dir.path().string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir.file("C_lost")), std::vector<std::uint8_t>{6});
+}
+#endif
+
 TEST(Cli, RefusalsAndErrorsGiveMessagesAndStatuses) {
   TempDir dir;
   WriteFile(dir.file("short.dsk"), std::vector<std::uint8_t>(1000));
@@ -217,9 +267,9 @@ TEST(Cli, RefusalsAndErrorsGiveMessagesAndStatuses) {
   };
   const Case cases[] = {
       {{"ls", dir.file("short.dsk")}, 1, dir.file("short.dsk") + ": Invalid diskimage"},
-      {{"ls", dir.file("none.dsk")}, 1, dir.file("none.dsk") + ": No such file or directory."},
+      {{"ls", dir.file("none.dsk")}, 1, dir.file("none.dsk") + ": " + NoSuchFile()},
       {{"get", dir.file("ok.dsk"), "NOPE"}, 1, "no file NOPE"},
-      {{"put", dir.file("ok.dsk"), dir.file("missing")}, 1, "No such file or directory."},
+      {{"put", dir.file("ok.dsk"), dir.file("missing")}, 1, NoSuchFile()},
       {{"ren", dir.file("ok.dsk"), "1", "ELEVEN CHARS"}, 2, "longer than 10"},
       {{"new", dir.file("ok.dsk")}, 1, "exists already"},
       {{"new", dir.file("x.dsk"), "--name", "N"}, 2, "SAM-DOS disk has no name"},

@@ -129,6 +129,7 @@ TEST_F(DesktopToolsTest, AfterOkTheDesktopOpensDiskImagesWithTheProgram) {
     UseDesktop(desktop);
     EXPECT_EQ(FileType("games.dsk"), "application/x-sam-diskimage");
     EXPECT_EQ(FileType("GAMES2.DSK"), "application/x-sam-diskimage");
+    EXPECT_EQ(FileType("games.mgt"), "application/x-sam-diskimage");  // the raw layout goes with DSK
     EXPECT_NE(FileType("games.sad"), "application/x-sam-diskimage");  // SAD unchecked
   }
   UseDesktop("");

@@ -73,6 +73,7 @@ TEST_F(XdgDesktopTest, OkWritesWhatTheDesktopReadsAndTheDialogShowsItAgain) {
   EXPECT_NE(package.find("<comment>SAM Coup\xC3\xA9 diskimage</comment>"), std::string::npos) << package;
   EXPECT_NE(package.find("<glob pattern=\"*.dsk\""), std::string::npos);
   EXPECT_NE(package.find("<glob pattern=\"*.sad\""), std::string::npos);
+  EXPECT_NE(package.find("<glob pattern=\"*.mgt\""), std::string::npos);
 
   const std::string entry = Text(layout.AssociationEntryPath());
   EXPECT_EQ(KeyFileValue(entry, "Desktop Entry", "Exec"), "\"/opt/sam tools/platterkin\" %f");

@@ -141,17 +141,19 @@ TEST(LinuxFloppyChannel, SetMediaTypeNeedsTheFloppyDriver) {
 }
 #endif
 
-TEST(FloppyDevice, TheGivenDeviceThenTheEnvironmentThenDevFd0) {
+TEST(FloppyDevice, TheGivenDeviceThenTheEnvironmentThenTheSystemsDrive) {
+#ifdef _WIN32
+  EXPECT_STREQ(kDefaultFloppyDevice, "A:");
+#else
+  EXPECT_STREQ(kDefaultFloppyDevice, "/dev/fd0");
+#endif
   const struct {
     const char* given;
     const char* environment;
     const char* expected;
   } cases[] = {
-      {"/dev/fd1", "/tmp/x.dsk", "/dev/fd1"},
-      {"", "/tmp/x.dsk", "/tmp/x.dsk"},
-      {"", "", "/dev/fd0"},
-      {"", nullptr, "/dev/fd0"},
-      {"disk.dsk", nullptr, "disk.dsk"},
+      {"/dev/fd1", "/tmp/x.dsk", "/dev/fd1"}, {"", "/tmp/x.dsk", "/tmp/x.dsk"},  {"", "", kDefaultFloppyDevice},
+      {"", nullptr, kDefaultFloppyDevice},    {"disk.dsk", nullptr, "disk.dsk"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -168,6 +170,10 @@ TEST(FloppyDevice, ARegularFileIsAnImageFileDriveAndAnythingElseTheSystemsDrive)
   EXPECT_EQ(dynamic_cast<ImageFileDrive*>(&missing), nullptr);
   ImageBuffer image;
   EXPECT_FALSE(ReadSamDisk(missing, image).ok);
+#ifdef _WIN32
+  // Windows reaches drive A: alone; any other name that is no file is a mistake worth naming.
+  EXPECT_EQ(missing.FailureReason(), path + " is neither drive A: nor an image file");
+#endif
 
   // The path is looked at again for each transfer.
   ImageBuffer written;

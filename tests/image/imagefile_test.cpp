@@ -1,11 +1,18 @@
 #include "image/imagefile.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#endif
+
+#include <algorithm>
 #include <filesystem>
 
 #include "image/document.h"
@@ -179,7 +186,14 @@ TEST(ImageFiles, MissingFileThrowsWithTheSystemDescription) {
     LoadDiskImage(doc);
     FAIL() << "no error";
   } catch (const FileError& e) {
+#ifdef _WIN32
+    // Windows words it in its own language ("The system cannot find the file specified.").
+    EXPECT_EQ(e.code(), std::error_code(ERROR_FILE_NOT_FOUND, std::system_category()));
+    EXPECT_EQ(e.description().find_first_of("\r\n"), std::string::npos) << e.description();
+    EXPECT_TRUE(e.description().ends_with(".") && !e.description().ends_with("..")) << e.description();
+#else
     EXPECT_EQ(e.description(), "No such file or directory.");
+#endif
     EXPECT_EQ(e.path(), dir.file("nothing.dsk"));
   }
   EXPECT_FALSE(doc.ImageLoaded);
@@ -194,6 +208,9 @@ TEST(ImageFiles, DirectoryIsNotAnImage) {
   EXPECT_THROW(LoadDiskImage(doc), FileError);
 }
 
+// Folder permissions, file-size limits, modes and symbolic links are POSIX matters; Windows has
+// read-only and hidden attributes in their place, tested after these.
+#ifndef _WIN32
 TEST(ImageFiles, FailedSaveLeavesTheImageUnsaved) {
   // No file can be made under a plain file, not even by root.
   TempDir dir;
@@ -264,6 +281,64 @@ TEST(ImageFiles, SaveKeepsTheModeOfTheFileItReplacesAndFollowsLinks) {
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 2);
 }
+#else
+TEST(ImageFiles, ReadOnlyFileIsNotReplacedAndTheImageStaysUnsaved) {
+  TempDir dir;
+  std::vector<std::uint8_t> previous(kDskFileSize, 0x42);
+  WriteFile(dir.file("keep.dsk"), previous);
+  ASSERT_TRUE(::SetFileAttributesA(dir.file("keep.dsk").c_str(), FILE_ATTRIBUTE_READONLY));
+
+  ImageDocument doc;
+  FillPattern(doc.DiskImage);
+  doc.ImageLoaded = doc.ImageModified = doc.ImageUntitled = true;
+  doc.ImageFileName = dir.file("keep.dsk");
+  EXPECT_THROW(SaveDiskImage(doc), FileError);
+  EXPECT_TRUE(doc.ImageModified);
+  EXPECT_TRUE(doc.ImageUntitled);
+  ::SetFileAttributesA(dir.file("keep.dsk").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadFile(dir.file("keep.dsk")), previous);
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1) << "the temporary file was left behind";
+}
+
+TEST(ImageFiles, SaveKeepsTheHiddenAttributeOfTheFileItReplaces) {
+  TempDir dir;
+  WriteFile(dir.file("real.dsk"), std::vector<std::uint8_t>(10, 1));
+  ASSERT_TRUE(::SetFileAttributesA(dir.file("real.dsk").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ImageDocument doc;
+  FillPattern(doc.DiskImage);
+  doc.ImageFileName = dir.file("real.dsk");
+  SaveDiskImage(doc);
+  EXPECT_EQ(ReadFile(dir.file("real.dsk")).size(), static_cast<std::size_t>(kDskFileSize));
+  const DWORD attributes = ::GetFileAttributesA(dir.file("real.dsk").c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1) << "the temporary file was left behind";
+}
+
+TEST(ImageFiles, SaveAcceptsBackslashesAndForwardSlashes) {
+  TempDir dir;
+  ImageDocument doc;
+  FillPattern(doc.DiskImage);
+  std::string back = dir.path().string();
+  std::replace(back.begin(), back.end(), '/', '\\');
+  std::string forward = back;
+  std::replace(forward.begin(), forward.end(), '\\', '/');
+  doc.ImageFileName = back + "\\b.DSK";
+  SaveDiskImage(doc);
+  doc.ImageFileName = forward + "/f.sad";
+  SaveDiskImage(doc);
+  EXPECT_EQ(ReadFile(dir.file("b.DSK")).size(), static_cast<std::size_t>(kDskFileSize));
+  EXPECT_EQ(ReadFile(dir.file("f.sad")).size(), static_cast<std::size_t>(kSadFileSize));
+  ImageDocument loaded;
+  loaded.OpenFileName = forward + "/b.dsk";  // letter case does not matter to Windows
+  ASSERT_TRUE(LoadDiskImage(loaded));
+  EXPECT_EQ(Bytes(loaded.DiskImage), Bytes(doc.DiskImage));
+}
+#endif
 
 }  // namespace
 }  // namespace pk

@@ -1,9 +1,15 @@
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <thread>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <functional>
@@ -18,6 +24,96 @@ struct ProcessResult {
   std::string out;
   std::string err;
 };
+
+#ifdef _WIN32
+
+// A program of the build folder, given by its path relative to the folder of the running test
+// program: the build's absolute paths are the host's, which Windows programs under Wine cannot
+// start.
+inline std::string ProgramBesideThisOne(const std::string& relative) {
+  char self[MAX_PATH] = {};
+  const DWORD n = ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+  const std::string path(self, n);
+  return path.substr(0, path.find_last_of("\\/") + 1) + relative;
+}
+
+// One argument as the C runtime's command-line parser reads it back: quoted when it holds blanks
+// or quotes, with backslashes doubled where they come before a quote.
+inline std::string QuoteArgument(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) return arg;
+  std::string out = "\"";
+  for (std::size_t i = 0;; ++i) {
+    std::size_t backslashes = 0;
+    while (i < arg.size() && arg[i] == '\\') {
+      ++i;
+      ++backslashes;
+    }
+    if (i == arg.size()) {
+      out.append(backslashes * 2, '\\');
+      break;
+    }
+    out.append(arg[i] == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    out += arg[i];
+  }
+  return out + "\"";
+}
+
+inline void ReadAllFrom(HANDLE pipe, std::string& into) {
+  char buffer[65536];
+  DWORD got = 0;
+  while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
+}
+
+// Runs a program with the arguments in the folder `cwd`, with nothing on its standard input, and
+// collects its standard output and error. A relative program path is taken from the folder of
+// the running test program, as the build's absolute paths are the host's.
+inline ProcessResult RunProcess(const std::string& given, const std::vector<std::string>& args,
+                                const std::string& cwd = {}) {
+  const bool relative = given.size() < 2 || (given[1] != ':' && given[0] != '\\' && given[0] != '/');
+  const std::string program = relative ? ProgramBesideThisOne(given) : given;
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE outRead, outWrite, errRead, errWrite;
+  if (!::CreatePipe(&outRead, &outWrite, &inherit, 0) || !::CreatePipe(&errRead, &errWrite, &inherit, 0))
+    throw std::runtime_error("CreatePipe failed");
+  ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  HANDLE nothing =
+      ::CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nothing;
+  startup.hStdOutput = outWrite;
+  startup.hStdError = errWrite;
+  std::string commandLine = QuoteArgument(program);
+  for (const auto& a : args) commandLine += " " + QuoteArgument(a);
+  PROCESS_INFORMATION process{};
+  const BOOL started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+  ::CloseHandle(outWrite);
+  ::CloseHandle(errWrite);
+  ::CloseHandle(nothing);
+  if (!started) {
+    ::CloseHandle(outRead);
+    ::CloseHandle(errRead);
+    throw std::runtime_error("cannot start " + program);
+  }
+  ProcessResult result;
+  std::thread errors([&] { ReadAllFrom(errRead, result.err); });
+  ReadAllFrom(outRead, result.out);
+  errors.join();
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  result.status = static_cast<int>(status);
+  ::CloseHandle(process.hProcess);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(outRead);
+  ::CloseHandle(errRead);
+  return result;
+}
+
+#else
 
 // What a child does after the fork, before it runs the program: set a limit, drop privileges.
 using ChildSetup = std::function<void()>;
@@ -105,5 +201,7 @@ inline int WaitProcess(pid_t pid) {
   }
   return detail::StatusOf(status);
 }
+
+#endif
 
 }  // namespace pk::test

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,9 +16,19 @@ namespace pk::test {
 class TempDir {
  public:
   TempDir() {
+#ifdef _WIN32
+    // Windows has no mkdtemp: the first free name of a few random ones.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+      auto candidate = std::filesystem::temp_directory_path() / ("platterkin-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate)) m_path = candidate;
+    }
+    if (m_path.empty()) throw std::runtime_error("no temporary folder could be made");
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "platterkin-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     m_path = pattern;
+#endif
   }
   ~TempDir() {
     std::error_code ec;
@@ -33,8 +44,14 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const std::filesystem::path& path() const { return m_path; }
-  std::string file(const std::string& name) const { return (m_path / name).string(); }
+  const std::filesystem::path& path() const {
+    return m_path;
+  }
+  // UTF-8 in and out on every system, as the programs' paths are.
+  std::string file(const std::string& name) const {
+    const std::u8string joined = (m_path / std::u8string(name.begin(), name.end())).u8string();
+    return std::string(joined.begin(), joined.end());
+  }
 
  private:
   std::filesystem::path m_path;
