@@ -152,7 +152,7 @@ cmp -s "$L/music.out" "$W/music.out" && cmp -s "$L/music.out" "$inputs/music.dat
 diff -r "$L/extracted" "$W/extracted" >/dev/null || fail "get --all: the extracted files differ"
 [ "$(ls "$W/extracted" | wc -l)" -eq 3 ] || fail "get --all: not three files"
 # A missing image is reported in the system's own words on each side.
-grep -q "^platterkin-cli: missing.dsk: " "$W/missing.err" || fail "missing image: $(cat "$W/missing.err")"
+grep -q "^platterkin-cli: cannot open missing.dsk: " "$W/missing.err" || fail "missing image: $(cat "$W/missing.err")"
 [ "$failures" -eq 0 ] || exit 1
 echo "  same images, listings, extracted files and exit statuses"
 

@@ -4,6 +4,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <cstdio>
+
+#include "platform/paths.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,35 +21,55 @@ namespace pk {
 
 #ifdef _WIN32
 
+namespace {
+
+// The name of the lock for the file at `path`: a mutex of the session named after the file's full
+// path as Windows compares names (letter case ignored).
+std::string MutexName(const std::string& path) {
+  std::string full(MAX_PATH, '\0');
+  DWORD n = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (n >= full.size()) {
+    full.resize(n);
+    n = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  full.resize(n > 0 && n < full.size() ? n : 0);
+  if (full.empty()) full = path;
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a: mutex names cannot hold backslashes
+  for (const char c : HostNameKey(full)) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char name[64];
+  std::snprintf(name, sizeof name, "Local\\platterkin-image-%016llx", static_cast<unsigned long long>(hash));
+  return name;
+}
+
+}  // namespace
+
+// Windows cannot rename a new file over one that another handle holds open, so the lock is not
+// held on the file itself: every program of ours that changes the file waits for the same named
+// mutex instead. A mutex its holder left by ending is handed on, as a closed file's lock would be.
 FileLock::FileLock(const std::string& path) : m_path(path) {
-  HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
     throw FileError("open", path, std::error_code(static_cast<int>(error), std::system_category()));
   }
-  // Windows locks are mandatory: a lock on the file's bytes would stop other programs reading
-  // them, so the lock is one byte far past any end.
-  OVERLAPPED at{};
-  at.Offset = 0xFFFFFFFE;
-  at.OffsetHigh = 0x7FFFFFFF;
-  if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw FileError("open", path, std::make_error_code(std::errc::is_a_directory));
+  HANDLE mutex = ::CreateMutexA(nullptr, FALSE, MutexName(path).c_str());
+  if (!mutex) throw FileError("lock", path, std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
+  const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     const DWORD error = ::GetLastError();
-    ::CloseHandle(file);
+    ::CloseHandle(mutex);
     throw FileError("lock", path, std::error_code(static_cast<int>(error), std::system_category()));
   }
-  m_handle = reinterpret_cast<std::intptr_t>(file);
+  m_handle = reinterpret_cast<std::intptr_t>(mutex);
 }
 
 FileLock::~FileLock() {
   if (m_handle == kNone) return;
-  HANDLE file = reinterpret_cast<HANDLE>(m_handle);
-  OVERLAPPED at{};
-  at.Offset = 0xFFFFFFFE;
-  at.OffsetHigh = 0x7FFFFFFF;
-  ::UnlockFileEx(file, 0, 1, 0, &at);
-  ::CloseHandle(file);
+  HANDLE mutex = reinterpret_cast<HANDLE>(m_handle);
+  ::ReleaseMutex(mutex);
+  ::CloseHandle(mutex);
 }
 
 #else

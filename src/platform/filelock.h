@@ -8,7 +8,8 @@ namespace pk {
 // An exclusive advisory lock on an image file, held from construction to destruction, so that
 // two programs that change one image take turns instead of each writing over the other's work.
 // Every program of ours that changes an image takes it; a program that ignores it is not stopped
-// (flock on POSIX systems; on Windows LockFileEx on a byte far past the end, which blocks no read).
+// (flock on POSIX systems; on Windows a named mutex of the session, as a file held open there
+// could not be replaced by the save's rename).
 class FileLock {
  public:
   // Waits for the lock on the file that `path` names. A save replaces a file by renaming a new one

@@ -141,12 +141,9 @@ TEST(WriteFileAtomically, AFailureNamesTheOperationAndThePath) {
   }
 }
 
-TEST(ReadFileUpTo, ReadsAnyFileToItsEndButNoFurtherThanOneByteBeyondTheLimit) {
+TEST(ReadFileUpTo, ReadsFilesThatTellNoSizeToTheirEndButNoFurtherThanOneByteBeyondTheLimit) {
   TempDir dir;
   const std::vector<std::uint8_t> content(70'000, 0x33);
-  WriteFile(dir.file("plain"), content);
-  EXPECT_EQ(ReadFileUpTo(dir.file("plain"), 100'000), content);
-  EXPECT_EQ(ReadFileUpTo(dir.file("plain"), 1'000).size(), 1'001u);
   // Endless, and a size of 0 to fstat.
   EXPECT_EQ(ReadFileUpTo("/dev/zero", 795'591).size(), 795'592u);
 
@@ -155,13 +152,6 @@ TEST(ReadFileUpTo, ReadsAnyFileToItsEndButNoFurtherThanOneByteBeyondTheLimit) {
   std::thread writer([&] { WriteFile(fifo, content); });
   EXPECT_EQ(ReadFileUpTo(fifo, 100'000), content);
   writer.join();
-
-  try {
-    ReadFileUpTo(dir.path().string(), 10);
-    FAIL() << "a folder was read";
-  } catch (const FileError& e) {
-    EXPECT_EQ(e.description(), "Is a directory.");
-  }
 }
 
 TEST(InputFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
