@@ -4,8 +4,12 @@
 Times, from process start to exit, the window started with a full disk image on its command line
 until the listing of that image has been painted (startup_platterkin, which starts the program
 as src/ui/main.cpp does), and a program that shows one empty window until it has been painted
-(startup_minimal_window). Both run on the offscreen platform, in turn, so that drift of the
-machine's speed touches both alike; the ratio of the medians is the figure.
+(startup_minimal_window), and the same program showing a bare list of 80 rows of text under a menu
+(startup_minimal_window --list): text is what any window that shows a directory pays for first.
+All run on the offscreen platform, in turn, so that drift of the machine's speed touches them
+alike; the figure is the median of the ratios pair by pair, the bar applies to the empty window.
+Their output goes through a pipe, as it would to a terminal (output thrown away on /dev/null
+makes Qt's start-up slower here, by tens of milliseconds, for reasons of its own).
 
     tests/bench/startup_bench.py [BUILD]   (default: build-release; needs its platterkin-cli too)
 """
@@ -32,7 +36,7 @@ def run(args):
 
 def timed(args, env):
     start = time.perf_counter()
-    subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, timeout=60)
+    subprocess.run(args, check=True, capture_output=True, env=env, timeout=60)
     return time.perf_counter() - start
 
 
@@ -53,17 +57,26 @@ def main():
         listing = subprocess.run([CLI, "ls", image], check=True, capture_output=True, text=True).stdout
         print(listing.splitlines()[1])
 
-        window, minimal = [], []
+        window, minimal, listed = [], [], []
         timed([WINDOW, image], env)  # warm the file cache and the font cache once
         timed([MINIMAL], env)
+        timed([MINIMAL, "--list"], env)
         for _ in range(ROUNDS):
             window.append(timed([WINDOW, image], env))
             minimal.append(timed([MINIMAL], env))
-        ratios = [w / m for w, m in zip(window, minimal)]
-        w, m, r = statistics.median(window), statistics.median(minimal), statistics.median(ratios)
-        print("window with a full image: median %.1f ms (min %.1f, max %.1f)" % (w * 1e3, min(window) * 1e3, max(window) * 1e3))
-        print("minimal empty window:     median %.1f ms (min %.1f, max %.1f)" % (m * 1e3, min(minimal) * 1e3, max(minimal) * 1e3))
-        print("ratio (median of the pairs): %.2f x  (bar %.1f x)" % (r, BAR))
+            listed.append(timed([MINIMAL, "--list"], env))
+
+        def show(what, times):
+            print("%-26s median %.1f ms (min %.1f, max %.1f)" % (what, statistics.median(times) * 1e3, min(times) * 1e3, max(times) * 1e3))
+
+        show("window with a full image:", window)
+        show("minimal empty window:", minimal)
+        show("minimal list of 80 rows:", listed)
+        r = statistics.median([w / m for w, m in zip(window, minimal)])
+        rl = statistics.median([w / m for w, m in zip(window, listed)])
+        rm = statistics.median([l / m for l, m in zip(listed, minimal)])
+        print("window / empty window: %.2f x  (bar %.1f x)" % (r, BAR))
+        print("window / minimal list: %.2f x  (the minimal list itself: %.2f x the empty window)" % (rl, rm))
         return 0 if r <= BAR else 1
     finally:
         shutil.rmtree(work)
