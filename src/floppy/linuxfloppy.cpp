@@ -105,20 +105,7 @@ bool LinuxFloppyChannel::ReadSectors(std::uint8_t, std::uint8_t cylinder, std::u
   if (!Open(Mode::Reading)) return false;
   const std::size_t length = count * kSectorBytes;
   const off_t offset = DriveOffset(cylinder, head, firstSector);
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t n = ::pread(m_fd, buffer + done, length - done, offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Fail(errno);
-    }
-    if (n == 0) {
-      m_reason = "Beyond the end of the disk";
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return MoveAll(::pread, buffer, length, offset);
 }
 
 bool LinuxFloppyChannel::WriteSectors(std::uint8_t, std::uint8_t cylinder, std::uint8_t head,
@@ -131,9 +118,15 @@ bool LinuxFloppyChannel::WriteSectors(std::uint8_t, std::uint8_t cylinder, std::
   if (!aligned) return Fail(ENOMEM);
   std::memcpy(aligned.get(), buffer, length);
   const off_t offset = DriveOffset(cylinder, head, firstSector);
+  return MoveAll([](int fd, void* bytes, std::size_t n, off_t at) { return ::pwrite(fd, bytes, n, at); },
+                 aligned.get(), length, offset);
+}
+
+bool LinuxFloppyChannel::MoveAll(ssize_t (*move)(int, void*, std::size_t, off_t), std::uint8_t* bytes,
+                                 std::size_t length, off_t offset) {
   std::size_t done = 0;
   while (done < length) {
-    const ssize_t n = ::pwrite(m_fd, aligned.get() + done, length - done, offset + static_cast<off_t>(done));
+    const ssize_t n = move(m_fd, bytes + done, length - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return Fail(errno);

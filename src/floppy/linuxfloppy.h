@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "floppy/channel.h"
@@ -34,6 +38,9 @@ class LinuxFloppyChannel : public FloppyChannel {
   bool Open(Mode mode);
   bool Close();
   bool Fail(int error);
+  // Moves `length` bytes at byte `offset` of the drive with pread or pwrite (`move`), in as many
+  // calls as the driver takes; false with the reason when one fails or the disk ends first.
+  bool MoveAll(ssize_t (*move)(int, void*, std::size_t, off_t), std::uint8_t* bytes, std::size_t length, off_t offset);
   bool FailOpening(int error);
 
   std::string m_device;
