@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fuzzes the image target for a bounded time, then replays every input the run kept under
 # AddressSanitizer. The fuzzing itself runs in a build made for speed (clang, libFuzzer,
-# UndefinedBehaviorSanitizer, bounds-checked standard containers), which executes inputs about
-# twice as fast as one under AddressSanitizer; the replay then puts each input that reached new
+# UndefinedBehaviorSanitizer), which executes inputs about twice as fast as one under
+# AddressSanitizer (bounds-checked standard containers, whose every check libFuzzer traces as a
+# comparison, cost a third of the speed again); the replay then puts each input that reached new
 # code through the AddressSanitizer and UndefinedBehaviorSanitizer build. Any crash, sanitizer
 # report or broken invariant fails the run and leaves the input in build-fuzz/crash-*.
 #
