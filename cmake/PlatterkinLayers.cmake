@@ -14,6 +14,14 @@ function(platterkin_layer target)
   target_link_libraries(${target} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
 endfunction()
 
+# platterkin_header_layer(<target> FOLDER <folder> [PUBLIC <targets>...]): a layer of headers only.
+function(platterkin_header_layer target)
+  cmake_parse_arguments(L "" "FOLDER" "PUBLIC" ${ARGN})
+  add_library(${target} INTERFACE)
+  platterkin_expose_headers(${target} ${L_FOLDER})
+  target_link_libraries(${target} INTERFACE ${L_PUBLIC})
+endfunction()
+
 # Gives `target` (and whatever links it) an include root that holds forwarding headers for the
 # headers of src/<folder>.
 function(platterkin_expose_headers target folder)
@@ -23,5 +31,10 @@ function(platterkin_expose_headers target folder)
     get_filename_component(name ${header} NAME)
     file(CONFIGURE OUTPUT ${root}/${folder}/${name} CONTENT "#include \"${header}\"\n" @ONLY)
   endforeach()
-  target_include_directories(${target} PUBLIC ${root})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
 endfunction()

@@ -8,13 +8,17 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "base/outcome.h"
 #include "host/imagefiles.h"
 #include "image/imagefile.h"
 #include "samfs/document.h"
 #include "samfs/listing.h"
 #include "samfs/summary.h"
+#include "samfs/text.h"
 
 namespace pk::cli {
 
@@ -28,11 +32,18 @@ struct Failure : std::runtime_error {
   Failure(int status, const std::string& message) : std::runtime_error(message), status(status) {}
   int status;
 };
-[[noreturn]] inline void Refuse(const std::string& message) {
+[[noreturn]] inline void RefuseCommand(const std::string& message) {
   throw Failure(kExitRefused, message);
 }
 [[noreturn]] inline void BadUsage(const std::string& message) {
   throw Failure(kExitUsage, message);
+}
+// The value of a request the core did, or the end of the command (status 1) with the core's
+// refusal, whose 8-bit text is shown as UTF-8.
+template <typename T>
+T Require(Outcome<T> outcome) {
+  if (!outcome) RefuseCommand(Latin1ToUtf8(outcome.Message()));
+  if constexpr (!std::is_void_v<T>) return std::move(outcome).Value();
 }
 
 // The parsed command line of one command: flags, options with values, and the rest in order.
@@ -53,7 +64,7 @@ Args ParseArgs(const std::vector<std::string>& argv, const ArgSpec& spec);
 struct Command {
   const char* name;
   const char* synopsis;  // one line for the tool's help
-  const char* help;      // the command's own help text
+  std::string help;      // the command's own help text
   ArgSpec spec;
   std::function<int(const Args&)> run;
 };
@@ -95,7 +106,7 @@ void Report(const std::exception& error);
 // when another program changed the file since it was read.
 void SaveImage(Document& doc, ImageFileGuard& guard);
 // Writes the document to ImageFileName, replacing whatever is there (new, convert).
-void WriteNewImage(Document& doc);
+void WriteImageFileAnew(Document& doc);
 
 // Runs one command with one error boundary: a refusal, a file error, lack of memory or any other
 // standard exception becomes a message on standard error and a non-zero exit status.
@@ -108,11 +119,6 @@ int FindRow(const std::vector<ListingRow>& rows, const std::string& file, const 
 // A name typed on the command line as the 8-bit bytes the disk stores; ends the command when a
 // character cannot be stored or the name is longer than maxLength.
 std::string DiskText(const std::string& typed, std::size_t maxLength, const char* what);
-
-// A PC file name for a SAM name: no separators or control characters, never "." or "..",
-// trailing blanks dropped, nothing the host's file system reads as more than a plain file name
-// (HostFileName); UTF-8.
-std::string PcNameFor(const std::string& samName);
 
 bool PathExists(const std::string& path);  // also true for a dangling symbolic link
 
@@ -130,6 +136,13 @@ void AppendJsonLatin1(std::string& out, std::string_view bytes);
 // status texts and every listed file.
 void AppendListingJson(std::string& out, const Document& doc, const std::string& path, const ImageFormat& format,
                        const std::vector<ListingRow>& rows, const StatusTexts& status);
+
+// The image files the tool reads, for help texts: ".dsk, .mgt and .sad files, each maybe
+// gzip-compressed (.gz), and EDSK and CPC DSK files (.dsk)", from the table of image files.
+std::string ReadableImagesText();
+// Which layout a save under a name writes, for help texts, from the same table: "the raw layout
+// when NAME ends in .dsk or .mgt, SAD otherwise; gzip-compressed when NAME ends in .gz".
+std::string SaveRuleText(const std::string& name);
 
 // Writes all of `text` to standard output.
 void Out(std::string_view text);

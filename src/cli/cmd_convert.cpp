@@ -7,11 +7,11 @@ namespace {
 int Run(const Args& args) {
   if (args.positional.size() != 2) BadUsage("convert needs IN and OUT");
   const std::string& out = args.positional[1];
-  if (!args.has("--force") && PathExists(out)) Refuse(out + " exists already (use --force to replace it)");
+  if (!args.has("--force") && PathExists(out)) RefuseCommand(out + " exists already (use --force to replace it)");
   Document doc;
   LoadImage(doc, args.positional[0]);
   doc.ImageFileName = out;
-  WriteNewImage(doc);
+  WriteImageFileAnew(doc);
   return kExitOk;
 }
 
@@ -21,9 +21,10 @@ Command ConvertCommand() {
   return {"convert",
           "convert IN OUT                copy an image between DSK, MGT and SAD",
           "Usage: platterkin-cli convert [--force] IN OUT\n"
-          "Writes the image IN (any image the tool reads) to OUT: the raw layout when OUT ends in\n"
-          ".dsk or .mgt, SAD otherwise; gzip-compressed when OUT ends in .gz (x.mgt.gz, x.sad.gz).\n"
-          "  --force  replace OUT if it exists\n",
+          "Writes the image IN (any image the tool reads) to OUT: " +
+              SaveRuleText("OUT") +
+              " (x.mgt.gz, x.sad.gz).\n"
+              "  --force  replace OUT if it exists\n",
           {{"--force"}, {}},
           Run};
 }

@@ -1,7 +1,7 @@
 #include "cli/cli.h"
 #include "cli/floppytransfer.h"
 #include "floppy/floppydrive.h"
-#include "floppy/samdisk.h"
+#include "floppy/wholedisk.h"
 #include "image/imagefile.h"
 
 namespace pk::cli {
@@ -11,7 +11,7 @@ int Run(const Args& args) {
   if (args.positional.size() != 1) BadUsage("fdread needs one IMAGE");
   const std::string& path = args.positional[0];
   // Refused before the disk is read, not after half a minute of reading.
-  if (!args.has("--force") && PathExists(path)) Refuse(path + " exists already (use --force to replace it)");
+  if (!args.has("--force") && PathExists(path)) RefuseCommand(path + " exists already (use --force to replace it)");
 
   FloppyDrive drive(FloppyDeviceFor(args));
   ImageBuffer image;
@@ -20,7 +20,7 @@ int Run(const Args& args) {
     TransferMeter meter("Reading");
     result = ReadSamDisk(drive.Channel(), image, [&meter](int done) { meter.Show(done); });
   }
-  if (!result.ok) Refuse(TransferError("Disk Loading Error", result));
+  if (!result.ok) RefuseCommand(TransferError("Disk Loading Error", result));
   // Only a whole disk is written, and atomically: a failure leaves no file behind.
   WriteImageFile(path, image);
   return kExitOk;
@@ -32,13 +32,14 @@ Command FdreadCommand() {
   return {"fdread",
           "fdread [--device DEV] IMAGE   read a whole SAM floppy into an image",
           "Usage: platterkin-cli fdread [--device DEV] [--force] IMAGE\n"
-          "Reads the whole SAM floppy in the drive into IMAGE: DSK when IMAGE ends in .dsk, SAD\n"
-          "otherwise. IMAGE is written only when every track was read.\n"
-          "  --device  the drive: a floppy device such as " PLATTERKIN_DEFAULT_FLOPPY
-          ", or an 819,200-byte file in DSK\n"
-          "            order standing in for one (default: $PLATTERKIN_FLOPPY, else " PLATTERKIN_DEFAULT_FLOPPY
-          ")\n"
-          "  --force   replace IMAGE if it exists\n",
+          "Reads the whole SAM floppy in the drive into IMAGE: " +
+              SaveRuleText("IMAGE") +
+              ". IMAGE is written only when every track was read.\n"
+              "  --device  the drive: a floppy device such as " PLATTERKIN_DEFAULT_FLOPPY
+              ", or an 819,200-byte file in DSK\n"
+              "            order standing in for one (default: $PLATTERKIN_FLOPPY, else " PLATTERKIN_DEFAULT_FLOPPY
+              ")\n"
+              "  --force   replace IMAGE if it exists\n",
           {{"--force"}, {"--device"}},
           Run};
 }

@@ -1,7 +1,7 @@
 #include "cli/cli.h"
 #include "cli/floppytransfer.h"
 #include "floppy/floppydrive.h"
-#include "floppy/samdisk.h"
+#include "floppy/wholedisk.h"
 
 namespace pk::cli {
 namespace {
@@ -17,7 +17,7 @@ int Run(const Args& args) {
     TransferMeter meter("Writing");
     result = WriteSamDisk(drive.Channel(), doc.DiskImage, [&meter](int done) { meter.Show(done); });
   }
-  if (!result.ok) Refuse(TransferError("Disk write Error", result));
+  if (!result.ok) RefuseCommand(TransferError("Disk write Error", result));
   return kExitOk;
 }
 
@@ -27,7 +27,8 @@ Command FdwriteCommand() {
   return {"fdwrite",
           "fdwrite IMAGE [--device DEV]  write an image onto a whole SAM floppy",
           "Usage: platterkin-cli fdwrite IMAGE [--device DEV]\n"
-          "Writes the image IMAGE (.dsk or .sad) onto the floppy in the drive, every sector of it.\n"
+          "Writes the image IMAGE (any image the tool reads) onto the floppy in the drive, every\n"
+          "sector of it.\n"
           "The floppy is overwritten without a question; a failure stops the write at the sector\n"
           "it names, with the disk written up to there.\n"
           "  --device  the drive: a floppy device such as " PLATTERKIN_DEFAULT_FLOPPY

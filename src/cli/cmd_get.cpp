@@ -43,16 +43,16 @@ int GetAll(const Args& args) {
   if (!existing.empty() && !args.has("--force")) {
     std::string list;
     for (const auto& p : existing) list += "\n  " + p;
-    Refuse("these files exist already (use --force to replace them):" + list);
+    RefuseCommand("these files exist already (use --force to replace them):" + list);
   }
   // A hostile directory can make an 800K image claim gigabytes: thousands of entries, each with
   // the longest length its fields can say, all read from the same few sectors.
   std::uint64_t total = 0;
   for (const ListingRow& row : rows) total += ContentLength(doc, row.slot);
   if (total > kMostToWrite && !args.has("--force"))
-    Refuse(image + ": its files would take " + std::to_string(total) + " bytes, more than " +
-           std::to_string(kMostToWrite / kImageSize) +
-           " times the image's size; the directory is likely damaged (use --force to write them all)");
+    RefuseCommand(image + ": its files would take " + std::to_string(total) + " bytes, more than " +
+                  std::to_string(kMostToWrite / kImageSize) +
+                  " times the image's size; the directory is likely damaged (use --force to write them all)");
 
   std::error_code ec;
   std::filesystem::create_directories(FsPath(dir), ec);
@@ -78,14 +78,14 @@ int Run(const Args& args) {
       return kExitOk;
     }
     if (IsDirectory(dest)) {
-      dest = PathText(FsPath(dest) / FsPath(PcNameFor(row.name)));
+      dest = PathText(FsPath(dest) / FsPath(PcFileName(row.name)));
       mayReplace = args.has("--force");
     }
   } else {
-    dest = PcNameFor(row.name);
+    dest = PcFileName(row.name);
     mayReplace = args.has("--force");
   }
-  if (!mayReplace && PathExists(dest)) Refuse(dest + " exists already (use --force to replace it)");
+  if (!mayReplace && PathExists(dest)) RefuseCommand(dest + " exists already (use --force to replace it)");
   ExtractToPcFile(doc, row.slot, dest);
   return kExitOk;
 }

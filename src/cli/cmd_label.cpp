@@ -1,5 +1,5 @@
 #include "cli/cli.h"
-#include "samfs/summary.h"
+#include "samfs/diskname.h"
 #include "samfs/text.h"
 
 namespace pk::cli {
@@ -11,16 +11,14 @@ int Run(const Args& args) {
   Document doc;
   if (args.positional.size() == 1) {
     OpenImage(doc, image);
-    UpdateStatusBar(doc);  // builds DiskName
     const std::string name = TrimName(doc.DiskName);
     if (!name.empty()) Out(PrintableText(name) + "\n");
     return kExitOk;
   }
   ImageFileGuard guard;
   OpenImageForChange(doc, guard, image);
-  UpdateStatusBar(doc);
   const std::string name = DiskText(args.positional[1], static_cast<std::size_t>(DiskNameMaxLength(doc)), "disk name");
-  if (const std::string problem = ChangeDiskName(doc, name); !problem.empty()) BadUsage(Latin1ToUtf8(problem));
+  if (const Outcome<> named = ChangeDiskName(doc, name); !named) BadUsage(Latin1ToUtf8(named.Message()));
   SaveImage(doc, guard);
   return kExitOk;
 }

@@ -1,8 +1,8 @@
 #include "cli/cli.h"
 #include "image/imagefile.h"
 #include "samfs/direntry.h"
+#include "samfs/diskname.h"
 #include "samfs/newimage.h"
-#include "samfs/summary.h"
 #include "samfs/text.h"
 
 namespace pk::cli {
@@ -27,14 +27,14 @@ int Run(const Args& args) {
   if (auto it = args.options.find("--name"); it != args.options.end()) {
     if (format == kSamDos) BadUsage("a SAM-DOS disk has no name; use --format masterdos or bdos");
     name = DiskText(it->second, static_cast<std::size_t>(entry::DiskNameLength(format)), "disk name");
-    if (const std::string problem = DiskNameProblem(format, name); !problem.empty()) BadUsage(Latin1ToUtf8(problem));
+    if (const Outcome<> checked = CheckDiskName(format, name); !checked) BadUsage(Latin1ToUtf8(checked.Message()));
   }
-  if (!args.has("--force") && PathExists(path)) Refuse(path + " exists already (use --force to replace it)");
+  if (!args.has("--force") && PathExists(path)) RefuseCommand(path + " exists already (use --force to replace it)");
 
   Document doc;
-  NewDiskImage(doc, format, name);
+  Require(NewDiskImage(doc, format, name));
   doc.ImageFileName = path;
-  WriteNewImage(doc);
+  WriteImageFileAnew(doc);
   return kExitOk;
 }
 
@@ -44,11 +44,12 @@ Command NewCommand() {
   return {"new",
           "new IMAGE [--format F] [--name NAME]  make an empty disk image",
           "Usage: platterkin-cli new IMAGE [--format samdos|masterdos|bdos] [--name NAME] [--force]\n"
-          "Makes an empty disk image: the raw layout for a .dsk or .mgt name, SAD for any other;\n"
-          "gzip-compressed when the name ends in .gz.\n"
-          "  --format  directory flavour (samdos when not given)\n"
-          "  --name    disk name: up to 10 characters on MasterDOS, 16 on B-DOS\n"
-          "  --force   replace an existing file\n",
+          "Makes an empty disk image: " +
+              SaveRuleText("IMAGE") +
+              ".\n"
+              "  --format  directory flavour (samdos when not given)\n"
+              "  --name    disk name: up to 10 characters on MasterDOS, 16 on B-DOS\n"
+              "  --force   replace an existing file\n",
           {{"--force"}, {"--format", "--name"}},
           Run};
 }

@@ -16,9 +16,8 @@ int Run(const Args& args) {
   for (std::size_t i = 1; i < args.positional.size(); ++i) {
     const std::string& pcFile = args.positional[i];
     // A file that cannot be read ends the command before the image is written: all or nothing.
-    AddResult result = SaveSamFile(doc, pcFile);
-    if (result.outcome != AddOutcome::Added) {
-      std::cerr << "platterkin-cli: " << pcFile << ": " << AddOutcomeMessage(result.outcome) << "\n";
+    if (const Outcome<AddResult> added = SaveSamFile(doc, pcFile); !added) {
+      std::cerr << "platterkin-cli: " << pcFile << ": " << added.Message() << "\n";
       status = kExitRefused;
     }
   }

@@ -12,7 +12,7 @@ int Run(const Args& args) {
   Document doc;
   ImageFileGuard guard;
   auto rows = OpenImageForChange(doc, guard, image);
-  RenameSamFile(doc, FindRow(rows, args.positional[1], image), name);
+  Require(RenameSamFile(doc, FindRow(rows, args.positional[1], image), name));
   SaveImage(doc, guard);
   return kExitOk;
 }

@@ -18,7 +18,7 @@ int Run(const Args& args) {
   std::sort(doomed.begin(), doomed.end());
   doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
   // From the last row up, so that the earlier rows keep their indices.
-  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) DeleteSamFile(doc, *it);
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) Require(DeleteSamFile(doc, *it));
   SaveImage(doc, guard);
   return kExitOk;
 }

@@ -5,9 +5,9 @@
 #include "platform/fileerror.h"
 #include "platform/fileio.h"
 #include "samfs/direntry.h"
-#include "samfs/hexview.h"
 #include "samfs/text.h"
-#include "samfs/view.h"
+#include "view/hexview.h"
+#include "view/view.h"
 
 namespace pk::cli {
 namespace {
@@ -30,8 +30,8 @@ int Run(const Args& args) {
 
   const FileView view = ViewSamFile(doc, row.slot, args.has("--hex"));
   if (png) {
-    if (view.kind != ViewKind::Picture) Refuse(name + " is no screen (its type is " + row.type + ")");
-    if (!view.screen.Valid()) Refuse(name + ": " + view.screen.problem);
+    if (view.kind != ViewKind::Picture) RefuseCommand(name + " is no screen (its type is " + row.type + ")");
+    if (!view.screen.Valid()) RefuseCommand(name + ": " + view.screen.problem);
     // The picture as the desktop shows it: the screen's 4:3 shape at 512 x 384.
     const std::vector<std::uint8_t> bytes = EncodePng(ScaleForDisplay(view.screen.picture));
     const std::string& out = args.options.at("--png");
@@ -45,7 +45,7 @@ int Run(const Args& args) {
   }
   if (view.kind == ViewKind::Listing) {
     PrintLines(view.listing.lines);
-    if (!view.listing.Valid()) Refuse(name + ": " + view.listing.problem);
+    if (!view.listing.Valid()) RefuseCommand(name + ": " + view.listing.problem);
     return kExitOk;
   }
   PrintLines(HexView(view.content));

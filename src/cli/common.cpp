@@ -50,11 +50,19 @@ Args ParseArgs(const std::vector<std::string>& argv, const ArgSpec& spec) {
   return args;
 }
 
+namespace {
+
+[[noreturn]] void RefuseInvalidImage(const std::string& path, const LoadOutcome& outcome) {
+  RefuseCommand(path + ": Invalid diskimage" + (outcome.Message().empty() ? "" : ": " + outcome.Message()));
+}
+
+}  // namespace
+
 ImageFormat LoadImage(Document& doc, const std::string& path) {
   doc.OpenFileName = path;
   const LoadOutcome outcome = LoadDiskImage(doc);
-  if (!outcome) Refuse(path + ": Invalid diskimage" + (outcome.problem.empty() ? "" : ": " + outcome.problem));
-  return *outcome.format;
+  if (!outcome) RefuseInvalidImage(path, outcome);
+  return *outcome;
 }
 
 std::vector<ListingRow> OpenImage(Document& doc, const std::string& path, ImageFormat* format) {
@@ -67,18 +75,59 @@ std::vector<ListingRow> OpenImageForChange(Document& doc, ImageFileGuard& guard,
   guard.HoldLock(path);
   doc.OpenFileName = path;
   const LoadOutcome outcome = guard.Load(doc);
-  if (!outcome) Refuse(path + ": Invalid diskimage" + (outcome.problem.empty() ? "" : ": " + outcome.problem));
+  if (!outcome) RefuseInvalidImage(path, outcome);
   return ScanDirectory(doc);
 }
 
 void SaveImage(Document& doc, ImageFileGuard& guard) {
-  if (guard.Save(doc) == SaveOutcome::ChangedOnDisk)
-    Refuse(doc.ImageFileName + ": changed on disk since it was opened; not saved");
+  if (const Outcome<> saved = guard.Save(doc); !saved) RefuseCommand(doc.ImageFileName + ": " + saved.Message());
 }
 
-void WriteNewImage(Document& doc) {
+void WriteImageFileAnew(Document& doc) {
   ImageFileGuard guard;
-  guard.Save(doc, true);
+  // Replacing whatever is there is the point: the guard cannot refuse.
+  static_cast<void>(guard.Save(doc, true));
+}
+
+namespace {
+
+// "a, b and c".
+std::string ListText(const std::vector<std::string>& items, const char* last) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? last : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ReadableImagesText() {
+  std::vector<std::string> fixed;
+  std::vector<std::string> varying;
+  std::vector<std::string> varyingExtensions;
+  for (const ContainerKind& kind : Containers()) {
+    if (kind.fileSize != 0) {
+      if (std::ranges::find(fixed, kind.extension) == fixed.end()) fixed.emplace_back(kind.extension);
+    } else {
+      varying.emplace_back(kind.name);
+      if (std::ranges::find(varyingExtensions, kind.extension) == varyingExtensions.end())
+        varyingExtensions.emplace_back(kind.extension);
+    }
+  }
+  return ListText(fixed, " and ") + " files, each maybe gzip-compressed (" + std::string(kGzipExtension) + "), and " +
+         ListText(varying, " and ") + " files (" + ListText(varyingExtensions, ", ") + ")";
+}
+
+std::string SaveRuleText(const std::string& name) {
+  std::vector<std::string> raw;
+  for (const ContainerKind& kind : Containers()) {
+    if (kind.saveCaption && kind.layout == Layout::Raw) raw.emplace_back(kind.extension);
+  }
+  return "the raw layout when " + name + " ends in " + ListText(raw, " or ") + ", " +
+         ContainerName(kDefaultSaveContainer) + " otherwise; gzip-compressed when " + name + " ends in " +
+         std::string(kGzipExtension);
 }
 
 void Report(const std::exception& error) {
@@ -151,11 +200,11 @@ int FindRow(const std::vector<ListingRow>& rows, const std::string& file, const 
     for (std::size_t i = 0; i < rows.size(); ++i)
       if (WithoutTrailingBlanks(rows[i].name) == WithoutTrailingBlanks(name)) matches.push_back(static_cast<int>(i));
   }
-  if (matches.empty()) Refuse(image + ": no file " + file);
+  if (matches.empty()) RefuseCommand(image + ": no file " + file);
   if (matches.size() > 1) {
     std::string numbers;
     for (int m : matches) numbers += (numbers.empty() ? "" : ", ") + rows[m].number;
-    Refuse(image + ": several files are named " + file + " (numbers " + numbers + "); give the number");
+    RefuseCommand(image + ": several files are named " + file + " (numbers " + numbers + "); give the number");
   }
   return matches.front();
 }
@@ -167,10 +216,6 @@ std::string DiskText(const std::string& typed, std::size_t maxLength, const char
   if (bytes.size() > maxLength)
     BadUsage(std::string(what) + " '" + typed + "' is longer than " + std::to_string(maxLength) + " characters");
   return bytes;
-}
-
-std::string PcNameFor(const std::string& samName) {
-  return HostFileName(Latin1ToUtf8(PcFileNameFor(samName)));
 }
 
 bool PathExists(const std::string& path) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/cli.h"
-#include "floppy/samdisk.h"
+#include "floppy/wholedisk.h"
 
 namespace pk::cli {
 

@@ -27,9 +27,9 @@ std::vector<Command> Commands() {
 void PrintToolHelp(std::FILE* to) {
   std::string text =
       "Usage: platterkin-cli COMMAND [OPTIONS] ARGUMENTS...\n"
-      "Lists, extracts, adds, deletes and renames the files of SAM Coupe disk images: .dsk, .mgt\n"
-      "and .sad files, each maybe gzip-compressed (.gz), and Extended CPC DSK files (.dsk); reads\n"
-      "and writes whole SAM floppies.\n"
+      "Lists, extracts, adds, deletes and renames the files of SAM Coupe disk images (" +
+      ReadableImagesText() +
+      "); reads and writes whole SAM floppies.\n"
       "\n"
       "Commands:\n";
   for (const Command& c : Commands()) text += std::string("  ") + c.synopsis + "\n";

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "samfs/screen.h"
+#include "view/screen.h"
 
 namespace pk::cli {
 

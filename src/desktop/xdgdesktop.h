@@ -65,7 +65,7 @@ class XdgRegistry : public Registry {
   void Write(Slot slot, std::string_view value);
   bool Delete(Slot slot);
   std::string ExtensionValue(std::string_view glob) const;
-  void SetGlobs(const std::vector<std::string_view>& globs, bool present);
+  void SetGlobs(const std::vector<std::string>& globs, bool present);
   void WritePackage(const MimePackage& package);
 
   const XdgLayout& m_layout;

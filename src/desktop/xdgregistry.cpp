@@ -7,6 +7,7 @@
 #include "desktop/mimepackage.h"
 #include "desktop/options.h"
 #include "desktop/xdgdesktop.h"
+#include "image/containers.h"
 #include "platform/fileerror.h"
 
 namespace pk {
@@ -46,15 +47,18 @@ bool StartsWith(const std::vector<std::string_view>& parts, const std::vector<st
   return true;
 }
 
-std::string_view GlobOf(Slot slot) {
-  return slot == Slot::Dsk ? "*.dsk" : "*.sad";
+// The globs a checked box gives our type: every extension of the image files of the box's layout,
+// so .mgt files (the raw layout of .dsk ones) go with the DSK box. The first glob, the box's own
+// extension, is the one whose owner the dialog shows.
+std::vector<std::string> GlobsOf(Slot slot) {
+  std::vector<std::string> globs;
+  for (std::string_view extension : ImageExtensions(slot == Slot::Dsk ? Layout::Raw : Layout::Sad))
+    globs.push_back("*" + std::string(extension));
+  return globs;
 }
 
-// The globs a checked box gives our type: .mgt files hold the raw layout of .dsk ones, so they go
-// with the DSK box. The first glob is the one whose owner the dialog shows.
-std::vector<std::string_view> GlobsOf(Slot slot) {
-  if (slot == Slot::Dsk) return {"*.dsk", "*.mgt"};
-  return {GlobOf(slot)};
+std::string GlobOf(Slot slot) {
+  return GlobsOf(slot).front();
 }
 
 bool RemovePath(const std::string& path) {
@@ -216,7 +220,7 @@ void XdgRegistry::WritePackage(const MimePackage& package) {
   m_changes.mimeDatabase = true;
 }
 
-void XdgRegistry::SetGlobs(const std::vector<std::string_view>& globs, bool present) {
+void XdgRegistry::SetGlobs(const std::vector<std::string>& globs, bool present) {
   const std::optional<std::string> text = ReadTextFile(m_layout.MimePackagePath());
   MimePackage package = text ? ParseMimePackage(*text) : MimePackage{};
   bool changed = false;

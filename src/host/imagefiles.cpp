@@ -53,16 +53,15 @@ bool ImageFileGuard::ChangedSinceNoted(const std::string& path) const {
   return DiskHash(now) != m_diskHash;
 }
 
-SaveOutcome ImageFileGuard::Save(Document& doc, bool replaceChanged) {
+Outcome<> ImageFileGuard::Save(Document& doc, bool replaceChanged) {
   const std::string path = doc.ImageFileName;
   std::optional<FileLock> lock;
   if (!m_held || m_held->path() != path) lock.emplace(path);
-  if (!replaceChanged && !m_path.empty() && path == m_path && ChangedSinceNoted(path))
-    return SaveOutcome::ChangedOnDisk;
+  if (!replaceChanged && !m_path.empty() && path == m_path && ChangedSinceNoted(path)) return Refuse(kChangedOnDisk);
   SaveDiskImage(doc);
   m_path = path;
   m_diskHash = DiskHash(doc.DiskImage);
-  return SaveOutcome::Saved;
+  return Done();
 }
 
 void ImageFileGuard::Forget() {

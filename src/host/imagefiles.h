@@ -10,10 +10,9 @@
 
 namespace pk {
 
-enum class SaveOutcome {
-  Saved,
-  ChangedOnDisk,  // another program changed the image since it was read: nothing was written
-};
+// Why a save was refused: another program changed the image since it was read, and nothing was
+// written.
+inline constexpr char kChangedOnDisk[] = "changed on disk since it was opened; not saved";
 
 // The one way both front ends load and save the image files they change. Loads and saves wait
 // for the exclusive lock on the file (FileLock), so that two programs saving one image take turns,
@@ -29,10 +28,10 @@ class ImageFileGuard {
   LoadOutcome Load(Document& doc);
 
   // SaveDiskImage to ImageFileName under the lock. When ImageFileName is the file this guard last
-  // read or wrote and the disk in it has changed since, writes nothing and gives ChangedOnDisk,
-  // unless `replaceChanged` (the user agreed to replace that file). A file that is gone is simply
-  // written. Throws FileError with the document still counting as unsaved.
-  SaveOutcome Save(Document& doc, bool replaceChanged = false);
+  // read or wrote and the disk in it has changed since, writes nothing and refuses
+  // (kChangedOnDisk), unless `replaceChanged` (the user agreed to replace that file). A file that
+  // is gone is simply written. Throws FileError with the document still counting as unsaved.
+  Outcome<> Save(Document& doc, bool replaceChanged = false);
 
   // The document no longer comes from a file (a new image, a floppy read).
   void Forget();

@@ -17,7 +17,7 @@ constexpr std::size_t kLongestContent =
     static_cast<std::size_t>(entry::kDataSectors) * entry::kSectorData - entry::kFileHeaderSize;
 }  // namespace
 
-AddResult SaveSamFile(Document& doc, const std::string& pcPath) {
+Outcome<AddResult> SaveSamFile(Document& doc, const std::string& pcPath) {
   // One byte more than fits is enough for the add to refuse the file the way it refuses any
   // file too big (after a free slot was sought), however long the file really is.
   const std::vector<std::uint8_t> content = ReadFileUpTo(pcPath, kLongestContent);

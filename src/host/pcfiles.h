@@ -11,8 +11,8 @@ namespace pk {
 // nothing changed), names it after the last component of its display name mapped to 8 bits ("?"
 // for characters Latin-1 lacks) and stamps it with one reading of the local clock. Any kind of
 // file is read, a pipe too; a file longer than any disk can hold is refused as soon as that is
-// known, without reading on.
-AddResult SaveSamFile(Document& doc, const std::string& pcPath);
+// known, without reading on. Refuses as AddSamFile does.
+Outcome<AddResult> SaveSamFile(Document& doc, const std::string& pcPath);
 
 // Writes the content of the file in `slot` (ExtractSamFile) to the PC file at the path, which it
 // replaces atomically. Nothing is written through a link: a symbolic link at the path is replaced

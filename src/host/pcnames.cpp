@@ -19,6 +19,15 @@ std::string WithSuffix(const std::string& name, int n) {
 
 }  // namespace
 
+std::string PcFileName(std::string_view samName) {
+  return HostFileName(Latin1ToUtf8(SafePcFileName(TrimName(samName))));
+}
+
+std::string FloppyImageFileName(std::string_view diskName) {
+  if (TrimName(diskName).empty()) return "Untitled.dsk";
+  return PcFileName(diskName) + ".dsk";
+}
+
 std::vector<std::string> UniquePcNames(const std::vector<std::string>& samNames) {
   std::vector<std::string> names;
   names.reserve(samNames.size());
@@ -27,7 +36,7 @@ std::vector<std::string> UniquePcNames(const std::vector<std::string>& samNames)
   // twice: each failed try meets a name of the set, and each name is met at most once this way.
   std::unordered_map<std::string, int> next;
   for (const std::string& samName : samNames) {
-    const std::string base = HostFileName(Latin1ToUtf8(PcFileNameFor(samName)));
+    const std::string base = PcFileName(samName);
     std::string name = base;
     if (taken.count(HostNameKey(name))) {
       int& n = next.try_emplace(HostNameKey(base), 2).first->second;

@@ -37,8 +37,8 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view text) {
   return bytes.size() >= text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
 }
 
-std::string Unsupported(const std::string& what) {
-  return "unsupported DSK: " + what;
+Refusal Unsupported(const std::string& what) {
+  return Refuse("unsupported DSK: " + what);
 }
 
 std::string Count(int n, const char* thing) {
@@ -59,7 +59,7 @@ bool IsExtended(std::span<const std::uint8_t> bytes) {
   return StartsWith(bytes, kExtendedSignature);
 }
 
-std::string Read(std::span<const std::uint8_t> file, ImageBuffer& image) {
+Outcome<> Read(std::span<const std::uint8_t> file, ImageBuffer& image) {
   if (file.size() < kHeaderSize) return Unsupported("the file ends inside its header");
   const bool extended = IsExtended(file);
   const int cylinders = file[kTracks];
@@ -122,7 +122,7 @@ std::string Read(std::span<const std::uint8_t> file, ImageBuffer& image) {
 
   for (std::size_t s = 0; s < source.size(); ++s)
     std::memcpy(image.data() + s * kSectorSize, file.data() + source[s], kSectorSize);
-  return {};
+  return Done();
 }
 
 }  // namespace pk::cpcdsk

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "base/outcome.h"
 #include "image/diskimage.h"
 
 // The disk-image files of CPC emulators, which SAM emulators write too: "MV - CPC" (every track
@@ -18,9 +19,9 @@ bool HasSignature(std::span<const std::uint8_t> bytes);
 bool IsExtended(std::span<const std::uint8_t> bytes);
 
 // Reads a CPC DSK file that holds exactly this disk format: 80 cylinders, 2 sides, and on every
-// track sectors 1-10 of 512 bytes (listed in any order) without errors. Fills `image` and gives
-// an empty text; otherwise leaves `image` alone and says what is wrong, e.g.
+// track sectors 1-10 of 512 bytes (listed in any order) without errors, and fills `image`;
+// refuses any other, leaving `image` alone and saying what is wrong, e.g.
 // "unsupported DSK: track 12 side 1 has 9 sectors". Reads nothing outside `file`.
-std::string Read(std::span<const std::uint8_t> file, ImageBuffer& image);
+Outcome<> Read(std::span<const std::uint8_t> file, ImageBuffer& image);
 
 }  // namespace pk::cpcdsk

@@ -23,4 +23,21 @@ struct ImageDocument {
   ImageDocument& operator=(const ImageDocument&) = delete;
 };
 
+// The document's life as named changes of its flags and paths. The core and the commands make
+// them; display code only reads the flags.
+
+// No image any more (a load or a floppy read starts here, and a rejected one ends here):
+// ImageLoaded and ImageModified false; the paths keep their values.
+void CloseImage(ImageDocument& doc);
+// Read from the image file `path`: loaded, unchanged, with a file of its own under that name.
+void MarkLoadedFromFile(ImageDocument& doc, std::string path);
+// A new empty disk made in memory: loaded, changed, without a file, named "Untitled.dsk".
+void MarkNewDisk(ImageDocument& doc);
+// Read from a floppy: loaded, changed, without a file, proposed for saving as `name`.
+void MarkReadFromFloppy(ImageDocument& doc, std::string name);
+// The image's bytes have changed since the last save.
+void MarkModified(ImageDocument& doc);
+// Written whole to ImageFileName, which is now its file.
+void MarkSaved(ImageDocument& doc);
+
 }  // namespace pk

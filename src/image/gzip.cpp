@@ -17,8 +17,9 @@ bool HasMagic(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
 }
 
-Inflated Decompress(std::span<const std::uint8_t> data, std::size_t limit) {
-  Inflated out;
+Outcome<std::vector<std::uint8_t>> Decompress(std::span<const std::uint8_t> data, std::size_t limit) {
+  std::vector<std::uint8_t> bytes;
+  std::string problem;
   z_stream zs{};
   if (inflateInit2(&zs, kGzipWindowBits) != Z_OK) throw std::bad_alloc();
   zs.next_in = const_cast<Bytef*>(data.data());
@@ -26,14 +27,14 @@ Inflated Decompress(std::span<const std::uint8_t> data, std::size_t limit) {
   std::size_t produced = 0;
   for (;;) {
     // Room for one more byte than the limit, so that content of more than `limit` shows.
-    if (produced == out.bytes.size()) {
+    if (produced == bytes.size()) {
       if (produced > limit) break;
-      out.bytes.resize(std::min(std::max(2 * produced, kChunk), limit + 1));
+      bytes.resize(std::min(std::max(2 * produced, kChunk), limit + 1));
     }
-    zs.next_out = out.bytes.data() + produced;
-    zs.avail_out = static_cast<uInt>(out.bytes.size() - produced);
+    zs.next_out = bytes.data() + produced;
+    zs.avail_out = static_cast<uInt>(bytes.size() - produced);
     const int rc = inflate(&zs, Z_NO_FLUSH);
-    produced = out.bytes.size() - zs.avail_out;
+    produced = bytes.size() - zs.avail_out;
     if (rc == Z_STREAM_END) {
       // Another member may follow; anything else after the data is ignored, as gzip does.
       if (!HasMagic(std::span(zs.next_in, zs.avail_in))) break;
@@ -41,23 +42,20 @@ Inflated Decompress(std::span<const std::uint8_t> data, std::size_t limit) {
       continue;
     }
     if (rc == Z_BUF_ERROR && zs.avail_in == 0) {
-      out.problem = "the compressed data ends too soon";
+      problem = "the compressed data ends too soon";
       break;
     }
     if (rc != Z_OK && rc != Z_BUF_ERROR) {
-      out.problem = "the compressed data is damaged";
+      problem = "the compressed data is damaged";
       break;
     }
   }
   inflateEnd(&zs);
-  if (out.problem.empty() && produced > limit)
-    out.problem = "it holds more than " + std::to_string(limit / (1024 * 1024)) + " MB when decompressed";
-  if (!out.problem.empty()) {
-    out.bytes = {};
-  } else {
-    out.bytes.resize(produced);
-  }
-  return out;
+  if (problem.empty() && produced > limit)
+    problem = "it holds more than " + std::to_string(limit / (1024 * 1024)) + " MB when decompressed";
+  if (!problem.empty()) return Refuse(std::move(problem));
+  bytes.resize(produced);
+  return bytes;
 }
 
 std::vector<std::uint8_t> Compress(std::span<const std::span<const std::uint8_t>> pieces) {

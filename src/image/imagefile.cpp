@@ -11,48 +11,44 @@
 
 namespace pk {
 
-const char* ContainerName(Container container) {
-  switch (container) {
-    case Container::Dsk:
-      return "DSK";
-    case Container::Mgt:
-      return "MGT";
-    case Container::Sad:
-      return "SAD";
-    case Container::ExtendedCpcDsk:
-      return "EDSK";
-    case Container::CpcDsk:
-      return "CPC DSK";
-  }
-  return "";
+std::string_view WithoutGzSuffix(std::string_view path) {
+  return HasGzSuffix(path) ? path.substr(0, path.size() - kGzipExtension.size()) : path;
 }
 
-std::string_view WithoutGzSuffix(std::string_view path) {
-  return HasGzSuffix(path) ? path.substr(0, path.size() - 3) : path;
+namespace {
+
+bool IsExtension(std::string_view path, std::string_view extension) {
+  return UpperAscii(FileExtension(path)) == UpperAscii(extension);
 }
+
+}  // namespace
 
 bool HasGzSuffix(std::string_view path) {
-  return UpperAscii(FileExtension(path)) == ".GZ";
+  return IsExtension(path, kGzipExtension);
 }
 
 bool IsImageFileName(std::string_view path) {
-  const std::string ext = UpperAscii(FileExtension(WithoutGzSuffix(path)));
-  return ext == ".DSK" || ext == ".SAD" || ext == ".MGT";
+  const std::string_view name = WithoutGzSuffix(path);
+  return std::ranges::any_of(ImageExtensions(), [&](std::string_view ext) { return IsExtension(name, ext); });
 }
 
 std::optional<Container> ContainerForLoad(std::string_view path, std::uint64_t fileSize) {
-  const std::string ext = UpperAscii(FileExtension(path));
-  if (ext == ".SAD" && fileSize == kSadFileSize) return Container::Sad;
-  if (ext == ".DSK" && fileSize == kDskFileSize) return Container::Dsk;
-  if (ext == ".MGT" && fileSize == kDskFileSize) return Container::Mgt;
+  for (const ContainerKind& kind : Containers()) {
+    if (kind.fileSize != 0 && kind.fileSize == fileSize && IsExtension(path, kind.extension)) return kind.container;
+  }
   return std::nullopt;
 }
 
 Container ContainerForSave(std::string_view path) {
-  const std::string ext = UpperAscii(FileExtension(WithoutGzSuffix(path)));
-  if (ext == ".DSK") return Container::Dsk;
-  if (ext == ".MGT") return Container::Mgt;
-  return Container::Sad;
+  const std::string_view name = WithoutGzSuffix(path);
+  for (const ContainerKind& kind : Containers()) {
+    if (kind.saveCaption && IsExtension(name, kind.extension)) return kind.container;
+  }
+  return kDefaultSaveContainer;
+}
+
+SaveForm SaveFormFor(std::string_view path) {
+  return SaveForm{ContainerForSave(path), HasGzSuffix(path)};
 }
 
 namespace {
@@ -64,7 +60,7 @@ constexpr long DskBlockOffset(int k) {
 }
 
 bool IsRaw(Container container) {
-  return container == Container::Dsk || container == Container::Mgt;
+  return KindOf(container).layout == Layout::Raw;
 }
 
 // Where each block of a raw file goes in the image, in file order.
@@ -84,30 +80,25 @@ LoadOutcome DecodePlain(std::string_view path, std::span<const std::uint8_t> fil
       for (int k = 0; k < kDskBlocks; ++k)
         std::memcpy(image.data() + DskBlockOffset(k), file.data() + static_cast<long>(k) * kTrackSize, kTrackSize);
     }
-    return {ImageFormat{*container}, {}};
+    return ImageFormat{*container};
   }
-  if (UpperAscii(FileExtension(path)) == ".DSK" && cpcdsk::HasSignature(file)) {
-    std::string problem = cpcdsk::Read(file, image);
-    if (!problem.empty()) return {std::nullopt, std::move(problem)};
-    return {ImageFormat{cpcdsk::IsExtended(file) ? Container::ExtendedCpcDsk : Container::CpcDsk}, {}};
+  const Container cpc = cpcdsk::IsExtended(file) ? Container::ExtendedCpcDsk : Container::CpcDsk;
+  if (IsExtension(path, KindOf(cpc).extension) && cpcdsk::HasSignature(file)) {
+    if (Outcome<> read = cpcdsk::Read(file, image); !read) return Refuse(read.Message());
+    return ImageFormat{cpc};
   }
-  return {};
+  return Refuse("");
 }
 
 }  // namespace
 
 LoadOutcome DecodeImageFile(std::string_view path, std::span<const std::uint8_t> file, ImageBuffer& image) {
   if (!gzip::HasMagic(file)) return DecodePlain(path, file, image);
-  LoadOutcome outcome;
-  const gzip::Inflated inflated = gzip::Decompress(file, kMaxImageFileSize);
-  if (inflated.problem.empty()) {
-    outcome = DecodePlain(WithoutGzSuffix(path), inflated.bytes, image);
-    if (outcome) {
-      outcome.format->compressed = true;
-      return outcome;
-    }
-  } else {
-    outcome.problem = inflated.problem;
+  const Outcome<std::vector<std::uint8_t>> inflated = gzip::Decompress(file, kMaxImageFileSize);
+  LoadOutcome outcome = inflated ? DecodePlain(WithoutGzSuffix(path), *inflated, image) : Refuse(inflated.Message());
+  if (outcome) {
+    outcome->compressed = true;
+    return outcome;
   }
   // A raw image whose first two bytes happen to be the gzip magic number is still an image.
   if (LoadOutcome plain = DecodePlain(path, file, image)) return plain;
@@ -120,7 +111,7 @@ LoadOutcome ReadImageFile(const std::string& path, ImageBuffer& image) {
   // A name that no image file has is refused unread, whatever the file holds.
   if (!IsImageFileName(path) || size > kMaxImageFileSize) {
     file.close();
-    return {};
+    return Refuse("");
   }
 
   // The common files go straight into the image in one read.
@@ -131,14 +122,14 @@ LoadOutcome ReadImageFile(const std::string& path, ImageBuffer& image) {
     if (!gzip::HasMagic(header)) {
       file.read(image.bytes());
       file.close();
-      return {ImageFormat{Container::Sad}, {}};
+      return ImageFormat{Container::Sad};
     }
   } else if (direct) {
     // One read puts each track in its place.
     const std::vector<std::span<std::uint8_t>> blocks = RawBlocks(image);
     file.readScattered(blocks);
     file.close();
-    if (!gzip::HasMagic(image.bytes())) return {ImageFormat{*direct}, {}};
+    if (!gzip::HasMagic(image.bytes())) return ImageFormat{*direct};
     std::vector<std::uint8_t> bytes;
     bytes.reserve(kDskFileSize);
     for (const auto& block : blocks) bytes.insert(bytes.end(), block.begin(), block.end());
@@ -169,19 +160,15 @@ void WriteImageFile(const std::string& path, const ImageBuffer& image) {
 }
 
 LoadOutcome LoadDiskImage(ImageDocument& doc) {
-  doc.ImageLoaded = false;
+  CloseImage(doc);
   LoadOutcome outcome = ReadImageFile(doc.OpenFileName, doc.DiskImage);
-  if (!outcome) return outcome;
-  doc.ImageLoaded = true;
-  doc.ImageFileName = doc.OpenFileName;
-  doc.ImageUntitled = false;
+  if (outcome) MarkLoadedFromFile(doc, doc.OpenFileName);
   return outcome;
 }
 
 void SaveDiskImage(ImageDocument& doc) {
   WriteImageFile(doc.ImageFileName, doc.DiskImage);
-  doc.ImageModified = false;
-  doc.ImageUntitled = false;
+  MarkSaved(doc);
 }
 
 }  // namespace pk

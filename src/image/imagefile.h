@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/outcome.h"
+#include "image/containers.h"
 #include "image/diskimage.h"
 #include "image/document.h"
 
@@ -28,11 +30,6 @@ inline constexpr std::array<std::uint8_t, kSadHeaderSize> kSadHeader = {
 // of this disk, and a bound on what a hostile file can cost.
 inline constexpr std::size_t kMaxImageFileSize = 4 * 1024 * 1024;
 
-// The layouts an image file can have. DSK and MGT are the same raw layout, told apart by name.
-enum class Container { Dsk, Mgt, Sad, ExtendedCpcDsk, CpcDsk };
-// "DSK", "MGT", "SAD", "EDSK", "CPC DSK".
-const char* ContainerName(Container container);
-
 // How an accepted file was read.
 struct ImageFormat {
   Container container = Container::Dsk;
@@ -40,28 +37,28 @@ struct ImageFormat {
   friend bool operator==(const ImageFormat&, const ImageFormat&) = default;
 };
 
-// The outcome of reading an image file: its format when it was accepted; otherwise, when there is
-// more to say than that its name and size fit no container, the problem, e.g.
-// "unsupported DSK: track 12 side 1 has 9 sectors".
-struct LoadOutcome {
-  std::optional<ImageFormat> format;
-  std::string problem;
-  explicit operator bool() const { return format.has_value(); }
-};
+// Reading an image file gives its format when it was accepted. A refusal says what is wrong,
+// e.g. "unsupported DSK: track 12 side 1 has 9 sectors", or is empty when there is no more to say
+// than that its name and size fit no kind of image file.
+using LoadOutcome = Outcome<ImageFormat>;
 
 // The name without a final ".gz" (any case), which decides the container of compressed files.
 std::string_view WithoutGzSuffix(std::string_view path);
 // True when the name ends in ".gz" (any case): a save writes it compressed.
 bool HasGzSuffix(std::string_view path);
-// True for the names images are kept under: ".dsk", ".sad" or ".mgt", maybe followed by ".gz".
+// True for the names images are kept under: an extension of ImageExtensions(), maybe followed by
+// ".gz".
 bool IsImageFileName(std::string_view path);
 
-// Which raw container an uncompressed file of this name and size is, or nothing: ".SAD" of
+// Which kind of fixed size an uncompressed file of this name and size is, or nothing: ".SAD" of
 // 819,222 bytes, ".DSK" or ".MGT" of 819,200 bytes.
 std::optional<Container> ContainerForLoad(std::string_view path, std::uint64_t fileSize);
-// Which container a save under this name writes, by the name without ".gz": DSK for ".dsk",
-// MGT for ".mgt" (the same layout), SAD for anything else.
+// Which kind a save under this name writes, by the name without ".gz": the written kind with the
+// name's extension (DSK for ".dsk", MGT for ".mgt", the same layout), kDefaultSaveContainer (SAD)
+// for anything else.
 Container ContainerForSave(std::string_view path);
+// The form a save under this name writes: ContainerForSave, compressed when the name ends in ".gz".
+SaveForm SaveFormFor(std::string_view path);
 
 // Reads the bytes of a whole image file named `path` into `image`. A file that begins 1F 8B is
 // decompressed first (at most kMaxImageFileSize bytes) and read by the name without ".gz" and

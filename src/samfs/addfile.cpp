@@ -82,34 +82,19 @@ SectorMap UsedSectorUnion(const Document& doc, int end, int revealedAfter) {
 
 }  // namespace
 
-const char* AddOutcomeMessage(AddOutcome outcome) {
-  switch (outcome) {
-    case AddOutcome::DirectoryFull:
-      return "Directory Full";
-    case AddOutcome::NotEnoughSpace:
-      return "Not enough free space on disk";
-    case AddOutcome::Added:
-      break;
-  }
-  return "";
-}
-
 LocalTime LocalTime::From(const std::tm& t) {
   return {t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour, t.tm_min};
 }
 
-AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
-                     const LocalTime& when) {
+Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
+                              const LocalTime& when) {
   AddResult result;
   const std::uint64_t length = content.size();
   const std::uint64_t sectorsNeeded = (length + 518) / entry::kSectorData;
 
   const int end = std::min(doc.DirEntryCount, entry::kMaxSlots);
   const int slot = FindFreeSlot(doc, end);
-  if (slot < 0) {
-    result.outcome = AddOutcome::DirectoryFull;
-    return result;
-  }
+  if (slot < 0) return Refuse(kDirectoryFull);
 
   // Entries after a slot that ends the directory come to light once a file is written there.
   const bool endsDirectory = entry::EndsDirectory(entry::At(doc, slot));
@@ -126,10 +111,7 @@ AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::
     entry::SetMapBitIn(map.data(), k);
     sectors.push_back(entry::MapSectorAddress(k));
   }
-  if (sectors.size() < sectorsNeeded) {
-    result.outcome = AddOutcome::NotEnoughSpace;
-    return result;
-  }
+  if (sectors.size() < sectorsNeeded) return Refuse(kNotEnoughSpace);
   const auto n = static_cast<unsigned>(sectorsNeeded);
 
   // The entry: only the fields of a file; bytes 210-219, 230-235 and 250-255 keep their values.
@@ -183,7 +165,7 @@ AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::
     chain::WriteLink(sector, i + 1 < n ? sectors[i + 1] : SectorAddress{0, 0});
   }
 
-  doc.ImageModified = true;
+  MarkModified(doc);
   if (revealsEntries) {
     // More than one row is new: the state and the listing are built again, as a load builds them.
     result.rows = ScanDirectory(doc);

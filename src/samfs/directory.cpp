@@ -7,6 +7,7 @@
 
 #include "samfs/chain.h"
 #include "samfs/direntry.h"
+#include "samfs/diskname.h"
 #include "samfs/listingrow.h"
 
 namespace pk {
@@ -61,6 +62,7 @@ void Scan(const Document& doc, DirectoryState& state, std::vector<ListingRow>* r
 std::vector<ListingRow> ScanDirectory(Document& doc) {
   std::vector<ListingRow> rows;
   Scan(doc, doc, &rows);
+  RebuildDiskName(doc);
   return rows;
 }
 
@@ -72,8 +74,9 @@ DirectoryState ScannedState(const Document& doc) {
   return state;
 }
 
-std::string DirectoryStateMismatch(const Document& doc, bool compareVerdicts) {
-  if (!doc.ImageLoaded) return {};
+namespace {
+
+const char* MismatchedField(const Document& doc, bool compareVerdicts) {
   const DirectoryState fresh = ScannedState(doc);
   if (doc.DosFormat != fresh.DosFormat) return "DosFormat";
   if (doc.DirEntryCount != fresh.DirEntryCount) return "DirEntryCount";
@@ -82,13 +85,22 @@ std::string DirectoryStateMismatch(const Document& doc, bool compareVerdicts) {
   if (doc.FileBroken.size() != doc.FileSlots.size()) return "FileBroken";
   if (compareVerdicts && doc.FileBroken != fresh.FileBroken) return "FileBroken";
   if (compareVerdicts && doc.CorruptedCount != fresh.CorruptedCount) return "CorruptedCount";
-  return {};
+  return nullptr;
+}
+
+}  // namespace
+
+Outcome<> DirectoryStateMatchesScan(const Document& doc, bool compareVerdicts) {
+  if (!doc.ImageLoaded) return Done();
+  if (const char* field = MismatchedField(doc, compareVerdicts))
+    return Refuse(std::string("directory state out of step with the image (") + field + ")");
+  return Done();
 }
 
 void AssertDirectoryStateMatchesScan([[maybe_unused]] const Document& doc) {
 #ifndef NDEBUG
-  if (const std::string field = DirectoryStateMismatch(doc, false); !field.empty()) {
-    std::fprintf(stderr, "platterkin: directory state out of step with the image (%s)\n", field.c_str());
+  if (const Outcome<> matches = DirectoryStateMatchesScan(doc, false); !matches) {
+    std::fprintf(stderr, "platterkin: %s\n", matches.Message().c_str());
     std::abort();
   }
 #endif

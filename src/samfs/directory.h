@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "samfs/document.h"
 #include "samfs/listing.h"
 
@@ -18,18 +19,20 @@ int DirectorySize(const Document& doc, int dosFormat);
 // Empties the directory state (FileSlots, FileBroken, UsedSectors, CorruptedCount). With an image
 // loaded, then decides DosFormat and DirEntryCount, walks the directory up to its end and lists
 // every file: FileSlots, UsedSectors, and for each file its row, counting broken chains into
-// CorruptedCount and FileBroken. Gives the rows in listing order (row i shows FileSlots[i]).
+// CorruptedCount and FileBroken, and rebuilds DiskName. Gives the rows in listing order (row i
+// shows FileSlots[i]).
 // Work grows with the number of slots, not with the sector counts the entries claim.
 std::vector<ListingRow> ScanDirectory(Document& doc);
 
 // The directory state a fresh scan of the document's image would build (DiskName left empty).
 DirectoryState ScannedState(const Document& doc);
 
-// Which part of the directory state differs from a fresh scan of the image, or empty when none
-// does. File operations keep the state in step by hand; this is their check. The chain verdicts
-// (FileBroken, CorruptedCount) are compared only on request: a file added into sectors that a
-// broken file's chain runs through may change that file's verdict without a new scan.
-std::string DirectoryStateMismatch(const Document& doc, bool compareVerdicts);
+// Whether the directory state is what a fresh scan of the image would build; if not, the refusal
+// names the first part that differs. File operations keep the state in step by hand; this is
+// their check. The chain verdicts (FileBroken, CorruptedCount) are compared only on request: a
+// file added into sectors that a broken file's chain runs through may change that file's verdict
+// without a new scan.
+Outcome<> DirectoryStateMatchesScan(const Document& doc, bool compareVerdicts);
 
 // In debug builds, stops the program when the incremental state has left the scan's; nothing in
 // release builds.

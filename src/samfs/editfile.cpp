@@ -1,4 +1,4 @@
-#include <stdexcept>
+#include <string>
 
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
@@ -8,15 +8,20 @@
 namespace pk {
 
 namespace {
-int SlotOfRow(const Document& doc, int row) {
-  if (row < 0 || static_cast<std::size_t>(row) >= doc.FileSlots.size())
-    throw std::out_of_range("no listing row " + std::to_string(row));
-  return doc.FileSlots[static_cast<std::size_t>(row)];
+
+bool IsListedRow(const Document& doc, int row) {
+  return row >= 0 && static_cast<std::size_t>(row) < doc.FileSlots.size();
 }
+
+Refusal NoSuchRow(int row) {
+  return Refuse("There is no file in row " + std::to_string(row) + " of the listing.");
+}
+
 }  // namespace
 
-void DeleteSamFile(Document& doc, int row) {
-  const int slot = SlotOfRow(doc, row);
+Outcome<> DeleteSamFile(Document& doc, int row) {
+  if (!IsListedRow(doc, row)) return NoSuchRow(row);
+  const int slot = doc.FileSlots[static_cast<std::size_t>(row)];
   std::uint8_t* e = entry::At(doc, slot);
   e[entry::kTypeByte] = 0;
   // An erased entry with a zero first name byte would end the directory and hide later files.
@@ -25,23 +30,25 @@ void DeleteSamFile(Document& doc, int row) {
   if (doc.FileBroken[static_cast<std::size_t>(row)]) --doc.CorruptedCount;
   doc.FileSlots.erase(doc.FileSlots.begin() + row);
   doc.FileBroken.erase(doc.FileBroken.begin() + row);
-  doc.ImageModified = true;
+  MarkModified(doc);
   AssertDirectoryStateMatchesScan(doc);
+  return Done();
 }
 
 std::string CurrentFileName(const Document& doc, int row) {
-  const std::uint8_t* e = entry::At(doc, SlotOfRow(doc, row));
+  const std::uint8_t* e = entry::At(doc, doc.FileSlots.at(static_cast<std::size_t>(row)));
   return TrimName(std::string_view(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength));
 }
 
-std::string RenameSamFile(Document& doc, int row, std::string_view typed) {
-  std::uint8_t* e = entry::At(doc, SlotOfRow(doc, row));
+Outcome<std::string> RenameSamFile(Document& doc, int row, std::string_view typed) {
+  if (!IsListedRow(doc, row)) return NoSuchRow(row);
+  std::uint8_t* e = entry::At(doc, doc.FileSlots[static_cast<std::size_t>(row)]);
   // The name field holds ten characters; what is cut off may leave blanks to trim again.
   const std::string name = TrimName(TrimName(typed).substr(0, entry::kFileNameLength));
   for (int i = 0; i < entry::kFileNameLength; ++i) {
     e[entry::kFileName + i] = i < static_cast<int>(name.size()) ? static_cast<std::uint8_t>(name[i]) : ' ';
   }
-  doc.ImageModified = true;
+  MarkModified(doc);
   return name;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/outcome.h"
 #include "samfs/document.h"
 #include "samfs/listing.h"
 
@@ -14,12 +15,12 @@ namespace pk {
 
 // --- Adding -----------------------------------------------------------------------------------
 
-enum class AddOutcome { Added, DirectoryFull, NotEnoughSpace };
-// "Directory Full", "Not enough free space on disk"; empty for Added.
-const char* AddOutcomeMessage(AddOutcome outcome);
+// Why an add is refused: no free slot, or not enough free sectors.
+inline constexpr char kDirectoryFull[] = "Directory Full";
+inline constexpr char kNotEnoughSpace[] = "Not enough free space on disk";
 
+// What an add did.
 struct AddResult {
-  AddOutcome outcome = AddOutcome::Added;
   int row = -1;  // listing index where the new file went (FileSlots order)
   ListingRow listing;
   // The file went into the slot that ended the directory and entries after it came to light: the
@@ -38,12 +39,13 @@ struct LocalTime {
 // first free slot and the lowest free data sectors, never a sector of MasterDOS extra directory
 // tracks. On success writes entry, header and chain, inserts the slot into FileSlots (and
 // FileBroken) at its ascending place, adds to UsedSectors, sets ImageModified and gives the new
-// row; a full directory or disk changes nothing. The stamp is `when`, taken from one clock reading.
+// row; a full directory (kDirectoryFull) or disk (kNotEnoughSpace) is refused and changes nothing.
+// The stamp is `when`, taken from one clock reading.
 // A file added into the slot that ends the directory makes the entries after it part of the
 // directory again: their maps and chains are kept off like any file's, and the directory state is
 // rebuilt by a scan (`relisted`, with the whole listing in `rows`).
-AddResult AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
-                     const LocalTime& when);
+Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
+                              const LocalTime& when);
 
 // --- Extracting -------------------------------------------------------------------------------
 
@@ -61,13 +63,15 @@ void ExtractSamFileInto(const Document& doc, int slot, std::vector<std::uint8_t>
 
 // Erases the file of listing row `row` (clears its type byte, and makes a zero first name byte a
 // blank so the directory does not end there), keeps the directory state in step (FileSlots,
-// FileBroken, UsedSectors, CorruptedCount) and sets ImageModified. Throws std::out_of_range for a
-// row the listing does not have, as do CurrentFileName and RenameSamFile.
-void DeleteSamFile(Document& doc, int row);
-// The name of row `row`'s file as offered for editing (trimmed).
+// FileBroken, UsedSectors, CorruptedCount) and marks the document modified. Refuses a row the
+// listing does not have.
+Outcome<> DeleteSamFile(Document& doc, int row);
+// The name of row `row`'s file as offered for editing (trimmed). The row must be listed: another
+// throws std::out_of_range, a caller's mistake.
 std::string CurrentFileName(const Document& doc, int row);
 // Renames row `row`'s file to the typed 8-bit text, trimmed, cut to 10 and blank-padded; writes
-// only the ten name bytes and sets ImageModified. Gives the text the Filename column shows.
-std::string RenameSamFile(Document& doc, int row, std::string_view typed);
+// only the ten name bytes and marks the document modified. Gives the text the Filename column
+// shows. Refuses a row the listing does not have.
+Outcome<std::string> RenameSamFile(Document& doc, int row, std::string_view typed);
 
 }  // namespace pk

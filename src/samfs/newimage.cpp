@@ -1,25 +1,25 @@
 #include "samfs/newimage.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 
 #include "samfs/direntry.h"
-#include "samfs/summary.h"
+#include "samfs/diskname.h"
 
 namespace pk {
 
-void WriteNewImage(ImageBuffer& image, int dosFormat, std::string_view name) {
-  if (dosFormat < kSamDos || dosFormat > kBDos) throw std::invalid_argument("unknown directory flavour");
+Outcome<> WriteNewImage(ImageBuffer& image, int dosFormat, std::string_view name) {
+  if (dosFormat < kSamDos || dosFormat > kBDos)
+    return Refuse("There is no directory flavour " + std::to_string(dosFormat) + ".");
   if (dosFormat != kSamDos) {  // SAM-DOS takes no name
-    if (std::string problem = DiskNameProblem(dosFormat, name); !problem.empty()) throw std::invalid_argument(problem);
+    if (Outcome<> checked = CheckDiskName(dosFormat, name); !checked) return checked;
   }
   std::fill_n(image.data(), kImageSize, 0);
   std::uint8_t* e0 = image.data();
-  if (dosFormat == kSamDos) return;
+  if (dosFormat == kSamDos) return Done();
   if (dosFormat == kMasterDos && name.empty()) {
     e0[entry::kDiskNameHead] = '*';  // a MasterDOS disk without a name
-    return;
+    return Done();
   }
   const auto length = static_cast<std::size_t>(entry::DiskNameLength(dosFormat));
   std::string padded(name.substr(0, length));
@@ -29,15 +29,14 @@ void WriteNewImage(ImageBuffer& image, int dosFormat, std::string_view name) {
     std::copy_n("BDOS", 4, e0 + entry::kBdosSignature);
     std::copy_n(padded.begin() + entry::kDiskNameHeadLength, entry::kDiskNameTailLength, e0 + entry::kDiskNameTail);
   }
+  return Done();
 }
 
-void NewDiskImage(Document& doc, int dosFormat, std::string_view name) {
-  WriteNewImage(doc.DiskImage, dosFormat, name);
+Outcome<> NewDiskImage(Document& doc, int dosFormat, std::string_view name) {
+  if (Outcome<> written = WriteNewImage(doc.DiskImage, dosFormat, name); !written) return written;
   doc.DosFormat = dosFormat;
-  doc.ImageFileName = "Untitled.dsk";
-  doc.ImageLoaded = true;
-  doc.ImageModified = true;
-  doc.ImageUntitled = true;
+  MarkNewDisk(doc);
+  return Done();
 }
 
 }  // namespace pk

@@ -102,8 +102,4 @@ std::string SafePcFileName(std::string_view samName) {
   return out;
 }
 
-std::string PcFileNameFor(std::string_view samName) {
-  return SafePcFileName(TrimName(samName));
-}
-
 }  // namespace pk

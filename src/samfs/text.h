@@ -27,12 +27,9 @@ std::string PrintableText(std::string_view bytes);
 // surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
-// A PC file name made from a SAM name (8-bit bytes in, 8-bit bytes out) that cannot leave the
-// folder it is written to: path separators ("/" and "\\") and control characters (C0, DEL, C1)
+// The disk's half of PcFileName (host/pcnames.h): a SAM name (8-bit bytes in, 8-bit bytes out)
+// that cannot leave the folder it is written to: path separators ("/" and "\\") and control characters (C0, DEL, C1)
 // become "_", and "", "." or ".." become "_". Blanks and every other byte are kept.
 std::string SafePcFileName(std::string_view samName);
-
-// The PC file name proposed for a SAM file: its name trimmed, then made safe (8-bit bytes).
-std::string PcFileNameFor(std::string_view samName);
 
 }  // namespace pk

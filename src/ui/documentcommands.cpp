@@ -1,44 +1,54 @@
-// The document commands of the main window: open, save, save as, new image, exit, about.
+// The document commands of the main window: open, save, save as, new image.
+#include "ui/documentcommands.h"
+
 #include <QLineEdit>
 #include <QRadioButton>
 
 #include "image/imagefile.h"
 #include "platform/displayname.h"
 #include "platform/paths.h"
+#include "samfs/diskname.h"
 #include "samfs/newimage.h"
-#include "samfs/summary.h"
-#include "ui/about.h"
+#include "ui/directoryview.h"
+#include "ui/messages.h"
 #include "ui/newdisk.h"
-#include "ui/texts.h"
-#include "ui/unit1.h"
+#include "ui/qtstrings.h"
+#include "ui/windowboxes.h"
 
 // ---------------------------------------------------------------------------------------------
 // Loading and saving
 
-void TForm1::LoadDiskImage() {
-  pk::Document& doc = *m_doc;
-  doc.ImageLoaded = false;
-  InitDiskImage();
+void DocumentCommands::CloseDocument() {
+  pk::CloseImage(m_doc);
+  m_imageFile.Forget();
+  m_view.InitDiskImage();
+}
+
+void DocumentCommands::LoadDiskImage() {
+  pk::Document& doc = m_doc;
+  CloseDocument();
   doc.OpenFileName = pk::DisplayFileName(doc.OpenFileName);
   const pk::LoadOutcome outcome = m_imageFile.Load(doc);
   if (outcome) {
-    InitDiskImage();
+    m_view.InitDiskImage();
     return;
   }
-  if (outcome.problem.empty()) {
-    ShowError(QStringLiteral("\rInvalid diskimage"), 161);
+  if (outcome.Message().empty()) {
+    m_boxes.ShowError(QString::fromLatin1(boxes::kInvalidImage.text), boxes::kInvalidImage.width);
   } else {
     // What is wrong goes on a line of its own, and the box grows to hold it.
-    const QString text = QStringLiteral("\rInvalid diskimage\r") + QString::fromStdString(outcome.problem);
-    ShowError(text, MessageWidth(text, 161));
+    const QString text = QString::fromLatin1(boxes::kInvalidImage.text) + QStringLiteral("\r") +
+                         QString::fromStdString(outcome.Message());
+    m_boxes.ShowError(text, m_boxes.MessageWidth(text, boxes::kInvalidImage.width));
   }
   doc.OpenFileName.clear();
 }
 
-bool TForm1::SaveChanges() {
-  pk::Document& doc = *m_doc;
+bool DocumentCommands::SaveChanges() {
+  pk::Document& doc = m_doc;
   if (!doc.ImageModified) return true;
-  switch (Ask(MessageBoxSpec::Buttons::YesNoCancel, QStringLiteral("Save changes to diskimage ?"), 267)) {
+  switch (m_boxes.Ask(MessageBoxSpec::Buttons::YesNoCancel, QString::fromLatin1(boxes::kSaveChanges.text),
+                      boxes::kSaveChanges.width)) {
     case BoxAnswer::Yes: {
       if (!doc.ImageUntitled) return SaveDiskImage();
       const std::string previous = doc.ImageFileName;
@@ -52,34 +62,24 @@ bool TForm1::SaveChanges() {
   }
 }
 
-bool TForm1::SaveDiskimageDialog() {
-  pk::Document& doc = *m_doc;
+bool DocumentCommands::SaveDiskimageDialog() {
+  pk::Document& doc = m_doc;
   const std::string previous = doc.ImageFileName;
 
   FileDialogSpec spec;
   spec.mode = FileDialogSpec::Mode::Save;
   spec.title = QStringLiteral("Save diskimage as ...");
-  spec.filters = {QStringLiteral("DSK diskimage (*.dsk)"),
-                  QStringLiteral("SAD diskimage (*.sad)"),
-                  QStringLiteral("MGT diskimage (*.mgt)"),
-                  QStringLiteral("Compressed DSK diskimage (*.dsk.gz)"),
-                  QStringLiteral("Compressed SAD diskimage (*.sad.gz)"),
-                  QStringLiteral("Compressed MGT diskimage (*.mgt.gz)")};
-  spec.typeSuffixes = {QStringLiteral("dsk"),    QStringLiteral("sad"),    QStringLiteral("mgt"),
-                       QStringLiteral("dsk.gz"), QStringLiteral("sad.gz"), QStringLiteral("mgt.gz")};
-  // The type the image would be saved as under its present name.
-  int type = 1;
-  switch (pk::ContainerForSave(previous)) {
-    case pk::Container::Dsk:
-      type = 0;
-      break;
-    case pk::Container::Mgt:
-      type = 2;
-      break;
-    default:
-      break;
+  // One filter per form a save writes, and the type the image would be saved as under its
+  // present name chosen.
+  const pk::SaveForm present = pk::SaveFormFor(previous);
+  const std::vector<pk::SaveForm> forms = pk::SaveForms();
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    const QString suffix = QString::fromStdString(pk::SaveFormSuffix(forms[i]));
+    spec.filters << QString::fromStdString(pk::SaveFormCaption(forms[i])) + QStringLiteral(" (*.") + suffix +
+                        QLatin1Char(')');
+    spec.typeSuffixes << suffix;
+    if (forms[i] == present) spec.selectedFilter = int(i);
   }
-  spec.selectedFilter = type + (pk::HasGzSuffix(previous) ? 3 : 0);
   spec.confirmOverwrite = true;
   // Propose the name without its extension (and ".gz"); a dot in a folder's name is no extension.
   std::string proposed(pk::WithoutGzSuffix(previous));
@@ -87,7 +87,7 @@ bool TForm1::SaveDiskimageDialog() {
   if (mark != std::string::npos && proposed[mark] == '.') proposed.erase(mark);
   spec.proposed = PathToQString(proposed);
 
-  const FileDialogResult result = m_dialogs.fileDialog(this, spec);
+  const FileDialogResult result = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), spec);
   if (!result.accepted || result.files.isEmpty()) {
     doc.ImageFileName = previous;
     return false;
@@ -96,105 +96,98 @@ bool TForm1::SaveDiskimageDialog() {
   return true;
 }
 
-bool TForm1::SaveDiskImage() {
-  pk::Document& doc = *m_doc;
-  if (m_imageFile.Save(doc) == pk::SaveOutcome::Saved) return true;
+bool DocumentCommands::SaveDiskImage() {
+  pk::Document& doc = m_doc;
+  if (m_imageFile.Save(doc)) return true;
   const QString name = PathToQString(std::string(pk::LastComponent(doc.ImageFileName)));
-  const QString question = QStringLiteral("\r") + name +
-                           QStringLiteral(
-                               " has been changed on disk since it was opened.\r\n"
-                               "Replace it with this diskimage ?");
-  if (Ask(MessageBoxSpec::Buttons::YesNo, question, 380) != BoxAnswer::Yes) return false;
-  m_imageFile.Save(doc, true);
+  const QString question = QStringLiteral("\r") + name + QString::fromLatin1(boxes::kReplaceChanged.text);
+  if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, boxes::kReplaceChanged.width) != BoxAnswer::Yes)
+    return false;
+  // The user agreed to replace the changed file: nothing is left to refuse.
+  static_cast<void>(m_imageFile.Save(doc, true));
   return true;
 }
 
-bool TForm1::SaveUnderConfirmedName(const std::string& previousName) {
+bool DocumentCommands::SaveUnderConfirmedName(const std::string& previousName) {
   bool saved = false;
   try {
     saved = SaveDiskImage();
   } catch (...) {
     // The title still shows the previous name: the next plain save must not go elsewhere.
-    m_doc->ImageFileName = previousName;
+    m_doc.ImageFileName = previousName;
     throw;
   }
   if (!saved) {
-    m_doc->ImageFileName = previousName;
+    m_doc.ImageFileName = previousName;
     return false;
   }
-  ShowTitle();
+  m_view.ShowTitle();
   return true;
 }
 
-void TForm1::Opendiskimage1Click() {
+void DocumentCommands::Opendiskimage1Click() {
   if (!SaveChanges()) return;
   FileDialogSpec spec;
   spec.mode = FileDialogSpec::Mode::OpenOne;
   spec.title = QStringLiteral("Open diskimage");
-  spec.filters = {QStringLiteral("Disk images (*.dsk *.sad *.mgt *.dsk.gz *.sad.gz *.mgt.gz)"),
+  // Every kind of image file, compressed or not.
+  QStringList patterns;
+  for (const bool compressed : {false, true}) {
+    for (std::string_view extension : pk::ImageExtensions()) {
+      patterns << QStringLiteral("*") + QString::fromLatin1(extension.data(), qsizetype(extension.size())) +
+                      (compressed ? QString::fromLatin1(pk::kGzipExtension.data(), qsizetype(pk::kGzipExtension.size()))
+                                  : QString());
+    }
+  }
+  spec.filters = {QStringLiteral("Disk images (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
                   QStringLiteral("All files (*)")};
-  spec.typeSuffixes = {QStringLiteral("dsk")};
+  spec.typeSuffixes = {QString::fromStdString(pk::SaveFormSuffix({pk::Container::Dsk, false}))};
   spec.selectedFilter = 0;
-  spec.proposed = PathToQString(m_doc->OpenFileName);
-  const FileDialogResult result = m_dialogs.fileDialog(this, spec);
+  spec.proposed = PathToQString(m_doc.OpenFileName);
+  const FileDialogResult result = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), spec);
   if (!result.accepted || result.files.isEmpty()) return;
-  m_doc->OpenFileName = QStringToPath(result.files.first());
+  m_doc.OpenFileName = QStringToPath(result.files.first());
   LoadDiskImage();
 }
 
-void TForm1::Savediskimage1Click() {
-  if (!m_doc->ImageUntitled) {
+void DocumentCommands::Savediskimage1Click() {
+  if (!m_doc.ImageUntitled) {
     SaveDiskImage();
     return;
   }
-  const std::string previous = m_doc->ImageFileName;
+  const std::string previous = m_doc.ImageFileName;
   if (SaveDiskimageDialog()) SaveUnderConfirmedName(previous);
 }
 
-void TForm1::Savediskimageas1Click() {
-  const std::string previous = m_doc->ImageFileName;
+void DocumentCommands::Savediskimageas1Click() {
+  const std::string previous = m_doc.ImageFileName;
   if (SaveDiskimageDialog()) SaveUnderConfirmedName(previous);
 }
 
 // ---------------------------------------------------------------------------------------------
 // New image
 
-bool TForm1::ExecuteNewDiskDialog() {
-  OKBottomDlg1->Edit1->clear();
-  OKBottomDlg1->RadioButtons[OKBottomDlg1->ItemIndex()]->setFocus();
-  CentreOverWindow(*OKBottomDlg1);
-  return m_dialogs.execDialog(*OKBottomDlg1);
+bool DocumentCommands::ExecuteNewDiskDialog() {
+  m_newDiskDialog.Edit1->clear();
+  m_newDiskDialog.RadioButtons[m_newDiskDialog.ItemIndex()]->setFocus();
+  return m_boxes.ExecCentred(m_newDiskDialog);
 }
 
-void TForm1::Newdiskimage1Click() {
+void DocumentCommands::Newdiskimage1Click() {
   MakeNewDiskImage();
 }
 
-void TForm1::MakeNewDiskImage() {
+void DocumentCommands::MakeNewDiskImage() {
   if (!ExecuteNewDiskDialog()) return;
-  const int dosFormat = OKBottomDlg1->ItemIndex();
-  const std::string name = dosFormat == pk::kSamDos ? std::string() : ToDisk(OKBottomDlg1->Edit1->text());
-  if (const std::string problem = pk::DiskNameProblem(dosFormat, name); !problem.empty()) {
-    ShowError(FromDisk(problem), MessageWidth(FromDisk(problem), 0));
+  const int dosFormat = m_newDiskDialog.ItemIndex();
+  const std::string name = dosFormat == pk::kSamDos ? std::string() : ToDisk(m_newDiskDialog.Edit1->text());
+  if (const pk::Outcome<> checked = pk::CheckDiskName(dosFormat, name); !checked) {
+    m_boxes.ShowRefusal(checked.Message());
     return;
   }
   if (!SaveChanges()) return;
-  pk::Document& doc = *m_doc;
-  doc.ImageLoaded = false;
-  InitDiskImage();
-  pk::NewDiskImage(doc, dosFormat, name);
-  InitDiskImage();
-  ShowTitle();
-  // The display reset clears the flag; a new disk has not been saved yet.
-  doc.ImageModified = true;
-}
-
-void TForm1::Exit1Click() {
-  close();
-}
-
-void TForm1::about1Click() {
-  TAboutBox box(this);
-  box.move(frameGeometry().center() - box.rect().center());
-  m_dialogs.execDialog(box);
+  CloseDocument();
+  // The name was checked above: the new image cannot be refused.
+  static_cast<void>(pk::NewDiskImage(m_doc, dosFormat, name));
+  m_view.InitDiskImage();
 }

@@ -1,115 +1,100 @@
 // The main window's commands on the disk name and on the files of the image.
+#include "ui/filecommands.h"
+
 #include <QLineEdit>
-#include <QTreeWidget>
 
 #include "host/pcfiles.h"
+#include "host/pcnames.h"
 #include "samfs/direntry.h"
+#include "samfs/diskname.h"
 #include "samfs/files.h"
-#include "samfs/summary.h"
 #include "samfs/text.h"
+#include "ui/directoryview.h"
+#include "ui/messages.h"
+#include "ui/qtstrings.h"
 #include "ui/rename.h"
-#include "ui/texts.h"
-#include "ui/unit1.h"
-#include "ui/viewer.h"
+#include "ui/windowboxes.h"
 
-// ---------------------------------------------------------------------------------------------
-// Disk name and file commands
-
-bool TForm1::ExecuteRenameDialog() {
-  OKBottomDlg2->Edit1->setFocus();
-  CentreOverWindow(*OKBottomDlg2);
-  return m_dialogs.execDialog(*OKBottomDlg2);
+bool FileCommands::ExecuteRenameDialog() {
+  m_nameDialog.Edit1->setFocus();
+  return m_boxes.ExecCentred(m_nameDialog);
 }
 
-void TForm1::Changediskname1Click() {
-  pk::Document& doc = *m_doc;
-  OKBottomDlg2->setWindowTitle(QStringLiteral("Change disk name"));
-  OKBottomDlg2->Edit1->setMaxLength(pk::DiskNameMaxLength(doc));
-  OKBottomDlg2->Edit1->setText(FromDisk(pk::TrimName(doc.DiskName)));
+void FileCommands::Changediskname1Click() {
+  pk::Document& doc = m_doc;
+  m_nameDialog.setWindowTitle(QStringLiteral("Change disk name"));
+  m_nameDialog.Edit1->setMaxLength(pk::DiskNameMaxLength(doc));
+  m_nameDialog.Edit1->setText(FromDisk(pk::TrimName(doc.DiskName)));
   if (!ExecuteRenameDialog()) return;
-  if (const std::string problem = pk::ChangeDiskName(doc, ToDisk(OKBottomDlg2->Edit1->text())); !problem.empty()) {
-    ShowError(FromDisk(problem), MessageWidth(FromDisk(problem), 0));
+  if (const pk::Outcome<> named = pk::ChangeDiskName(doc, ToDisk(m_nameDialog.Edit1->text())); !named) {
+    m_boxes.ShowRefusal(named.Message());
     return;
   }
-  UpdateStatusBar();
+  m_view.UpdateStatusBar();
 }
 
-void TForm1::ExtractFile1Click() {
-  const int row = SelectedRow();
+void FileCommands::ExtractFile1Click() {
+  const int row = m_view.SelectedRow();
   if (row < 0) return;
-  // The proposal comes from the disk: it must not lead into another folder.
-  const QString shown = ListView1->topLevelItem(row)->text(1);
   FileDialogSpec spec;
   spec.mode = FileDialogSpec::Mode::Save;
-  spec.proposed = FromDisk(pk::PcFileNameFor(ToDisk(shown)));
+  // The proposal comes from the disk: it must not lead into another folder.
+  spec.proposed = PathToQString(pk::PcFileName(pk::CurrentFileName(m_doc, row)));
   spec.confirmOverwrite = false;
-  const FileDialogResult result = m_dialogs.fileDialog(this, spec);
+  const FileDialogResult result = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), spec);
   if (!result.accepted || result.files.isEmpty()) return;
-  pk::ExtractToPcFile(*m_doc, m_doc->FileSlots[std::size_t(row)], QStringToPath(result.files.first()));
+  pk::ExtractToPcFile(m_doc, m_doc.FileSlots[std::size_t(row)], QStringToPath(result.files.first()));
 }
 
-void TForm1::ViewFile1Click() {
-  const int row = SelectedRow();
-  if (row < 0) return;
-  const QString name = FromDisk(pk::CurrentFileName(*m_doc, row));
-  // The window keeps its own copy of the file: it stays as it was while the image changes.
-  auto* viewer = new ViewerWindow(m_dialogs, name, pk::ViewSamFile(*m_doc, m_doc->FileSlots[std::size_t(row)]), this);
-  viewer->show();
-  viewer->raise();
-  viewer->activateWindow();
-}
-
-void TForm1::AddFile1Click() {
+void FileCommands::AddFile1Click() {
   FileDialogSpec spec;
   spec.mode = FileDialogSpec::Mode::OpenMany;
   spec.title = QStringLiteral("Add file");
   spec.filters = {QStringLiteral("All files (*)")};
-  const FileDialogResult result = m_dialogs.fileDialog(this, spec);
+  const FileDialogResult result = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), spec);
   if (!result.accepted) return;
   for (const QString& path : result.files) {
     // A file that cannot be read ends the whole command (the error reaches RunCommand).
-    const pk::AddResult added = pk::SaveSamFile(*m_doc, QStringToPath(path));
-    switch (added.outcome) {
-      case pk::AddOutcome::Added:
-        if (added.relisted) {
-          // Entries after the new file's slot came to light: the whole listing is new.
-          ListView1->clear();
-          for (std::size_t i = 0; i < added.rows.size(); ++i) AddDirEntry(int(i), added.rows[i]);
-        } else {
-          AddDirEntry(added.row, added.listing);
-        }
-        UpdateStatusBar();
-        break;
-      case pk::AddOutcome::DirectoryFull:
-        ShowError(QString::fromLatin1(pk::AddOutcomeMessage(added.outcome)), 141);
-        break;
-      case pk::AddOutcome::NotEnoughSpace:
-        ShowError(QString::fromLatin1(pk::AddOutcomeMessage(added.outcome)), 226);
-        break;
+    const pk::Outcome<pk::AddResult> added = pk::SaveSamFile(m_doc, QStringToPath(path));
+    if (!added) {
+      m_boxes.ShowRefusal(added.Message());
+      continue;
     }
+    if (added->relisted) {
+      // Entries after the new file's slot came to light: the whole listing is new.
+      m_view.ListAgain(added->rows);
+    } else {
+      m_view.AddDirEntry(added->row, added->listing);
+    }
+    m_view.UpdateStatusBar();
   }
 }
 
-void TForm1::DeleteFile1Click() {
-  const int row = SelectedRow();
+void FileCommands::DeleteFile1Click() {
+  const int row = m_view.SelectedRow();
   if (row < 0) return;
-  if (Ask(MessageBoxSpec::Buttons::YesNo, QStringLiteral("Delete this file from diskimage ?"), 247) != BoxAnswer::Yes)
+  if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, QString::fromLatin1(boxes::kDeleteFile.text),
+                  boxes::kDeleteFile.width) != BoxAnswer::Yes)
     return;
-  pk::DeleteSamFile(*m_doc, row);
-  delete ListView1->takeTopLevelItem(row);
-  ListView1->clearSelection();
-  if (m_doc->FileSlots.empty()) SetFileCommandsEnabled(false);
-  UpdateStatusBar();
+  if (const pk::Outcome<> deleted = pk::DeleteSamFile(m_doc, row); !deleted) {
+    m_boxes.ShowRefusal(deleted.Message());
+    return;
+  }
+  m_view.RemoveRow(row);
+  m_view.UpdateStatusBar();
 }
 
-void TForm1::RenameFile1Click() {
-  const int row = SelectedRow();
+void FileCommands::RenameFile1Click() {
+  const int row = m_view.SelectedRow();
   if (row < 0) return;
-  OKBottomDlg2->Edit1->setText(FromDisk(pk::CurrentFileName(*m_doc, row)));
-  OKBottomDlg2->setWindowTitle(QStringLiteral("Rename file"));
-  OKBottomDlg2->Edit1->setMaxLength(pk::entry::kFileNameLength);
+  m_nameDialog.Edit1->setText(FromDisk(pk::CurrentFileName(m_doc, row)));
+  m_nameDialog.setWindowTitle(QStringLiteral("Rename file"));
+  m_nameDialog.Edit1->setMaxLength(pk::entry::kFileNameLength);
   if (!ExecuteRenameDialog()) return;
-  const std::string shown = pk::RenameSamFile(*m_doc, row, ToDisk(OKBottomDlg2->Edit1->text()));
-  ListView1->topLevelItem(row)->setText(1, FromDisk(shown));
-  FitCellText(ListView1->topLevelItem(row), 1);
+  const pk::Outcome<std::string> renamed = pk::RenameSamFile(m_doc, row, ToDisk(m_nameDialog.Edit1->text()));
+  if (!renamed) {
+    m_boxes.ShowRefusal(renamed.Message());
+    return;
+  }
+  m_view.ShowFileName(row, *renamed);
 }

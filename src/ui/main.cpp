@@ -2,9 +2,9 @@
 
 #include "floppy/floppydrive.h"
 #include "platform/signals.h"
-#include "ui/samdisk.h"
-#include "ui/texts.h"
-#include "ui/unit1.h"
+#include "ui/commandline.h"
+#include "ui/mainwindow.h"
+#include "ui/qtstrings.h"
 #include "ui/userdialogs.h"
 
 int main(int argc, char* argv[]) {
@@ -18,7 +18,8 @@ int main(int argc, char* argv[]) {
   QStringList arguments = QApplication::arguments().mid(1);
   const std::optional<QString> floppy = TakeFloppyOption(arguments);
   TForm1 form(dialogs, starter, arguments);
-  form.SetFloppyDrive(std::make_unique<pk::FloppyDrive>(pk::FloppyDevicePath(floppy ? QStringToPath(*floppy) : "")));
+  form.Floppy().SetFloppyDrive(
+      std::make_unique<pk::FloppyDrive>(pk::FloppyDevicePath(floppy ? QStringToPath(*floppy) : "")));
   form.show();
   return app.exec();
 }

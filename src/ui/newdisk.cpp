@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "samfs/direntry.h"
-#include "ui/texts.h"
+#include "ui/qtstrings.h"
 
 TOKBottomDlg1::TOKBottomDlg1(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

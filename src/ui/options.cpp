@@ -13,7 +13,6 @@
 #include <functional>
 
 #include "ui/icons.h"
-#include "ui/unit1.h"
 #include "ui/userdialogs.h"
 
 namespace {
@@ -239,9 +238,4 @@ void TOKBottomDlg::SpinButton1UpClick() {
 
 bool ShowOptions(TOKBottomDlg& dialog) {
   return dialog.Execute();
-}
-
-// The main window's "&Options" command.
-void TForm1::Options1Click() {
-  ShowOptions(*OKBottomDlg);
 }

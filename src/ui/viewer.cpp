@@ -12,12 +12,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "host/pcnames.h"
 #include "platform/fileerror.h"
 #include "platform/fileio.h"
-#include "samfs/hexview.h"
 #include "samfs/text.h"
-#include "ui/texts.h"
-#include "ui/unit1.h"
+#include "ui/apptitle.h"
+#include "ui/qtstrings.h"
+#include "view/hexview.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ QString ViewerWindow::AskSaveName(const QString& title, const QString& filter, c
   spec.filters = {filter, QStringLiteral("All files (*)")};
   spec.typeSuffixes = {suffix, QString()};
   // The proposal comes from the disk: it must not lead into another folder.
-  spec.proposed = FromDisk(pk::PcFileNameFor(ToDisk(m_name))) + QLatin1Char('.') + suffix;
+  spec.proposed = PathToQString(pk::PcFileName(ToDisk(m_name))) + QLatin1Char('.') + suffix;
   spec.confirmOverwrite = true;
   const FileDialogResult result = m_dialogs.fileDialog(this, spec);
   if (!result.accepted || result.files.isEmpty()) return {};
@@ -160,7 +161,7 @@ void ViewerWindow::ShowError(const QString& text) {
   MessageBoxSpec spec;
   spec.icon = MessageBoxSpec::Icon::Error;
   spec.buttons = MessageBoxSpec::Buttons::Ok;
-  spec.title = TForm1::kApplicationTitle;
+  spec.title = kApplicationTitle;
   spec.text = text;
   m_dialogs.messageBox(this, spec);
 }

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "samfs/view.h"
 #include "ui/userdialogs.h"
+#include "view/view.h"
 
 class QHBoxLayout;
 class QLabel;

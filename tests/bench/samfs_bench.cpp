@@ -5,6 +5,7 @@
 #include "samfs/files.h"
 #include "samfs/listing.h"
 #include "support/imagebuilder.h"
+#include "support/outcomes.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ void ScanFull80(benchmark::State& state) {
   Document doc;
   pk::test::NewImage(doc, pk::kSamDos);
   pk::ScanDirectory(doc);
-  for (int i = 0; i < 80; ++i) pk::AddSamFile(doc, pk::test::Pattern(9'000), "F" + std::to_string(i), kWhen);
+  for (int i = 0; i < 80; ++i)
+    pk::test::MustDo(pk::AddSamFile(doc, pk::test::Pattern(9'000), "F" + std::to_string(i), kWhen));
   Scan(state, doc);
 }
 BENCHMARK(ScanFull80)->Unit(benchmark::kMicrosecond);
@@ -74,7 +76,7 @@ void ExtractLargestFile(benchmark::State& state) {
   Document doc;
   pk::test::NewImage(doc, pk::kSamDos);
   pk::ScanDirectory(doc);
-  pk::AddSamFile(doc, pk::test::Pattern(kLargest), "LARGEST", kWhen);
+  pk::test::MustDo(pk::AddSamFile(doc, pk::test::Pattern(kLargest), "LARGEST", kWhen));
   for (auto _ : state) benchmark::DoNotOptimize(pk::ExtractSamFile(doc, 0));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kLargest));
 }

@@ -22,6 +22,7 @@
 #include "samfs/document.h"
 #include "samfs/files.h"
 #include "support/imagebuilder.h"
+#include "support/outcomes.h"
 #include "support/process.h"
 #include "support/tempdir.h"
 
@@ -50,7 +51,8 @@ void MakeImage(const std::string& path, const std::vector<std::pair<std::string,
   Document doc;
   test::NewImage(doc, kSamDos);
   ScanDirectory(doc);
-  for (const auto& [name, content] : files) EXPECT_EQ(AddSamFile(doc, content, name, kWhen).outcome, AddOutcome::Added);
+  for (const auto& [name, content] : files)
+    EXPECT_EQ(test::Verdict(AddSamFile(doc, content, name, kWhen)), test::kDone);
   doc.ImageFileName = path;
   SaveDiskImage(doc);
 }
@@ -355,12 +357,11 @@ TEST(CliReliability, DiskTextsNeverReachTheTerminalRaw) {
                  "A\x1b]0;X\x07"
                  "B");
   ScanDirectory(doc);
-  ASSERT_EQ(AddSamFile(doc, {},
-                       "A\x1b[2J\x9b"
-                       "1m",
-                       kWhen)
-                .outcome,
-            AddOutcome::Added);
+  ASSERT_EQ(test::Verdict(AddSamFile(doc, {},
+                                     "A\x1b[2J\x9b"
+                                     "1m",
+                                     kWhen)),
+            test::kDone);
   WriteBE16(entry::At(doc, 0) + entry::kSectorCount, 2);  // a broken chain, for check to name it
   doc.ImageFileName = dir.file("escape.dsk");
   SaveDiskImage(doc);

@@ -16,6 +16,7 @@
 #include "samfs/document.h"
 #include "samfs/files.h"
 #include "support/imagebuilder.h"
+#include "support/outcomes.h"
 #include "support/process.h"
 #include "support/tempdir.h"
 
@@ -96,7 +97,7 @@ TEST(Cli, LsJsonGivesTheWholeListing) {
   Document doc;
   test::NewImage(doc, kMasterDos, "GAMES");
   ScanDirectory(doc);
-  ASSERT_EQ(AddSamFile(doc, test::Pattern(1000, 1), "LOADER", kWhen).outcome, AddOutcome::Added);
+  ASSERT_EQ(test::Verdict(AddSamFile(doc, test::Pattern(1000, 1), "LOADER", kWhen)), test::kDone);
   // Slot 1: erased, name kept, so the directory goes on past it.
   entry::At(doc, 1)[entry::kFileName] = 'O';
   // Slot 2: a hidden ZX BASIC file with an accented name whose chain breaks after one of 3 sectors.
@@ -314,7 +315,7 @@ TEST(Cli, CheckReportsDamage) {
   Document doc;
   test::NewImage(doc, kSamDos);
   ScanDirectory(doc);
-  ASSERT_EQ(AddSamFile(doc, test::Pattern(2000, 5), "GOOD", kWhen).outcome, AddOutcome::Added);
+  ASSERT_EQ(test::Verdict(AddSamFile(doc, test::Pattern(2000, 5), "GOOD", kWhen)), test::kDone);
   Save(doc, dir.file("good.dsk"));
   auto r = Cli({"check", dir.file("good.dsk")});
   EXPECT_EQ(r.status, 0) << r.out << r.err;

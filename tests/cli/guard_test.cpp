@@ -25,7 +25,7 @@ TEST(RunGuarded, EveryStandardExceptionBecomesAMessageAndAStatus) {
        "platterkin-cli: put: vector too long\n"},
       {"a file error", []() -> int { throw FileError("open", "/x/a.dsk", std::make_error_code(std::errc::io_error)); },
        1, "platterkin-cli: cannot open /x/a.dsk: Input/output error.\n"},
-      {"a refusal", []() -> int { Refuse("a.dsk: no file X"); }, 1, "platterkin-cli: a.dsk: no file X\n"},
+      {"a refusal", []() -> int { RefuseCommand("a.dsk: no file X"); }, 1, "platterkin-cli: a.dsk: no file X\n"},
       {"bad usage", []() -> int { BadUsage("put needs IMAGE"); }, 2,
        "platterkin-cli: put needs IMAGE\nTry 'platterkin-cli put --help'.\n"},
   };

@@ -9,7 +9,7 @@
 #include "floppy/floppydrive.h"
 #include "floppy/imagefiledrive.h"
 #include "floppy/linuxfloppy.h"
-#include "floppy/samdisk.h"
+#include "floppy/wholedisk.h"
 #include "image/imagefile.h"
 #include "support/tempdir.h"
 

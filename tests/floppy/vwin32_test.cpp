@@ -6,7 +6,7 @@
 
 #include <numeric>
 
-#include "floppy/samdisk.h"
+#include "floppy/wholedisk.h"
 #include "simbios.h"
 
 namespace pk {

@@ -14,6 +14,7 @@
 #include "samfs/files.h"
 #include "support/fixtures.h"
 #include "support/imagebuilder.h"
+#include "support/outcomes.h"
 
 namespace pk::fuzz {
 
@@ -28,9 +29,10 @@ inline void WithFiles(Document& doc, int dosFormat, const char* name, int extraT
   ScanDirectory(doc);
   const std::size_t sizes[] = {0, 501, 502, 3'000, 16'384, 40'000};
   for (std::size_t i = 0; i < std::size(sizes); ++i)
-    AddSamFile(doc, test::Pattern(sizes[i], static_cast<std::uint32_t>(i)), "F" + std::to_string(i), when);
-  DeleteSamFile(doc, 1);
-  RenameSamFile(doc, 2, "RENAMED");
+    test::MustDo(
+        AddSamFile(doc, test::Pattern(sizes[i], static_cast<std::uint32_t>(i)), "F" + std::to_string(i), when));
+  test::MustDo(DeleteSamFile(doc, 1));
+  test::MustDo(RenameSamFile(doc, 2, "RENAMED"));
 }
 
 // The real disks that are plain 819,200-byte images once decompressed (or a SAD's image).

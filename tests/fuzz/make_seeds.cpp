@@ -12,6 +12,7 @@
 #include "image/imagefile.h"
 #include "platform/fileio.h"
 #include "support/cpcdskbuilder.h"
+#include "support/outcomes.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     pk::Document doc;
     pk::test::NewImage(doc, pk::kMasterDos, "PACKED");
     pk::ScanDirectory(doc);
-    pk::AddSamFile(doc, pk::test::Pattern(600, 7), "SMALL", {1, 2, 2003, 4, 5});
+    pk::test::MustDo(pk::AddSamFile(doc, pk::test::Pattern(600, 7), "SMALL", {1, 2, 2003, 4, 5}));
     const std::span<const std::uint8_t> image(doc.DiskImage.data(), pk::kImageSize);
     std::vector<std::uint8_t> sad(pk::kSadHeader.begin(), pk::kSadHeader.end());
     sad.insert(sad.end(), image.begin(), image.end());

@@ -6,6 +6,7 @@
 
 #include "image/imagefile.h"
 #include "platform/fileerror.h"
+#include "support/outcomes.h"
 #include "support/tempdir.h"
 
 namespace pk {
@@ -37,22 +38,22 @@ struct Opened {
 
 TEST(ImageFileGuard, SavesWhatNoOtherProgramChanged) {
   Opened o;
-  EXPECT_EQ(o.guard.Save(o.doc), SaveOutcome::Saved);
+  EXPECT_EQ(test::Verdict(o.guard.Save(o.doc)), test::kDone);
   EXPECT_EQ(ReadFile(o.path)[0], 0x99);
   EXPECT_FALSE(o.doc.ImageModified);
   // Its own save is no change by another program.
   o.doc.DiskImage[1] = 0x98;
-  EXPECT_EQ(o.guard.Save(o.doc), SaveOutcome::Saved);
+  EXPECT_EQ(test::Verdict(o.guard.Save(o.doc)), test::kDone);
   EXPECT_EQ(ReadFile(o.path)[1], 0x98);
 }
 
 TEST(ImageFileGuard, RefusesToOverwriteAChangeOnDiskUntilTheUserAgrees) {
   Opened o;
   WriteDisk(o.path, 0x22);  // another program's save
-  EXPECT_EQ(o.guard.Save(o.doc), SaveOutcome::ChangedOnDisk);
+  EXPECT_EQ(test::Verdict(o.guard.Save(o.doc)), kChangedOnDisk);
   EXPECT_EQ(ReadFile(o.path)[0], 0x22);
   EXPECT_TRUE(o.doc.ImageModified);
-  EXPECT_EQ(o.guard.Save(o.doc, true), SaveOutcome::Saved);
+  EXPECT_EQ(test::Verdict(o.guard.Save(o.doc, true)), test::kDone);
   EXPECT_EQ(ReadFile(o.path)[0], 0x99);
   EXPECT_FALSE(o.doc.ImageModified);
 }
@@ -61,11 +62,11 @@ TEST(ImageFileGuard, WhatCountsAsAChange) {
   struct Case {
     const char* what;
     void (*change)(const std::string& path);
-    SaveOutcome outcome;
+    std::string outcome;
   };
   const Case cases[] = {
-      {"the same disk written again", [](const std::string& p) { WriteDisk(p, 0x11); }, SaveOutcome::Saved},
-      {"the file removed", [](const std::string& p) { std::filesystem::remove(p); }, SaveOutcome::Saved},
+      {"the same disk written again", [](const std::string& p) { WriteDisk(p, 0x11); }, test::kDone},
+      {"the file removed", [](const std::string& p) { std::filesystem::remove(p); }, test::kDone},
       {"one byte of the disk changed",
        [](const std::string& p) {
          ImageBuffer image;
@@ -73,18 +74,18 @@ TEST(ImageFileGuard, WhatCountsAsAChange) {
          image[kImageSize - 1] = 0x12;
          WriteImageFile(p, image);
        },
-       SaveOutcome::ChangedOnDisk},
+       kChangedOnDisk},
       {"no longer an image",
        [](const std::string& p) {
          test::WriteFile(p, {1, 2, 3});
        },
-       SaveOutcome::ChangedOnDisk},
+       kChangedOnDisk},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Opened o;
     c.change(o.path);
-    EXPECT_EQ(o.guard.Save(o.doc), c.outcome);
+    EXPECT_EQ(test::Verdict(o.guard.Save(o.doc)), c.outcome);
   }
 }
 
@@ -93,12 +94,12 @@ TEST(ImageFileGuard, ASaveUnderAnotherNameOrAfterForgetIsNotChecked) {
   WriteDisk(o.path, 0x22);
   WriteDisk(o.dir.file("other.dsk"), 0x33);
   o.doc.ImageFileName = o.dir.file("other.dsk");
-  EXPECT_EQ(o.guard.Save(o.doc), SaveOutcome::Saved);
+  EXPECT_EQ(test::Verdict(o.guard.Save(o.doc)), test::kDone);
   EXPECT_EQ(ReadFile(o.dir.file("other.dsk"))[0], 0x99);
 
   o.guard.Forget();
   o.doc.ImageFileName = o.path;
-  EXPECT_EQ(o.guard.Save(o.doc), SaveOutcome::Saved);
+  EXPECT_EQ(test::Verdict(o.guard.Save(o.doc)), test::kDone);
 }
 
 TEST(ImageFileGuard, HoldsTheLockForAWholeChangeWithoutWaitingForItself) {
@@ -111,7 +112,7 @@ TEST(ImageFileGuard, HoldsTheLockForAWholeChangeWithoutWaitingForItself) {
   doc.OpenFileName = path;
   ASSERT_TRUE(guard.Load(doc));
   doc.DiskImage[5] = 0x55;
-  EXPECT_EQ(guard.Save(doc), SaveOutcome::Saved);
+  EXPECT_EQ(test::Verdict(guard.Save(doc)), test::kDone);
   EXPECT_EQ(ReadFile(path)[22 + 5], 0x55);
 }
 

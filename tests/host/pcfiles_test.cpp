@@ -9,6 +9,7 @@
 #include "samfs/direntry.h"
 #include "samfs/files.h"
 #include "support/imagebuilder.h"
+#include "support/outcomes.h"
 #include "support/tempdir.h"
 
 namespace pk {
@@ -28,8 +29,8 @@ TEST(SaveSamFile, ReadsThePcFileAndNamesItAfterItsLastComponent) {
   const auto content = test::Pattern(12'345);
   test::WriteFile(dir.file("loader.code"), content);
   test::WriteFile(dir.file("\xC3\xA9t\xC3\xA9\xE2\x82\xAC.bin"), {7});  // "été€.bin"
-  ASSERT_EQ(SaveSamFile(doc, dir.file("loader.code")).outcome, AddOutcome::Added);
-  ASSERT_EQ(SaveSamFile(doc, dir.file("\xC3\xA9t\xC3\xA9\xE2\x82\xAC.bin")).outcome, AddOutcome::Added);
+  ASSERT_EQ(test::Verdict(SaveSamFile(doc, dir.file("loader.code"))), test::kDone);
+  ASSERT_EQ(test::Verdict(SaveSamFile(doc, dir.file("\xC3\xA9t\xC3\xA9\xE2\x82\xAC.bin"))), test::kDone);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 0) + 1), 10), "loader.cod");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 1) + 1), 10), "\xE9t\xE9?.bin  ");
   EXPECT_EQ(ExtractSamFile(doc, 0), content);

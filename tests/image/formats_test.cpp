@@ -52,10 +52,8 @@ struct Decoded {
 Decoded Decode(std::string_view name, const std::vector<std::uint8_t>& file) {
   ImageBuffer image;
   std::fill_n(image.data(), kImageSize, 0x77);
-  Decoded d;
-  d.outcome = DecodeImageFile(name, file, image);
-  d.image = Bytes(image);
-  return d;
+  LoadOutcome outcome = DecodeImageFile(name, file, image);
+  return Decoded{std::move(outcome), Bytes(image)};
 }
 
 // --- The SAD signature ------------------------------------------------------------------------
@@ -104,8 +102,8 @@ TEST(RealDisks, EveryFormOfTheScreensDiskHoldsTheSameImage) {
     SCOPED_TRACE(form.path);
     ImageBuffer image;
     const LoadOutcome outcome = ReadImageFile(form.path, image);
-    ASSERT_TRUE(outcome) << outcome.problem;
-    EXPECT_EQ(*outcome.format, form.format);
+    ASSERT_TRUE(outcome) << outcome.Message();
+    EXPECT_EQ(*outcome, form.format);
     EXPECT_EQ(Bytes(image), Bytes(reference));
   }
 }
@@ -116,8 +114,8 @@ TEST(RealDisks, EveryStoredFixtureLoads) {
     SCOPED_TRACE(stored);
     ImageBuffer image;
     const LoadOutcome outcome = ReadImageFile(test::FixturePath(stored), image);
-    ASSERT_TRUE(outcome) << outcome.problem;
-    EXPECT_TRUE(outcome.format->compressed);
+    ASSERT_TRUE(outcome) << outcome.Message();
+    EXPECT_TRUE(outcome->compressed);
   }
 }
 
@@ -132,7 +130,7 @@ TEST(MgtFiles, AreTheRawLayoutBothWays) {
   doc.OpenFileName = dir.file("Game.MGT");
   const LoadOutcome outcome = LoadDiskImage(doc);
   ASSERT_TRUE(outcome);
-  EXPECT_EQ(outcome.format->container, Container::Mgt);
+  EXPECT_EQ(outcome->container, Container::Mgt);
   EXPECT_EQ(Bytes(doc.DiskImage), image);
   doc.ImageFileName = dir.file("copy.mgt");
   SaveDiskImage(doc);
@@ -161,13 +159,13 @@ TEST(GzipFiles, SaveCompressesUnderGzNamesAndLoadsBack) {
     WriteImageFile(dir.file(name), image);
     const auto file = ReadFile(dir.file(name));
     ASSERT_TRUE(gzip::HasMagic(file));
-    const gzip::Inflated inflated = gzip::Decompress(file, kMaxImageFileSize);
-    ASSERT_EQ(inflated.problem, "");
-    EXPECT_EQ(inflated.bytes, plain);
+    const auto inflated = gzip::Decompress(file, kMaxImageFileSize);
+    ASSERT_TRUE(inflated) << inflated.Message();
+    EXPECT_EQ(*inflated, plain);
     ImageBuffer back;
     const LoadOutcome outcome = ReadImageFile(dir.file(name), back);
     ASSERT_TRUE(outcome);
-    EXPECT_TRUE(outcome.format->compressed);
+    EXPECT_TRUE(outcome->compressed);
     EXPECT_EQ(Bytes(back), pattern);
   }
   // Without ".gz" the same names save uncompressed.
@@ -201,11 +199,11 @@ TEST(GzipFiles, ContentDecidesCompressionAndTheInnerNameTheContainer) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Decoded d = Decode(c.name, c.file);
-    ASSERT_EQ(d.outcome.format, c.format) << d.outcome.problem;
+    ASSERT_EQ(d.outcome ? std::optional(*d.outcome) : std::nullopt, c.format) << d.outcome.Message();
     if (c.format) {
       EXPECT_EQ(d.image, pattern);
     } else {
-      EXPECT_EQ(d.outcome.problem, "");  // only the plain "Invalid diskimage"
+      EXPECT_EQ(d.outcome.Message(), "");  // only the plain "Invalid diskimage"
       EXPECT_EQ(d.image, std::vector<std::uint8_t>(kImageSize, 0x77));
     }
   }
@@ -232,7 +230,7 @@ TEST(GzipFiles, DamagedShortOrHugeDataIsRefusedWithItsReason) {
     SCOPED_TRACE(problem);
     const Decoded d = Decode("x.mgt.gz", *file);
     EXPECT_FALSE(d.outcome);
-    EXPECT_EQ(d.outcome.problem, problem);
+    EXPECT_EQ(d.outcome.Message(), problem);
     EXPECT_EQ(d.image, std::vector<std::uint8_t>(kImageSize, 0x77));
   }
 }
@@ -251,7 +249,7 @@ TEST(GzipFiles, RawImageThatBeginsWithTheMagicNumberIsStillAnImage) {
     ImageBuffer loaded;
     const LoadOutcome outcome = ReadImageFile(dir.file(name), loaded);
     ASSERT_TRUE(outcome);
-    EXPECT_FALSE(outcome.format->compressed);
+    EXPECT_FALSE(outcome->compressed);
     EXPECT_EQ(Bytes(loaded), image);
   }
 }
@@ -267,7 +265,7 @@ TEST(ImageFiles, NamesThatNoImageHasAreRefusedUnreadAndHugeFilesToo) {
     std::fill_n(image.data(), kImageSize, 0x77);
     const LoadOutcome outcome = ReadImageFile(dir.file(name), image);
     EXPECT_FALSE(outcome) << name;
-    EXPECT_EQ(outcome.problem, "") << name;
+    EXPECT_EQ(outcome.Message(), "") << name;
     EXPECT_EQ(image[0], 0x77) << name;
   }
 }
@@ -344,11 +342,11 @@ TEST(CpcDskFiles, AcceptTheSamFormatAndRefuseAnythingElseWithWhatIsWrong) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Decoded d = Decode("disk.dsk", test::BuildCpcDsk(image, c.spec));
-    EXPECT_EQ(d.outcome.problem, c.problem);
+    EXPECT_EQ(d.outcome.Message(), c.problem);
     if (c.problem.empty()) {
       ASSERT_TRUE(d.outcome);
-      EXPECT_EQ(d.outcome.format->container, c.spec.extended ? Container::ExtendedCpcDsk : Container::CpcDsk);
-      EXPECT_FALSE(d.outcome.format->compressed);
+      EXPECT_EQ(d.outcome->container, c.spec.extended ? Container::ExtendedCpcDsk : Container::CpcDsk);
+      EXPECT_FALSE(d.outcome->compressed);
       EXPECT_EQ(d.image, image);
     } else {
       EXPECT_FALSE(d.outcome);
@@ -379,15 +377,15 @@ TEST(CpcDskFiles, CutOrDamagedFilesAreRefusedWithoutReadingPastTheirEnd) {
   };
   for (const auto& [file, problem] : cases) {
     const Decoded d = Decode("a.DSK", *file);
-    EXPECT_EQ(d.outcome.problem, problem);
+    EXPECT_EQ(d.outcome.Message(), problem);
   }
   // Only ".dsk" files are read as CPC DSK; the same bytes as an MGT are plainly no image.
   EXPECT_FALSE(Decode("a.mgt", good).outcome);
-  EXPECT_EQ(Decode("a.mgt", good).outcome.problem, "");
+  EXPECT_EQ(Decode("a.mgt", good).outcome.Message(), "");
   // Compressed, the same file reads by its inner name.
   const Decoded packed = Decode("a.dsk.gz", Gzipped(good));
   ASSERT_TRUE(packed.outcome);
-  EXPECT_EQ(*packed.outcome.format, (ImageFormat{Container::ExtendedCpcDsk, true}));
+  EXPECT_EQ(*packed.outcome, (ImageFormat{Container::ExtendedCpcDsk, true}));
 }
 
 TEST(CpcDskFiles, SavingWritesTheRawLayout) {

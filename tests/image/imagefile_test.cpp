@@ -183,7 +183,7 @@ TEST(ImageFiles, MissingFileThrowsWithTheSystemDescription) {
   doc.ImageLoaded = true;
   doc.OpenFileName = dir.file("nothing.dsk");
   try {
-    LoadDiskImage(doc);
+    static_cast<void>(LoadDiskImage(doc));
     FAIL() << "no error";
   } catch (const FileError& e) {
 #ifdef _WIN32

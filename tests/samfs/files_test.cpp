@@ -10,6 +10,7 @@
 #include "samfs/direntry.h"
 #include "samfs/summary.h"
 #include "support/imagebuilder.h"
+#include "support/outcomes.h"
 
 namespace pk {
 namespace {
@@ -19,7 +20,7 @@ using test::PokeEntry;
 
 const LocalTime kWhen{5, 3, 2024, 14, 7};
 
-AddResult Add(Document& doc, const std::vector<std::uint8_t>& content, std::string_view name = "FILE") {
+Outcome<AddResult> Add(Document& doc, const std::vector<std::uint8_t>& content, std::string_view name = "FILE") {
   return AddSamFile(doc, content, name, kWhen);
 }
 
@@ -44,16 +45,16 @@ TEST(AddSamFile, RoundTripsEverySizeThatFits) {
     Document doc;
     NewScanned(doc);
     const auto content = test::Pattern(c.length, static_cast<std::uint32_t>(c.length));
-    const AddResult r = Add(doc, content);
-    ASSERT_EQ(r.outcome, AddOutcome::Added);
+    const Outcome<AddResult> r = Add(doc, content);
+    ASSERT_EQ(test::Verdict(r), test::kDone);
     const std::uint8_t* e = EntryAt(doc, 0);
     EXPECT_EQ(entry::SectorCount(e), c.sectors);
     EXPECT_EQ(e[entry::kLengthPages], c.pages);
     EXPECT_EQ(ContentLength(doc, 0), c.length);
     EXPECT_EQ(ExtractSamFile(doc, 0), content);
-    EXPECT_EQ(r.listing.details, "32768," + std::to_string(c.length));
-    EXPECT_EQ(r.listing.size, std::to_string(c.sectors / 2) + (c.sectors % 2 ? ".5K" : ".0K"));
-    EXPECT_FALSE(r.listing.broken);
+    EXPECT_EQ(r->listing.details, "32768," + std::to_string(c.length));
+    EXPECT_EQ(r->listing.size, std::to_string(c.sectors / 2) + (c.sectors % 2 ? ".5K" : ".0K"));
+    EXPECT_FALSE(r->listing.broken);
     // A fresh scan agrees with the state the add left.
     const std::vector<std::uint16_t> slots = doc.FileSlots;
     const int used = doc.UsedSectors;
@@ -68,9 +69,9 @@ TEST(AddSamFile, OneByteMoreThanTheDiskHoldsChangesNothing) {
   Document doc;
   NewScanned(doc);
   const auto before = test::Snapshot(doc);
-  const AddResult r = Add(doc, std::vector<std::uint8_t>(795'592, 0x11));
-  EXPECT_EQ(r.outcome, AddOutcome::NotEnoughSpace);
-  EXPECT_STREQ(AddOutcomeMessage(r.outcome), "Not enough free space on disk");
+  const Outcome<AddResult> r = Add(doc, std::vector<std::uint8_t>(795'592, 0x11));
+  EXPECT_EQ(test::Verdict(r), kNotEnoughSpace);
+  EXPECT_EQ(test::Verdict(r), "Not enough free space on disk");
   EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
   EXPECT_TRUE(doc.FileSlots.empty());
   EXPECT_EQ(doc.UsedSectors, 0);
@@ -82,9 +83,9 @@ TEST(AddSamFile, ThreeSectorFileOnAnEmptyDiskExactly) {
   NewScanned(doc);
   const auto content = test::Pattern(1'500);  // 1,509 bytes with the header: three sectors
   const auto before = test::Snapshot(doc);
-  const AddResult r = Add(doc, content, "screen.bin");
-  ASSERT_EQ(r.outcome, AddOutcome::Added);
-  EXPECT_EQ(r.row, 0);
+  const Outcome<AddResult> r = Add(doc, content, "screen.bin");
+  ASSERT_EQ(test::Verdict(r), test::kDone);
+  EXPECT_EQ(r->row, 0);
   EXPECT_TRUE(doc.ImageModified);
   EXPECT_EQ(doc.FileSlots, (std::vector<std::uint16_t>{0}));
   EXPECT_EQ(doc.FileBroken, (std::vector<bool>{false}));
@@ -126,7 +127,7 @@ TEST(AddSamFile, NamesAreCutOrPaddedToTen) {
   for (const auto& [name, stored] : cases) {
     Document doc;
     NewScanned(doc);
-    Add(doc, {1, 2, 3}, name);
+    EXPECT_EQ(test::Verdict(Add(doc, {1, 2, 3}, name)), test::kDone);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 0) + 1), 10), stored);
   }
 }
@@ -138,9 +139,9 @@ TEST(AddSamFile, TakesTheLowestFreeSectorsAroundUsedOnes) {
   test::PokeMapBit(doc, 0, entry::MapSectorAddress(1));
   test::PokeMapBit(doc, 0, entry::MapSectorAddress(3));
   ScanDirectory(doc);
-  const AddResult r = Add(doc, std::vector<std::uint8_t>(1'500, 9));  // three sectors
-  ASSERT_EQ(r.outcome, AddOutcome::Added);
-  EXPECT_EQ(r.listing.slot, 1);
+  const Outcome<AddResult> r = Add(doc, std::vector<std::uint8_t>(1'500, 9));  // three sectors
+  ASSERT_EQ(test::Verdict(r), test::kDone);
+  EXPECT_EQ(r->listing.slot, 1);
   const std::uint8_t* e = EntryAt(doc, 1);
   EXPECT_EQ(e[15], 0x15);  // bits 0, 2, 4
   EXPECT_EQ(entry::FirstSector(e), (SectorAddress{4, 1}));
@@ -162,10 +163,10 @@ TEST(AddSamFile, UnionCountsFlagOnlyAndBrokenFilesButNotSlotsAfterTheEnd) {
   PokeEntry(doc, 4, 0x13, "HIDDEN", 1);
   test::PokeMapBit(doc, 4, entry::MapSectorAddress(3));
   ScanDirectory(doc);
-  const AddResult r = Add(doc, std::vector<std::uint8_t>(1'500, 1));  // three sectors
-  ASSERT_EQ(r.outcome, AddOutcome::Added);
-  EXPECT_EQ(r.listing.slot, 1);  // the erased slot comes first
-  EXPECT_EQ(r.row, 1);
+  const Outcome<AddResult> r = Add(doc, std::vector<std::uint8_t>(1'500, 1));  // three sectors
+  ASSERT_EQ(test::Verdict(r), test::kDone);
+  EXPECT_EQ(r->listing.slot, 1);  // the erased slot comes first
+  EXPECT_EQ(r->row, 1);
   EXPECT_EQ(EntryAt(doc, 1)[15], 0x1A);  // bits 1, 3 and 4
   EXPECT_EQ(doc.FileSlots, (std::vector<std::uint16_t>{0, 1, 2}));
   EXPECT_EQ(doc.FileBroken, (std::vector<bool>{false, false, true}));
@@ -174,13 +175,13 @@ TEST(AddSamFile, UnionCountsFlagOnlyAndBrokenFilesButNotSlotsAfterTheEnd) {
 TEST(AddSamFile, ErasedSlotAndItsSectorsAreReused) {
   Document doc;
   NewScanned(doc);
-  Add(doc, std::vector<std::uint8_t>(600, 1), "A");  // slot 0, sectors 0-1
-  Add(doc, std::vector<std::uint8_t>(600, 2), "B");  // slot 1, sectors 2-3
-  DeleteSamFile(doc, 0);
-  const AddResult r = Add(doc, std::vector<std::uint8_t>(1'200, 3), "C");  // three sectors
-  ASSERT_EQ(r.outcome, AddOutcome::Added);
-  EXPECT_EQ(r.listing.slot, 0);
-  EXPECT_EQ(r.row, 0);
+  EXPECT_EQ(test::Verdict(Add(doc, std::vector<std::uint8_t>(600, 1), "A")), test::kDone);  // slot 0, sectors 0-1
+  EXPECT_EQ(test::Verdict(Add(doc, std::vector<std::uint8_t>(600, 2), "B")), test::kDone);  // slot 1, sectors 2-3
+  EXPECT_EQ(test::Verdict(DeleteSamFile(doc, 0)), test::kDone);
+  const Outcome<AddResult> r = Add(doc, std::vector<std::uint8_t>(1'200, 3), "C");  // three sectors
+  ASSERT_EQ(test::Verdict(r), test::kDone);
+  EXPECT_EQ(r->listing.slot, 0);
+  EXPECT_EQ(r->row, 0);
   EXPECT_EQ(EntryAt(doc, 0)[15], 0x13);  // bits 0, 1, 4
   EXPECT_EQ(ExtractSamFile(doc, 1), std::vector<std::uint8_t>(600, 2));
   EXPECT_EQ(ExtractSamFile(doc, 0), std::vector<std::uint8_t>(1'200, 3));
@@ -189,26 +190,26 @@ TEST(AddSamFile, ErasedSlotAndItsSectorsAreReused) {
 TEST(AddSamFile, NewRowGoesToItsSlotsPlace) {
   Document doc;
   NewScanned(doc);
-  for (const char* n : {"A", "B", "C", "D"}) Add(doc, {1}, n);
-  DeleteSamFile(doc, 2);  // slot 2
+  for (const char* n : {"A", "B", "C", "D"}) EXPECT_EQ(test::Verdict(Add(doc, {1}, n)), test::kDone);
+  EXPECT_EQ(test::Verdict(DeleteSamFile(doc, 2)), test::kDone);  // slot 2
   EXPECT_EQ(doc.FileSlots, (std::vector<std::uint16_t>{0, 1, 3}));
-  const AddResult r = Add(doc, {2}, "E");
-  EXPECT_EQ(r.row, 2);
-  EXPECT_EQ(r.listing.slot, 2);
-  EXPECT_EQ(r.listing.number, "3");
+  const Outcome<AddResult> r = Add(doc, {2}, "E");
+  EXPECT_EQ(r->row, 2);
+  EXPECT_EQ(r->listing.slot, 2);
+  EXPECT_EQ(r->listing.number, "3");
   EXPECT_EQ(doc.FileSlots, (std::vector<std::uint16_t>{0, 1, 2, 3}));
 }
 
 TEST(AddSamFile, FullDirectoryWinsOverFullDiskAndChangesNothing) {
   Document doc;
   NewScanned(doc);
-  for (int i = 0; i < 80; ++i) ASSERT_EQ(Add(doc, {}, "F").outcome, AddOutcome::Added);
+  for (int i = 0; i < 80; ++i) ASSERT_EQ(test::Verdict(Add(doc, {}, "F")), test::kDone);
   EXPECT_EQ(doc.UsedSectors, 80);
   const auto before = test::Snapshot(doc);
-  const AddResult small = Add(doc, {1});
-  EXPECT_EQ(small.outcome, AddOutcome::DirectoryFull);
-  EXPECT_STREQ(AddOutcomeMessage(small.outcome), "Directory Full");
-  EXPECT_EQ(Add(doc, std::vector<std::uint8_t>(900'000)).outcome, AddOutcome::DirectoryFull);
+  const Outcome<AddResult> small = Add(doc, {1});
+  EXPECT_EQ(test::Verdict(small), kDirectoryFull);
+  EXPECT_EQ(test::Verdict(small), "Directory Full");
+  EXPECT_EQ(test::Verdict(Add(doc, std::vector<std::uint8_t>(900'000))), kDirectoryFull);
   EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
   EXPECT_EQ(doc.FileSlots.size(), 80u);
 }
@@ -216,10 +217,10 @@ TEST(AddSamFile, FullDirectoryWinsOverFullDiskAndChangesNothing) {
 TEST(AddSamFile, TooBigFirstThenSmallerFilesStillFit) {
   Document doc;
   NewScanned(doc);
-  ASSERT_EQ(Add(doc, std::vector<std::uint8_t>(700'000, 1)).outcome, AddOutcome::Added);
-  EXPECT_EQ(Add(doc, std::vector<std::uint8_t>(200'000, 2)).outcome, AddOutcome::NotEnoughSpace);
-  EXPECT_EQ(Add(doc, std::vector<std::uint8_t>(50'000, 3)).outcome, AddOutcome::Added);
-  EXPECT_EQ(Add(doc, std::vector<std::uint8_t>(40'000, 4)).outcome, AddOutcome::Added);
+  ASSERT_EQ(test::Verdict(Add(doc, std::vector<std::uint8_t>(700'000, 1))), test::kDone);
+  EXPECT_EQ(test::Verdict(Add(doc, std::vector<std::uint8_t>(200'000, 2))), kNotEnoughSpace);
+  EXPECT_EQ(test::Verdict(Add(doc, std::vector<std::uint8_t>(50'000, 3))), test::kDone);
+  EXPECT_EQ(test::Verdict(Add(doc, std::vector<std::uint8_t>(40'000, 4))), test::kDone);
   EXPECT_EQ(doc.FileSlots.size(), 3u);
   EXPECT_EQ(ExtractSamFile(doc, 2), std::vector<std::uint8_t>(40'000, 4));
 }
@@ -227,7 +228,7 @@ TEST(AddSamFile, TooBigFirstThenSmallerFilesStillFit) {
 TEST(AddSamFile, SlotZeroKeepsTheBdosSignatureAndName) {
   Document doc;
   NewScanned(doc, kBDos, "SIXTEEN CHARS 16");
-  Add(doc, test::Pattern(3'000));
+  EXPECT_EQ(test::Verdict(Add(doc, test::Pattern(3'000))), test::kDone);
   ScanDirectory(doc);
   EXPECT_EQ(doc.DosFormat, kBDos);
   EXPECT_EQ(doc.FileSlots.size(), 1u);
@@ -242,8 +243,8 @@ TEST(AddSamFile, NeverHandsOutMasterDosDirectorySectorsButUsesTheBootSector) {
   ScanDirectory(doc);
   ASSERT_EQ(doc.DirEntryCount, 118);
   for (int i = 0; i < 100; ++i) {
-    const AddResult r = Add(doc, test::Pattern(700, static_cast<std::uint32_t>(i)), "F" + std::to_string(i));
-    ASSERT_EQ(r.outcome, AddOutcome::Added) << i;
+    const Outcome<AddResult> r = Add(doc, test::Pattern(700, static_cast<std::uint32_t>(i)), "F" + std::to_string(i));
+    ASSERT_EQ(test::Verdict(r), test::kDone) << i;
   }
   EXPECT_EQ(doc.FileSlots.back(), 99);
   // Slots 80 to 99 now live in track 4 sectors 2-10 and track 5, and no file touched them.
@@ -271,15 +272,15 @@ TEST(AddSamFile, LargestDirectoryLeavesTheBootSectorAndTheTracksAfterIt) {
   // 1,560 data sectors less track 4 sectors 2-10 and tracks 5-38: 1,211.
   const std::size_t largest = 1211 * 510 - 9;
   auto before = test::Snapshot(doc);
-  EXPECT_EQ(Add(doc, test::Pattern(largest + 1)).outcome, AddOutcome::NotEnoughSpace);
+  EXPECT_EQ(test::Verdict(Add(doc, test::Pattern(largest + 1))), kNotEnoughSpace);
   EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
-  const AddResult r = Add(doc, test::Pattern(largest));
-  ASSERT_EQ(r.outcome, AddOutcome::Added);
+  const Outcome<AddResult> r = Add(doc, test::Pattern(largest));
+  ASSERT_EQ(test::Verdict(r), test::kDone);
   EXPECT_EQ(entry::FirstSector(EntryAt(doc, 0)), (SectorAddress{4, 1}));
   EXPECT_EQ(chain::NextLink(doc.DiskImage, {4, 1}), (SectorAddress{39, 1}));
   EXPECT_EQ(ExtractSamFile(doc, 0), test::Pattern(largest));
   before = test::Snapshot(doc);
-  EXPECT_EQ(Add(doc, {}).outcome, AddOutcome::NotEnoughSpace);
+  EXPECT_EQ(test::Verdict(Add(doc, {})), kNotEnoughSpace);
   EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
 }
 
@@ -426,7 +427,7 @@ TEST(ExtractSamFile, HostileLoopClaimingEveryPageStaysBounded) {
 TEST(ExtractSamFile, ChangesNothing) {
   Document doc;
   NewScanned(doc);
-  Add(doc, test::Pattern(5'000));
+  EXPECT_EQ(test::Verdict(Add(doc, test::Pattern(5'000))), test::kDone);
   doc.ImageModified = false;
   const auto before = test::Snapshot(doc);
   ExtractSamFile(doc, 0);
@@ -439,11 +440,11 @@ TEST(ExtractSamFile, ChangesNothing) {
 TEST(DeleteSamFile, ChangesOneByteAndKeepsTheStateInStep) {
   Document doc;
   NewScanned(doc, kMasterDos, "NAMED");
-  Add(doc, test::Pattern(2'000), "A");
-  Add(doc, test::Pattern(3'000), "B");
+  EXPECT_EQ(test::Verdict(Add(doc, test::Pattern(2'000), "A")), test::kDone);
+  EXPECT_EQ(test::Verdict(Add(doc, test::Pattern(3'000), "B")), test::kDone);
   doc.ImageModified = false;
   const auto before = test::Snapshot(doc);
-  DeleteSamFile(doc, 0);
+  EXPECT_EQ(test::Verdict(DeleteSamFile(doc, 0)), test::kDone);
   EXPECT_EQ(test::ChangedOffsets(before, doc), (std::vector<long>{0}));
   EXPECT_EQ(doc.FileSlots, (std::vector<std::uint16_t>{1}));
   EXPECT_EQ(doc.FileBroken.size(), 1u);
@@ -459,16 +460,16 @@ TEST(DeleteSamFile, ChangesOneByteAndKeepsTheStateInStep) {
 TEST(DeleteSamFile, ZeroFirstNameByteBecomesABlankSoLaterFilesStay) {
   Document doc;
   NewScanned(doc);
-  Add(doc, test::Pattern(100), std::string("\0ZERO", 5));
-  Add(doc, test::Pattern(100, 2), "LATER");
+  EXPECT_EQ(test::Verdict(Add(doc, test::Pattern(100), std::string("\0ZERO", 5))), test::kDone);
+  EXPECT_EQ(test::Verdict(Add(doc, test::Pattern(100, 2), "LATER")), test::kDone);
   const auto before = test::Snapshot(doc);
-  DeleteSamFile(doc, 0);
+  EXPECT_EQ(test::Verdict(DeleteSamFile(doc, 0)), test::kDone);
   EXPECT_EQ(test::ChangedOffsets(before, doc), (std::vector<long>{0, 1}));
   EXPECT_EQ(EntryAt(doc, 0)[1], ' ');
   ScanDirectory(doc);
   EXPECT_EQ(doc.FileSlots, (std::vector<std::uint16_t>{1}));
   // The later file's sectors stay protected: a new file does not take them.
-  Add(doc, test::Pattern(2'000, 3), "NEW");
+  EXPECT_EQ(test::Verdict(Add(doc, test::Pattern(2'000, 3), "NEW")), test::kDone);
   EXPECT_EQ(ExtractSamFile(doc, 1), test::Pattern(100, 2));
 }
 
@@ -480,14 +481,14 @@ TEST(DeleteSamFile, BrokenFileLowersTheCorruptedCount) {
   ScanDirectory(doc);
   ASSERT_EQ(doc.CorruptedCount, 1);
   ASSERT_EQ(doc.UsedSectors, 7);
-  DeleteSamFile(doc, 1);
+  EXPECT_EQ(test::Verdict(DeleteSamFile(doc, 1)), test::kDone);
   EXPECT_EQ(doc.CorruptedCount, 1);
-  DeleteSamFile(doc, 0);
+  EXPECT_EQ(test::Verdict(DeleteSamFile(doc, 0)), test::kDone);
   EXPECT_EQ(doc.CorruptedCount, 0);
   EXPECT_EQ(doc.UsedSectors, 0);
   EXPECT_TRUE(doc.FileSlots.empty());
   EXPECT_EQ(UpdateStatusBar(doc)[2], "0 Files");
-  EXPECT_THROW(DeleteSamFile(doc, 0), std::out_of_range);
+  EXPECT_EQ(test::Verdict(DeleteSamFile(doc, 0)), "There is no file in row " + std::to_string(0) + " of the listing.");
 }
 
 TEST(RenameSamFile, TrimsCutsAndPadsAndWritesOnlyTheName) {
@@ -514,7 +515,7 @@ TEST(RenameSamFile, TrimsCutsAndPadsAndWritesOnlyTheName) {
     PokeEntry(doc, 2, 0xD3, "OLD", 0);
     ScanDirectory(doc);
     const auto before = test::Snapshot(doc);
-    EXPECT_EQ(RenameSamFile(doc, 0, c.typed), c.shown);
+    EXPECT_EQ(RenameSamFile(doc, 0, c.typed).Value(), c.shown);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 2) + 1), 10), c.stored);
     for (long at : test::ChangedOffsets(before, doc)) EXPECT_TRUE(at >= 2 * 256 + 1 && at <= 2 * 256 + 10) << at;
     EXPECT_EQ(EntryAt(doc, 2)[0], 0xD3);
@@ -529,7 +530,8 @@ TEST(CurrentFileName, TrimsBlanksAndZeroBytes) {
   std::memcpy(EntryAt(doc, 0) + 1, " AB\0\0\0\0\0\0\0", 10);
   ScanDirectory(doc);
   EXPECT_EQ(CurrentFileName(doc, 0), "AB");
-  RenameSamFile(doc, 0, CurrentFileName(doc, 0));  // confirmed unchanged: written back with blanks
+  EXPECT_EQ(test::Verdict(RenameSamFile(doc, 0, CurrentFileName(doc, 0))),
+            test::kDone);  // confirmed unchanged: written back with blanks
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 0) + 1), 10), "AB        ");
   EXPECT_THROW(CurrentFileName(doc, 1), std::out_of_range);
 }

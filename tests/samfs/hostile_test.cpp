@@ -10,6 +10,7 @@
 #include "samfs/direntry.h"
 #include "samfs/files.h"
 #include "support/imagebuilder.h"
+#include "support/outcomes.h"
 
 namespace pk {
 namespace {
@@ -51,8 +52,8 @@ TEST(AddSamFile, IntoTheSlotThatEndsTheDirectoryKeepsOffTheEntriesThatComeToLigh
                                                doc.DiskImage.data() + SectorOffset(entry::MapSectorAddress(12)));
 
   const auto content = Pattern(2'000, 4);  // 4 sectors
-  const AddResult added = AddSamFile(doc, content, "NEW", kWhen);
-  ASSERT_EQ(added.outcome, AddOutcome::Added);
+  const Outcome<AddResult> added = AddSamFile(doc, content, "NEW", kWhen);
+  ASSERT_EQ(test::Verdict(added), test::kDone);
 
   // The new file takes the lowest sectors no file of the directory it makes holds: 6-9.
   const std::uint8_t* e = EntryAt(doc, 1);
@@ -69,13 +70,13 @@ TEST(AddSamFile, IntoTheSlotThatEndsTheDirectoryKeepsOffTheEntriesThatComeToLigh
   EXPECT_EQ(std::vector<std::uint8_t>(doc.DiskImage.data() + SectorOffset(entry::MapSectorAddress(10)),
                                       doc.DiskImage.data() + SectorOffset(entry::MapSectorAddress(12))),
             std::vector<std::uint8_t>(staleSectors.begin() + 7 * kSectorSize, staleSectors.end()));
-  EXPECT_EQ(DirectoryStateMismatch(doc, true), "");
+  EXPECT_EQ(test::Verdict(DirectoryStateMatchesScan(doc, true)), test::kDone);
   EXPECT_EQ(doc.FileSlots, (std::vector<std::uint16_t>{0, 1, 2, 3}));
-  EXPECT_TRUE(added.relisted);
-  ASSERT_EQ(added.rows.size(), 4u);
-  EXPECT_EQ(added.row, 1);
-  EXPECT_EQ(added.rows[2].name, "STALE     ");
-  EXPECT_EQ(added.listing.slot, 1);
+  EXPECT_TRUE(added->relisted);
+  ASSERT_EQ(added->rows.size(), 4u);
+  EXPECT_EQ(added->row, 1);
+  EXPECT_EQ(added->rows[2].name, "STALE     ");
+  EXPECT_EQ(added->listing.slot, 1);
   for (const std::string& problem : Problems(doc)) EXPECT_EQ(problem.find("overlaps"), std::string::npos) << problem;
 }
 
@@ -91,15 +92,15 @@ TEST(AddSamFile, KeepsOffTheChainsThatComeToLightAsFarAsTheirCountsGo) {
   ScanDirectory(doc);
   ASSERT_TRUE(doc.FileSlots.empty());
 
-  const AddResult added = AddSamFile(doc, Pattern(23 * 510 - 9, 5), "NEW", kWhen);  // 23 sectors
-  ASSERT_EQ(added.outcome, AddOutcome::Added);
+  const Outcome<AddResult> added = AddSamFile(doc, Pattern(23 * 510 - 9, 5), "NEW", kWhen);  // 23 sectors
+  ASSERT_EQ(test::Verdict(added), test::kDone);
   const std::uint8_t* e = EntryAt(doc, 0);
   std::vector<int> taken;
   for (int k = 0; k < 40; ++k)
     if (entry::MapBit(e, k)) taken.push_back(k);
   EXPECT_EQ(taken,
             (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 23, 24, 29}));
-  EXPECT_EQ(DirectoryStateMismatch(doc, true), "");
+  EXPECT_EQ(test::Verdict(DirectoryStateMatchesScan(doc, true)), test::kDone);
 }
 
 TEST(AddSamFile, IntoTheLastSlotOfTheDirectoryBeforeNothingListsIncrementally) {
@@ -108,11 +109,11 @@ TEST(AddSamFile, IntoTheLastSlotOfTheDirectoryBeforeNothingListsIncrementally) {
   PokeEntry(doc, 0, 19, "FIRST");
   PokeChain(doc, 0, DataSectors(0, 1));
   ScanDirectory(doc);
-  const AddResult added = AddSamFile(doc, Pattern(10, 1), "NEW", kWhen);
-  EXPECT_FALSE(added.relisted);
-  EXPECT_TRUE(added.rows.empty());
-  EXPECT_EQ(added.row, 1);
-  EXPECT_EQ(DirectoryStateMismatch(doc, true), "");
+  const Outcome<AddResult> added = AddSamFile(doc, Pattern(10, 1), "NEW", kWhen);
+  EXPECT_FALSE(added->relisted);
+  EXPECT_TRUE(added->rows.empty());
+  EXPECT_EQ(added->row, 1);
+  EXPECT_EQ(test::Verdict(DirectoryStateMatchesScan(doc, true)), test::kDone);
 }
 
 // --- Lengths no disk can hold -----------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "samfs/summary.h"
 #include "samfs/text.h"
 #include "support/imagebuilder.h"
+#include "support/outcomes.h"
 
 namespace pk {
 namespace {
@@ -53,15 +54,16 @@ class Model {
  public:
   Model(const Flavour& flavour, std::uint32_t seed) : m_flavour(flavour), m_rng(seed) { New(); }
 
-  std::map<int, int> outcomes;  // how often each add outcome came up
-  int bootSectorTaken = 0;      // how often an added file took track 4 sector 1
+  std::map<std::string, int> outcomes;  // how often each add outcome came up
+  int bootSectorTaken = 0;              // how often an added file took track 4 sector 1
 
   void Step(int step) {
     const unsigned pick = m_rng() % 100;
     const std::vector<std::uint8_t> bootBefore = BootSector();
     m_added = -1;
     // The filling phase runs until the directory is full, or 150 steps at most.
-    if (m_phase == Phase::FillWithSmallFiles && (outcomes[1] > 0 || ++m_phaseSteps > 150)) m_phase = Phase::Mixed;
+    if (m_phase == Phase::FillWithSmallFiles && (outcomes[kDirectoryFull] > 0 || ++m_phaseSteps > 150))
+      m_phase = Phase::Mixed;
     const bool filling = m_phase == Phase::FillWithSmallFiles;
     if (pick < 1 && !filling) {
       New();
@@ -96,12 +98,12 @@ class Model {
     m_files.clear();
     if (m_flavour.bootFile) {
       const auto content = test::Pattern(400, m_rng());
-      const AddResult r = AddSamFile(m_doc, content, "BOOT", LocalTime{});
-      ASSERT_EQ(r.outcome, AddOutcome::Added);
-      ASSERT_EQ(entry::FirstSector(entry::At(m_doc, r.listing.slot)), (SectorAddress{4, 1}));
-      ASSERT_EQ(entry::SectorCount(entry::At(m_doc, r.listing.slot)), 1u);
-      m_files[r.listing.slot] = {content, Padded("BOOT")};
-      m_rows.insert(m_rows.begin() + r.row, r.listing);
+      const Outcome<AddResult> r = AddSamFile(m_doc, content, "BOOT", LocalTime{});
+      ASSERT_EQ(test::Verdict(r), test::kDone);
+      ASSERT_EQ(entry::FirstSector(entry::At(m_doc, r->listing.slot)), (SectorAddress{4, 1}));
+      ASSERT_EQ(entry::SectorCount(entry::At(m_doc, r->listing.slot)), 1u);
+      m_files[r->listing.slot] = {content, Padded("BOOT")};
+      m_rows.insert(m_rows.begin() + r->row, r->listing);
     }
   }
 
@@ -139,27 +141,27 @@ class Model {
     int used = Reserved().Count();
     for (const auto& [slot, file] : m_files) used += static_cast<int>((file.content.size() + 518) / 510);
     const bool full = static_cast<int>(m_files.size()) >= std::min(m_doc.DirEntryCount, entry::kMaxSlots);
-    const AddOutcome expected = full                                   ? AddOutcome::DirectoryFull
-                                : sectors > entry::kDataSectors - used ? AddOutcome::NotEnoughSpace
-                                                                       : AddOutcome::Added;
+    const std::string expected = full                                   ? kDirectoryFull
+                                 : sectors > entry::kDataSectors - used ? kNotEnoughSpace
+                                                                        : test::kDone;
     const LocalTime when{static_cast<int>(1 + m_rng() % 28), static_cast<int>(1 + m_rng() % 12),
                          static_cast<int>(1980 + m_rng() % 100), static_cast<int>(m_rng() % 24),
                          static_cast<int>(m_rng() % 60)};
-    const AddResult r = AddSamFile(m_doc, content, name, when);
-    ASSERT_EQ(r.outcome, expected) << "size " << size << " files " << m_files.size();
-    ++outcomes[static_cast<int>(r.outcome)];
-    if (r.outcome != AddOutcome::Added) return;
-    m_added = r.listing.slot;
-    ASSERT_EQ(m_files.count(r.listing.slot), 0u);
-    m_files[r.listing.slot] = {content, Padded(name)};
-    m_rows.insert(m_rows.begin() + r.row, r.listing);
+    const Outcome<AddResult> r = AddSamFile(m_doc, content, name, when);
+    ASSERT_EQ(test::Verdict(r), expected) << "size " << size << " files " << m_files.size();
+    ++outcomes[test::Verdict(r)];
+    if (test::Verdict(r) != test::kDone) return;
+    m_added = r->listing.slot;
+    ASSERT_EQ(m_files.count(r->listing.slot), 0u);
+    m_files[r->listing.slot] = {content, Padded(name)};
+    m_rows.insert(m_rows.begin() + r->row, r->listing);
   }
 
   void Delete() {
     if (m_rows.empty()) return;
     const int row = static_cast<int>(m_rng() % m_rows.size());
     m_files.erase(m_doc.FileSlots[static_cast<std::size_t>(row)]);
-    DeleteSamFile(m_doc, row);
+    EXPECT_EQ(test::Verdict(DeleteSamFile(m_doc, row)), test::kDone);
     m_rows.erase(m_rows.begin() + row);
   }
 
@@ -167,7 +169,7 @@ class Model {
     if (m_rows.empty()) return;
     const int row = static_cast<int>(m_rng() % m_rows.size());
     const std::string typed = RandomName();
-    const std::string shown = RenameSamFile(m_doc, row, typed);
+    const std::string shown = RenameSamFile(m_doc, row, typed).Value();
     ASSERT_EQ(shown, TrimName(TrimName(typed).substr(0, 10)));
     m_files[m_doc.FileSlots[static_cast<std::size_t>(row)]].name = Padded(shown);
     m_rows[static_cast<std::size_t>(row)].name = shown;
@@ -177,7 +179,7 @@ class Model {
     SCOPED_TRACE(testing::Message() << m_flavour.what << ", step " << step);
     // The incremental state equals a fresh scan of the same bytes, chain verdicts included (the
     // model's images have no broken chains).
-    ASSERT_EQ(DirectoryStateMismatch(m_doc, true), "");
+    ASSERT_EQ(test::Verdict(DirectoryStateMatchesScan(m_doc, true)), test::kDone);
     Document fresh;
     std::copy_n(m_doc.DiskImage.data(), kImageSize, fresh.DiskImage.data());
     fresh.ImageLoaded = true;
@@ -264,13 +266,14 @@ TEST_P(ModelTest, RandomOperationsKeepTheDirectorySound) {
     if (HasFatalFailure() || HasFailure()) FAIL() << "seed " << seed << ", stopped at step " << step;
   }
   // The sequence must have met both refusals, or it tested too little.
-  EXPECT_GT(model.outcomes[static_cast<int>(AddOutcome::Added)], 0);
-  EXPECT_GT(model.outcomes[static_cast<int>(AddOutcome::NotEnoughSpace)], 0);
+  EXPECT_GT(model.outcomes[test::kDone], 0);
+  EXPECT_GT(model.outcomes[kNotEnoughSpace], 0);
   if (GetParam().extraTracks < 12) {
-    EXPECT_GT(model.outcomes[static_cast<int>(AddOutcome::DirectoryFull)], 0);
+    EXPECT_GT(model.outcomes[kDirectoryFull], 0);
   }
-  std::cout << GetParam().what << ": " << model.outcomes[0] << " added, " << model.outcomes[1] << " directory full, "
-            << model.outcomes[2] << " not enough space, " << model.bootSectorTaken << " took the boot sector\n";
+  std::cout << GetParam().what << ": " << model.outcomes[test::kDone] << " added, " << model.outcomes[kDirectoryFull]
+            << " directory full, " << model.outcomes[kNotEnoughSpace] << " not enough space, " << model.bootSectorTaken
+            << " took the boot sector\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(

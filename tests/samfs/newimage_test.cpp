@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "samfs/document.h"
+#include "support/outcomes.h"
 
 namespace pk {
 namespace {
@@ -50,7 +51,7 @@ TEST(WriteNewImage, BytesOfEachFlavour) {
     SCOPED_TRACE(c.what);
     Document doc;
     std::memset(doc.DiskImage.data(), 0x5A, kImageSize);  // whatever was there before
-    WriteNewImage(doc.DiskImage, c.dosFormat, c.name);
+    ASSERT_EQ(test::Verdict(WriteNewImage(doc.DiskImage, c.dosFormat, c.name)), test::kDone);
     std::vector<std::uint8_t> expected(kImageSize, 0);
     for (const auto& [at, value] : c.bytes) expected[static_cast<std::size_t>(at)] = value;
     const auto [diff, unused] = std::mismatch(expected.begin(), expected.end(), doc.DiskImage.data());
@@ -61,8 +62,8 @@ TEST(WriteNewImage, BytesOfEachFlavour) {
 
 TEST(WriteNewImage, RefusesAnUnknownFlavour) {
   Document doc;
-  EXPECT_THROW(WriteNewImage(doc.DiskImage, 3, ""), std::invalid_argument);
-  EXPECT_THROW(WriteNewImage(doc.DiskImage, -1, ""), std::invalid_argument);
+  EXPECT_EQ(test::Verdict(WriteNewImage(doc.DiskImage, 3, "")), "There is no directory flavour 3.");
+  EXPECT_EQ(test::Verdict(WriteNewImage(doc.DiskImage, -1, "")), "There is no directory flavour -1.");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "samfs/text.h"
 #include "support/fixtureimage.h"
 #include "support/imagebuilder.h"
+#include "support/outcomes.h"
 
 namespace pk {
 namespace {
@@ -52,32 +53,32 @@ TEST(RealDisks, ChangingTheMasterDosDiskLeavesTheBootSectorToItsFile) {
 
   // Every slot is taken.
   auto before = test::Snapshot(doc);
-  EXPECT_EQ(AddSamFile(doc, test::Pattern(100), "NEW", kWhen).outcome, AddOutcome::DirectoryFull);
+  EXPECT_EQ(test::Verdict(AddSamFile(doc, test::Pattern(100), "NEW", kWhen)), kDirectoryFull);
   EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
 
   // Renaming file 81 writes the first entry of track 4 sector 2.
   before = test::Snapshot(doc);
-  RenameSamFile(doc, 80, "EIGHTY-ONE");
+  EXPECT_EQ(test::Verdict(RenameSamFile(doc, 80, "EIGHTY-ONE")), test::kDone);
   for (long at : test::ChangedOffsets(before, doc)) EXPECT_TRUE(at > 20'992 && at <= 21'002) << at;
 
   // File 98 goes, a new file takes its slot (the second half of track 4 sector 10) and free
   // sectors after the boot file's.
-  DeleteSamFile(doc, 97);
-  const AddResult added = AddSamFile(doc, test::Pattern(2000), "NEW", kWhen);
-  ASSERT_EQ(added.outcome, AddOutcome::Added);
-  EXPECT_EQ(added.listing.slot, 97);
-  EXPECT_EQ(added.listing.number, "98");
+  EXPECT_EQ(test::Verdict(DeleteSamFile(doc, 97)), test::kDone);
+  const Outcome<AddResult> added = AddSamFile(doc, test::Pattern(2000), "NEW", kWhen);
+  ASSERT_EQ(test::Verdict(added), test::kDone);
+  EXPECT_EQ(added->listing.slot, 97);
+  EXPECT_EQ(added->listing.number, "98");
   EXPECT_EQ(entry::At(doc, 97), doc.DiskImage.data() + 4L * kTrackSize + 9 * kSectorSize + 256);
   EXPECT_EQ(std::memcmp(doc.DiskImage.data() + 25'344 + 1, "NEW       ", 10), 0);
   EXPECT_EQ(BootSectorBytes(doc), boot);
   EXPECT_EQ(ExtractSamFile(doc, 97), test::Pattern(2000));
 
   // Deleting the boot file frees its sector for the next file, which then may overwrite it.
-  DeleteSamFile(doc, 0);
+  EXPECT_EQ(test::Verdict(DeleteSamFile(doc, 0)), test::kDone);
   EXPECT_EQ(BootSectorBytes(doc), boot);
-  const AddResult next = AddSamFile(doc, test::Pattern(100, 7), "BOOT2", kWhen);
-  ASSERT_EQ(next.outcome, AddOutcome::Added);
-  EXPECT_EQ(entry::FirstSector(entry::At(doc, next.listing.slot)), (SectorAddress{4, 1}));
+  const Outcome<AddResult> next = AddSamFile(doc, test::Pattern(100, 7), "BOOT2", kWhen);
+  ASSERT_EQ(test::Verdict(next), test::kDone);
+  EXPECT_EQ(entry::FirstSector(entry::At(doc, next->listing.slot)), (SectorAddress{4, 1}));
 
   ScanDirectory(doc);
   EXPECT_EQ(doc.FileSlots.size(), 98u);

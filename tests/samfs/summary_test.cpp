@@ -6,8 +6,10 @@
 
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
+#include "samfs/diskname.h"
 #include "samfs/newimage.h"
 #include "support/imagebuilder.h"
+#include "support/outcomes.h"
 
 namespace pk {
 namespace {
@@ -102,7 +104,7 @@ TEST(ChangeDiskName, NamingSamDosMakesMasterDosWithoutExtraTracks) {
   EntryAt(doc, 0)[entry::kExtraDirTracks] = 3;
   ScanDirectory(doc);
   const auto before = test::Snapshot(doc);
-  EXPECT_EQ(ChangeDiskName(doc, "DISK1"), "");
+  EXPECT_EQ(test::Verdict(ChangeDiskName(doc, "DISK1")), test::kDone);
   EXPECT_EQ(doc.DosFormat, kMasterDos);
   EXPECT_EQ(doc.DirEntryCount, 80);
   EXPECT_TRUE(doc.ImageModified);
@@ -111,7 +113,7 @@ TEST(ChangeDiskName, NamingSamDosMakesMasterDosWithoutExtraTracks) {
   for (long at : test::ChangedOffsets(before, doc)) EXPECT_TRUE((at >= 210 && at <= 219) || at == 255) << at;
   EXPECT_EQ(EntryAt(doc, 0)[entry::kExtraDirTracks], 0);
   EXPECT_EQ(UpdateStatusBar(doc)[0], "MasterDOS format");
-  EXPECT_EQ(DirectoryStateMismatch(doc, true), "");
+  EXPECT_EQ(test::Verdict(DirectoryStateMatchesScan(doc, true)), test::kDone);
   ScanDirectory(doc);
   EXPECT_EQ(doc.DirEntryCount, 80);
 }
@@ -131,25 +133,26 @@ TEST(ChangeDiskName, RefusesAFirstCharacterThatMarksSamDos) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dosFormat << " " << c.typed);
-    EXPECT_EQ(DiskNameProblem(c.dosFormat, c.typed).empty(), !c.refused);
+    EXPECT_EQ(bool(CheckDiskName(c.dosFormat, c.typed)), !c.refused);
     Document doc;
     test::NewImage(doc, c.dosFormat, c.dosFormat == kSamDos ? "" : "OLD");
     ScanDirectory(doc);
     const auto before = test::Snapshot(doc);
-    const std::string problem = ChangeDiskName(doc, c.typed);
-    EXPECT_EQ(problem, DiskNameProblem(c.dosFormat, c.typed));
+    const std::string verdict = test::Verdict(ChangeDiskName(doc, c.typed));
+    EXPECT_EQ(verdict, test::Verdict(CheckDiskName(c.dosFormat, c.typed)));
     if (c.refused) {
       EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
       EXPECT_EQ(doc.DosFormat, c.dosFormat);
       EXPECT_FALSE(doc.ImageModified);
-      EXPECT_THROW(WriteNewImage(doc.DiskImage, c.dosFormat == kSamDos ? kMasterDos : c.dosFormat, c.typed),
-                   std::invalid_argument);
+      EXPECT_EQ(test::Verdict(WriteNewImage(doc.DiskImage, c.dosFormat == kSamDos ? kMasterDos : c.dosFormat, c.typed)),
+                verdict);
     } else {
       EXPECT_TRUE(doc.ImageModified);
-      EXPECT_EQ(DirectoryStateMismatch(doc, true), "");
+      EXPECT_EQ(test::Verdict(DirectoryStateMatchesScan(doc, true)), test::kDone);
     }
   }
-  EXPECT_EQ(DiskNameProblem(kMasterDos, "\xFF"), "A disk name cannot begin with \xFF: it marks a SAM-DOS disk.");
+  EXPECT_EQ(CheckDiskName(kMasterDos, "\xFF").Message(),
+            "A disk name cannot begin with \xFF: it marks a SAM-DOS disk.");
 }
 
 struct NameCase {
@@ -178,7 +181,7 @@ TEST(ChangeDiskName, TableOfNames) {
     if (c.dosFormat == kMasterDos) EntryAt(doc, 0)[entry::kExtraDirTracks] = 1;
     ScanDirectory(doc);
     const auto before = test::Snapshot(doc);
-    ChangeDiskName(doc, c.typed);
+    EXPECT_EQ(test::Verdict(ChangeDiskName(doc, c.typed)), test::kDone);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 0) + 210), 10), c.head);
     if (c.tail) {
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 0) + 250), 6), c.tail);

@@ -18,7 +18,7 @@ namespace pk::test {
 inline std::vector<ListingRow> LoadFixtureImage(Document& doc, const std::string& name) {
   const std::vector<std::uint8_t> bytes = FixtureBytes(name);
   const LoadOutcome outcome = DecodeImageFile(name, bytes, doc.DiskImage);
-  if (!outcome) throw std::runtime_error("fixture " + name + " was not accepted: " + outcome.problem);
+  if (!outcome) throw std::runtime_error("fixture " + name + " was not accepted: " + outcome.Message());
   doc.ImageLoaded = true;
   doc.ImageModified = false;
   doc.ImageUntitled = false;

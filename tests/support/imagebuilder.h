@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,9 @@ inline void ZeroImage(Document& doc) {
 // Makes the document hold a new empty image of the flavour, as the new-image command does.
 inline void NewImage(Document& doc, int dosFormat, std::string_view name = {}) {
   ZeroImage(doc);
-  WriteNewImage(doc.DiskImage, dosFormat, name);
+  // A test that asks for an image the core refuses is wrong itself.
+  if (const Outcome<> made = WriteNewImage(doc.DiskImage, dosFormat, name); !made)
+    throw std::invalid_argument(made.Message());
 }
 
 inline std::uint8_t* EntryAt(Document& doc, int slot) {

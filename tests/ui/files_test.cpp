@@ -3,9 +3,9 @@
 #include <QRadioButton>
 #include <random>
 
-#include "imagebuilder.h"
 #include "ui/newdisk.h"
 #include "ui/rename.h"
+#include "uiimagefiles.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
@@ -44,9 +44,10 @@ QByteArray Bytes(const pk::Document& doc, int offset, int count) {
 
 // Extracts listing row `row` through the command into `path`.
 void Extract(Harness& h, int row, const std::string& path) {
-  h.form->ListView1->setCurrentItem(h.form->ListView1->topLevelItem(row));
+  uitest::Widget<QTreeWidget>(*h.form, "ListView1")
+      ->setCurrentItem(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItem(row));
   h.dialogs.answerFile(Q(path));
-  h.form->ExtractFile1->trigger();
+  uitest::Widget<QAction>(*h.form, "ExtractFile1")->trigger();
 }
 
 }  // namespace
@@ -93,7 +94,7 @@ class FilesTest : public QObject {
       QTest::keyClicks(dlg.Edit1, QStringLiteral("TYPED"));
       return false;
     };
-    h.form->Newdiskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
     QVERIFY(h.dialogs.boxes.isEmpty());  // no save question after a cancelled dialog
     QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - a.dsk"));
     bool checked = false;
@@ -103,7 +104,7 @@ class FilesTest : public QObject {
           dlg.ItemIndex() == 2 && dlg.Edit1->text().isEmpty() && dlg.Edit1->isEnabled() && dlg.Edit1->maxLength() == 16;
       return false;
     };
-    h.form->Newdiskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
     QVERIFY(checked);
   }
 
@@ -132,18 +133,20 @@ class FilesTest : public QObject {
     QFETCH(QStringList, panels);
     Harness h;
     h.dialogs.dialogScripts << NewDisk(flavour, name);
-    h.form->Newdiskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
     QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - Untitled.dsk"));
     QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified && h.doc().ImageUntitled);
     QCOMPARE(h.doc().ImageFileName, std::string("Untitled.dsk"));
     QCOMPARE(Bytes(h.doc(), 210, 10), head);
     QCOMPARE(h.panels(), panels);
-    QVERIFY(h.form->Savediskimage1->isEnabled() && h.form->Savediskimageas1->isEnabled() &&
-            h.form->Changediskname1->isEnabled() && h.form->AddFile1->isEnabled());
-    QVERIFY(!h.form->ExtractFile1->isEnabled());
+    QVERIFY(uitest::Widget<QAction>(*h.form, "Savediskimage1")->isEnabled() &&
+            uitest::Widget<QAction>(*h.form, "Savediskimageas1")->isEnabled() &&
+            uitest::Widget<QAction>(*h.form, "Changediskname1")->isEnabled() &&
+            uitest::Widget<QAction>(*h.form, "AddFile1")->isEnabled());
+    QVERIFY(!uitest::Widget<QAction>(*h.form, "ExtractFile1")->isEnabled());
     // The first save proposes Untitled as DSK.
     h.dialogs.cancelFile();
-    h.form->Savediskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Savediskimage1")->trigger();
     QCOMPARE(h.dialogs.fileDialogs.last().proposed, QStringLiteral("Untitled"));
     QCOMPARE(h.dialogs.fileDialogs.last().selectedFilter, 0);
   }
@@ -151,15 +154,15 @@ class FilesTest : public QObject {
   void newImageAsksBeforeReplacingChanges() {
     Harness h;
     h.dialogs.dialogScripts << NewDisk(1, QStringLiteral("ONE"));
-    h.form->Newdiskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
     h.dialogs.dialogScripts << NewDisk(2, QStringLiteral("TWO"));
     h.dialogs.boxAnswers << BoxAnswer::Cancel;
-    h.form->Newdiskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
     QCOMPARE(h.dialogs.events.last(), QStringLiteral("box:Confirm"));
     QCOMPARE(h.panels()[1], QStringLiteral("Disk name: ONE       "));
     h.dialogs.dialogScripts << NewDisk(2, QStringLiteral("TWO"));
     h.dialogs.boxAnswers << BoxAnswer::No;
-    h.form->Newdiskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
     QCOMPARE(h.panels()[0], QStringLiteral("B-DOS format"));
   }
 
@@ -182,10 +185,11 @@ class FilesTest : public QObject {
     pk::test::WriteFile(pc, RandomBytes(1000, 1));
     Harness h;
     h.open(path);
-    h.form->ListView1->setCurrentItem(h.form->ListView1->topLevelItem(2));
+    uitest::Widget<QTreeWidget>(*h.form, "ListView1")
+        ->setCurrentItem(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItem(2));
     h.dialogs.answerFiles({Q(pc)});
-    h.form->AddFile1->trigger();
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 4);
+    uitest::Widget<QAction>(*h.form, "AddFile1")->trigger();
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 4);
     const QStringList added = h.row(2);
     QCOMPARE(added.mid(0, 5), (QStringList{"3", "new.bin   ", "1.0K", "Code", "32768,1000"}));
     QCOMPARE(h.row(3)[1], QStringLiteral("THREE     "));
@@ -204,19 +208,19 @@ class FilesTest : public QObject {
     pk::test::WriteFile(small, RandomBytes(10, 3));
     Harness h;
     h.dialogs.dialogScripts << NewDisk(0, QString());
-    h.form->Newdiskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
     h.dialogs.events.clear();
     h.dialogs.answerFiles({Q(big), Q(small), Q(gone), Q(small)});
-    h.form->AddFile1->trigger();
+    uitest::Widget<QAction>(*h.form, "AddFile1")->trigger();
     // Too big: beep and box, the next file is added; the missing one ends the command.
     QCOMPARE(h.dialogs.events, (QStringList{"file:Add file", "beep", "box:Error", "box:SAM Coupé Platterkin"}));
     const MessageBoxSpec& refusal = h.dialogs.boxes[0];
     QCOMPARE(refusal.text, QStringLiteral("Not enough free space on disk"));
     QCOMPARE(refusal.width, 226);
-    QCOMPARE(*refusal.topLeft, h.form->MessageBoxPosition(226));
+    QCOMPARE(*refusal.topLeft, h.form->Boxes().MessageBoxPosition(226));
     QCOMPARE(h.dialogs.boxes[1].text,
              QStringLiteral("Cannot open ") + Q(gone) + QStringLiteral(": No such file or directory."));
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 1);
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 1);
     QCOMPARE(h.dialogs.fileDialogs[0].filters, QStringList{"All files (*)"});
     QCOMPARE(h.dialogs.fileDialogs[0].mode, FileDialogSpec::Mode::OpenMany);
     QCOMPARE(h.dialogs.fileDialogs[0].proposed, QString());
@@ -234,7 +238,7 @@ class FilesTest : public QObject {
     h.open(path);
     h.dialogs.events.clear();
     h.dialogs.answerFiles({Q(pc)});
-    h.form->AddFile1->trigger();
+    uitest::Widget<QAction>(*h.form, "AddFile1")->trigger();
     QCOMPARE(h.dialogs.events, (QStringList{"file:Add file", "beep", "box:Error"}));
     QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("Directory Full"));
     QCOMPARE(h.dialogs.boxes[0].width, 141);
@@ -251,7 +255,7 @@ class FilesTest : public QObject {
     Harness h;
     h.open(path);
     h.dialogs.cancelFile();
-    h.form->ExtractFile1->trigger();
+    uitest::Widget<QAction>(*h.form, "ExtractFile1")->trigger();
     const FileDialogSpec& spec = h.dialogs.fileDialogs.last();
     QCOMPARE(spec.mode, FileDialogSpec::Mode::Save);
     QVERIFY(!spec.confirmOverwrite);
@@ -259,8 +263,8 @@ class FilesTest : public QObject {
     QVERIFY(!spec.proposed.contains(QLatin1Char('/')));
     QVERIFY(spec.proposed.startsWith(QStringLiteral("..")));
     // Without a selected row the command does nothing.
-    h.form->ListView1->clearSelection();
-    h.form->ExtractFile1->trigger();
+    uitest::Widget<QTreeWidget>(*h.form, "ListView1")->clearSelection();
+    uitest::Widget<QAction>(*h.form, "ExtractFile1")->trigger();
     QCOMPARE(h.dialogs.fileDialogs.size(), 2);  // the open dialog and the first extract only
   }
 
@@ -276,10 +280,11 @@ class FilesTest : public QObject {
     Harness h;
     h.open(path);
     QCOMPARE(h.panels()[3], QStringLiteral("1 Corrupted files"));
-    h.form->ListView1->setCurrentItem(h.form->ListView1->topLevelItem(1));
+    uitest::Widget<QTreeWidget>(*h.form, "ListView1")
+        ->setCurrentItem(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItem(1));
     h.dialogs.boxAnswers << BoxAnswer::No;
-    h.form->DeleteFile1->trigger();
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 2);
+    uitest::Widget<QAction>(*h.form, "DeleteFile1")->trigger();
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 2);
     QVERIFY(!h.doc().ImageModified);
     const MessageBoxSpec& question = h.dialogs.boxes[0];
     QCOMPARE(question.title, QStringLiteral("Confirm"));
@@ -289,23 +294,27 @@ class FilesTest : public QObject {
     QCOMPARE(h.dialogs.beeps, 0);
 
     h.dialogs.boxAnswers << BoxAnswer::Yes;
-    h.form->DeleteFile1->trigger();
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 1);
+    uitest::Widget<QAction>(*h.form, "DeleteFile1")->trigger();
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 1);
     QCOMPARE(h.form->SelectedRow(), -1);
     QCOMPARE(h.panels().mid(2, 3), (QStringList{"1 Files", "0 Corrupted files", "779.5 K free"}));
     QVERIFY(h.doc().ImageModified);
-    QVERIFY(h.form->ExtractFile1->isEnabled());
+    QVERIFY(uitest::Widget<QAction>(*h.form, "ExtractFile1")->isEnabled());
     // With no row selected, delete does nothing.
-    h.form->DeleteFile1->trigger();
+    uitest::Widget<QAction>(*h.form, "DeleteFile1")->trigger();
     QCOMPARE(h.dialogs.boxes.size(), 2);
 
-    h.form->ListView1->setCurrentItem(h.form->ListView1->topLevelItem(0));
+    uitest::Widget<QTreeWidget>(*h.form, "ListView1")
+        ->setCurrentItem(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItem(0));
     h.dialogs.boxAnswers << BoxAnswer::Yes;
-    h.form->DeleteFile1->trigger();
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 0);
-    QVERIFY(!h.form->ExtractFile1->isEnabled() && !h.form->RenameFile1->isEnabled() &&
-            !h.form->DeleteFile1->isEnabled() && !h.form->ViewFile1->isEnabled());
-    QVERIFY(h.form->AddFile1->isEnabled() && h.form->Changediskname1->isEnabled());
+    uitest::Widget<QAction>(*h.form, "DeleteFile1")->trigger();
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 0);
+    QVERIFY(!uitest::Widget<QAction>(*h.form, "ExtractFile1")->isEnabled() &&
+            !uitest::Widget<QAction>(*h.form, "RenameFile1")->isEnabled() &&
+            !uitest::Widget<QAction>(*h.form, "DeleteFile1")->isEnabled() &&
+            !uitest::Widget<QAction>(*h.form, "ViewFile1")->isEnabled());
+    QVERIFY(uitest::Widget<QAction>(*h.form, "AddFile1")->isEnabled() &&
+            uitest::Widget<QAction>(*h.form, "Changediskname1")->isEnabled());
     QCOMPARE(h.panels()[2], QStringLiteral("0 Files"));
   }
 
@@ -330,7 +339,7 @@ class FilesTest : public QObject {
       dlg.Edit1->setText(QStringLiteral("  AB"));
       return true;
     };
-    h.form->RenameFile1->trigger();
+    uitest::Widget<QAction>(*h.form, "RenameFile1")->trigger();
     QCOMPARE(caption, QStringLiteral("Rename file"));
     QCOMPARE(maxLength, 10);
     QCOMPARE(offered, QStringLiteral("OLD"));
@@ -343,7 +352,7 @@ class FilesTest : public QObject {
       static_cast<TOKBottomDlg2&>(dialog).Edit1->setText(QStringLiteral("NEVER"));
       return false;
     };
-    h.form->RenameFile1->trigger();
+    uitest::Widget<QAction>(*h.form, "RenameFile1")->trigger();
     QCOMPARE(h.row(0)[1], QStringLiteral("AB"));
   }
 
@@ -359,7 +368,7 @@ class FilesTest : public QObject {
     Harness h;
     h.open(path);
     QApplication::setActiveWindow(h.form.get());
-    h.form->ListView1->setFocus();
+    uitest::Widget<QTreeWidget>(*h.form, "ListView1")->setFocus();
     QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
     h.dialogs.events.clear();
     const struct {
@@ -378,7 +387,7 @@ class FilesTest : public QObject {
       h.dialogs.cancelFile();
       h.dialogs.boxAnswers << BoxAnswer::No;
       h.dialogs.dialogScripts << [](QDialog&) { return false; };
-      QTest::keyClick(h.form->ListView1, key.key.key(), key.key.keyboardModifiers());
+      QTest::keyClick(uitest::Widget<QTreeWidget>(*h.form, "ListView1"), key.key.key(), key.key.keyboardModifiers());
       QVERIFY2(!h.dialogs.events.isEmpty(), key.event);
       QCOMPARE(h.dialogs.events.last(), QString::fromUtf8(key.event));
       h.dialogs.fileAnswers.clear();
@@ -402,26 +411,28 @@ class FilesTest : public QObject {
     }
     Harness h;
     h.dialogs.dialogScripts << NewDisk(1, QStringLiteral("GAMES"));
-    h.form->Newdiskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
     h.dialogs.answerFiles(pcFiles);
-    h.form->AddFile1->trigger();
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 3);
+    uitest::Widget<QAction>(*h.form, "AddFile1")->trigger();
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 3);
     QCOMPARE(h.row(0).mid(1, 4), (QStringList{"large.bin ", "588.5K", "Code", "32768,600000"}));
 
-    h.form->ListView1->setCurrentItem(h.form->ListView1->topLevelItem(1));
+    uitest::Widget<QTreeWidget>(*h.form, "ListView1")
+        ->setCurrentItem(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItem(1));
     h.dialogs.dialogScripts << TypeName(QStringLiteral("README"));
-    h.form->RenameFile1->trigger();
-    h.form->ListView1->setCurrentItem(h.form->ListView1->topLevelItem(2));
+    uitest::Widget<QAction>(*h.form, "RenameFile1")->trigger();
+    uitest::Widget<QTreeWidget>(*h.form, "ListView1")
+        ->setCurrentItem(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItem(2));
     h.dialogs.boxAnswers << BoxAnswer::Yes;
-    h.form->DeleteFile1->trigger();
+    uitest::Widget<QAction>(*h.form, "DeleteFile1")->trigger();
 
     const QStringList expectedPanels = h.panels();
     QCOMPARE(expectedPanels, (QStringList{"MasterDOS format", "Disk name: GAMES     ", "2 Files", "0 Corrupted files",
                                           "190.0 K free"}));
     h.dialogs.answerFile(Q(dir.file("games.sad")), 1);
-    h.form->Savediskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Savediskimage1")->trigger();
     h.dialogs.answerFile(Q(dir.file("games.dsk")), 0);
-    h.form->Savediskimageas1->trigger();
+    uitest::Widget<QAction>(*h.form, "Savediskimageas1")->trigger();
     QVERIFY(!h.doc().ImageModified);
     QCOMPARE(pk::test::ReadFile(dir.file("games.sad")).size(), std::size_t(819222));
     QCOMPARE(pk::test::ReadFile(dir.file("games.dsk")).size(), std::size_t(819200));
@@ -430,7 +441,7 @@ class FilesTest : public QObject {
       h.open(dir.file(image));
       QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - ") + QString::fromLatin1(image));
       QCOMPARE(h.panels(), expectedPanels);
-      QCOMPARE(h.form->ListView1->topLevelItemCount(), 2);
+      QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 2);
       QCOMPARE(h.row(0)[1], QStringLiteral("large.bin "));
       QCOMPARE(h.row(1)[1], QStringLiteral("README    "));
       const std::string out0 = dir.file(std::string(image) + ".0"), out1 = dir.file(std::string(image) + ".1");

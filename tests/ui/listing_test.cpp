@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QPixmap>
 
-#include "imagebuilder.h"
 #include "ui/icons.h"
 #include "ui/rename.h"
+#include "uiimagefiles.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
@@ -70,7 +70,7 @@ class ListingTest : public QObject {
     Harness h;
     h.open(path);
     TForm1& f = *h.form;
-    QCOMPARE(f.ListView1->topLevelItemCount(), 4);
+    QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->topLevelItemCount(), 4);
     QCOMPARE(h.row(0), (QStringList{"1", "LOADER    ", "1.5K", "Code", "32768,1000", "05-07-1999 09:03"}));
     QCOMPARE(h.row(1),
              (QStringList{"3", "ZXPROG    ", "1.0K", "ZX Basic", "Autostart at line 10", "05-07-1999 09:11:20"}));
@@ -80,15 +80,17 @@ class ListingTest : public QObject {
       int row, rowIcon, typeIcon;
     };
     for (const Icons& icons : {Icons{0, -1, 23}, Icons{1, 3, 5}, Icons{2, 0, 4}, Icons{3, -1, 24}}) {
-      QTreeWidgetItem* item = f.ListView1->topLevelItem(icons.row);
+      QTreeWidgetItem* item = uitest::Widget<QTreeWidget>(f, "ListView1")->topLevelItem(icons.row);
       QVERIFY2(HasIcon(item, 0, icons.rowIcon), qPrintable(QString::number(icons.row)));
       QVERIFY2(HasIcon(item, 1, icons.typeIcon), qPrintable(QString::number(icons.row)));
     }
     QCOMPARE(h.panels(),
              (QStringList{"SAM-DOS format", "Disk has no name", "4 Files", "1 Corrupted files", "777.0 K free"}));
     QCOMPARE(f.SelectedRow(), 0);
-    QVERIFY(f.ExtractFile1->isEnabled() && f.RenameFile1->isEnabled() && f.DeleteFile1->isEnabled());
-    QVERIFY(f.ViewFile1->isEnabled());  // the selected first row can be viewed
+    QVERIFY(uitest::Widget<QAction>(f, "ExtractFile1")->isEnabled() &&
+            uitest::Widget<QAction>(f, "RenameFile1")->isEnabled() &&
+            uitest::Widget<QAction>(f, "DeleteFile1")->isEnabled());
+    QVERIFY(uitest::Widget<QAction>(f, "ViewFile1")->isEnabled());  // the selected first row can be viewed
     QCOMPARE(h.doc().FileSlots, (std::vector<std::uint16_t>{0, 2, 3, 4}));
   }
 
@@ -98,11 +100,13 @@ class ListingTest : public QObject {
     ImageBuilder().save(path);
     Harness h;
     h.open(path);
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 0);
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 0);
     QCOMPARE(h.form->SelectedRow(), -1);
-    QVERIFY(!h.form->ExtractFile1->isEnabled() && !h.form->RenameFile1->isEnabled() &&
-            !h.form->DeleteFile1->isEnabled());
-    QVERIFY(h.form->AddFile1->isEnabled() && h.form->Changediskname1->isEnabled());
+    QVERIFY(!uitest::Widget<QAction>(*h.form, "ExtractFile1")->isEnabled() &&
+            !uitest::Widget<QAction>(*h.form, "RenameFile1")->isEnabled() &&
+            !uitest::Widget<QAction>(*h.form, "DeleteFile1")->isEnabled());
+    QVERIFY(uitest::Widget<QAction>(*h.form, "AddFile1")->isEnabled() &&
+            uitest::Widget<QAction>(*h.form, "Changediskname1")->isEnabled());
     QCOMPARE(h.panels(),
              (QStringList{"SAM-DOS format", "Disk has no name", "0 Files", "0 Corrupted files", "780.0 K free"}));
   }
@@ -115,9 +119,9 @@ class ListingTest : public QObject {
     Harness h;
     h.open(good);
     h.open(bad);
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 0);
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 0);
     QCOMPARE(h.panels(), QStringList(5, QString()));
-    QVERIFY(!h.form->ExtractFile1->isEnabled());
+    QVERIFY(!uitest::Widget<QAction>(*h.form, "ExtractFile1")->isEnabled());
   }
 
   void namedDisks_data() {
@@ -206,7 +210,7 @@ class ListingTest : public QObject {
       dlg.Edit1->setText(typed);
       return true;
     };
-    h.form->Changediskname1->trigger();
+    uitest::Widget<QAction>(*h.form, "Changediskname1")->trigger();
     QVERIFY(h.dialogs.unexpected.isEmpty());
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(h.doc().DiskImage.data() + 210), 10), written);
     QCOMPARE(h.panels().mid(0, 2), panels);
@@ -224,7 +228,7 @@ class ListingTest : public QObject {
       static_cast<TOKBottomDlg2&>(dialog).Edit1->setText(QStringLiteral("NEVER"));
       return false;
     };
-    h.form->Changediskname1->trigger();
+    uitest::Widget<QAction>(*h.form, "Changediskname1")->trigger();
     QVERIFY(!h.doc().ImageModified);
     QCOMPARE(h.doc().DiskImage[210], std::uint8_t(0));
     QCOMPARE(h.panels()[0], QStringLiteral("SAM-DOS format"));

@@ -24,17 +24,17 @@ const QString kNoImageTitle = QStringLiteral("SAM Coupé Platterkin - No diskima
 
 // The enabled state of every File-menu item, in menu order.
 QList<bool> FileMenuStates(TForm1& f) {
-  return {f.Opendiskimage1->isEnabled(),
-          f.Savediskimage1->isEnabled(),
-          f.Savediskimageas1->isEnabled(),
-          f.Newdiskimage1->isEnabled(),
-          f.Changediskname1->isEnabled(),
-          f.ExtractFile1->isEnabled(),
-          f.ViewFile1->isEnabled(),
-          f.AddFile1->isEnabled(),
-          f.RenameFile1->isEnabled(),
-          f.DeleteFile1->isEnabled(),
-          f.Exit1->isEnabled()};
+  return {uitest::Widget<QAction>(f, "Opendiskimage1")->isEnabled(),
+          uitest::Widget<QAction>(f, "Savediskimage1")->isEnabled(),
+          uitest::Widget<QAction>(f, "Savediskimageas1")->isEnabled(),
+          uitest::Widget<QAction>(f, "Newdiskimage1")->isEnabled(),
+          uitest::Widget<QAction>(f, "Changediskname1")->isEnabled(),
+          uitest::Widget<QAction>(f, "ExtractFile1")->isEnabled(),
+          uitest::Widget<QAction>(f, "ViewFile1")->isEnabled(),
+          uitest::Widget<QAction>(f, "AddFile1")->isEnabled(),
+          uitest::Widget<QAction>(f, "RenameFile1")->isEnabled(),
+          uitest::Widget<QAction>(f, "DeleteFile1")->isEnabled(),
+          uitest::Widget<QAction>(f, "Exit1")->isEnabled()};
 }
 
 QByteArray FileBytes(const std::string& path) {
@@ -55,12 +55,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.windowTitle(), kNoImageTitle);
     QCOMPARE(FileMenuStates(f),
              (QList<bool>{true, false, false, true, false, false, false, false, false, false, true}));
-    QVERIFY(f.Load1->isEnabled());
-    QVERIFY(!f.Save1->isEnabled());  // nothing worth writing to a floppy yet
-    QVERIFY(!f.Format1->isVisible());
-    QVERIFY(f.Options1->isEnabled());
-    QVERIFY(f.about1->isEnabled());
-    QCOMPARE(f.ListView1->topLevelItemCount(), 0);
+    QVERIFY(uitest::Widget<QAction>(f, "Load1")->isEnabled());
+    QVERIFY(!uitest::Widget<QAction>(f, "Save1")->isEnabled());  // nothing worth writing to a floppy yet
+    QVERIFY(!uitest::Widget<QAction>(f, "Format1")->isVisible());
+    QVERIFY(uitest::Widget<QAction>(f, "Options1")->isEnabled());
+    QVERIFY(uitest::Widget<QAction>(f, "about1")->isEnabled());
+    QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->topLevelItemCount(), 0);
     QCOMPARE(h.panels(), QStringList(5, QString()));
     QVERIFY(!h.doc().ImageLoaded);
     QVERIFY(!h.doc().ImageUntitled);
@@ -76,22 +76,22 @@ class MainWindowTest : public QObject {
       QKeySequence shortcut;
     };
     const Item items[] = {
-        {f.Opendiskimage1, "&Open diskimage", QKeySequence(QStringLiteral("Ctrl+O"))},
-        {f.Savediskimage1, "&Save diskimage", QKeySequence(QStringLiteral("Ctrl+S"))},
-        {f.Savediskimageas1, "Save diskimage &as ...", QKeySequence(QStringLiteral("F12"))},
-        {f.Newdiskimage1, "&New diskimage", QKeySequence(QStringLiteral("Ctrl+N"))},
-        {f.Changediskname1, "&Change diskname", QKeySequence(QStringLiteral("Ctrl+C"))},
-        {f.ExtractFile1, "&Extract File", QKeySequence(QStringLiteral("Ctrl+E"))},
-        {f.ViewFile1, "&View File", QKeySequence(QStringLiteral("Ctrl+V"))},
-        {f.AddFile1, "&Add File", QKeySequence(QStringLiteral("Ctrl+A"))},
-        {f.RenameFile1, "&Rename File", QKeySequence(QStringLiteral("Ctrl+R"))},
-        {f.DeleteFile1, "&Delete File", QKeySequence(QStringLiteral("Del"))},
-        {f.Exit1, "E&xit", QKeySequence()},
-        {f.Load1, "&Load", QKeySequence()},
-        {f.Save1, "&Save", QKeySequence()},
-        {f.Format1, "&Format", QKeySequence()},
-        {f.Options1, "&Options", QKeySequence()},
-        {f.about1, "&About", QKeySequence()},
+        {uitest::Widget<QAction>(f, "Opendiskimage1"), "&Open diskimage", QKeySequence(QStringLiteral("Ctrl+O"))},
+        {uitest::Widget<QAction>(f, "Savediskimage1"), "&Save diskimage", QKeySequence(QStringLiteral("Ctrl+S"))},
+        {uitest::Widget<QAction>(f, "Savediskimageas1"), "Save diskimage &as ...", QKeySequence(QStringLiteral("F12"))},
+        {uitest::Widget<QAction>(f, "Newdiskimage1"), "&New diskimage", QKeySequence(QStringLiteral("Ctrl+N"))},
+        {uitest::Widget<QAction>(f, "Changediskname1"), "&Change diskname", QKeySequence(QStringLiteral("Ctrl+C"))},
+        {uitest::Widget<QAction>(f, "ExtractFile1"), "&Extract File", QKeySequence(QStringLiteral("Ctrl+E"))},
+        {uitest::Widget<QAction>(f, "ViewFile1"), "&View File", QKeySequence(QStringLiteral("Ctrl+V"))},
+        {uitest::Widget<QAction>(f, "AddFile1"), "&Add File", QKeySequence(QStringLiteral("Ctrl+A"))},
+        {uitest::Widget<QAction>(f, "RenameFile1"), "&Rename File", QKeySequence(QStringLiteral("Ctrl+R"))},
+        {uitest::Widget<QAction>(f, "DeleteFile1"), "&Delete File", QKeySequence(QStringLiteral("Del"))},
+        {uitest::Widget<QAction>(f, "Exit1"), "E&xit", QKeySequence()},
+        {uitest::Widget<QAction>(f, "Load1"), "&Load", QKeySequence()},
+        {uitest::Widget<QAction>(f, "Save1"), "&Save", QKeySequence()},
+        {uitest::Widget<QAction>(f, "Format1"), "&Format", QKeySequence()},
+        {uitest::Widget<QAction>(f, "Options1"), "&Options", QKeySequence()},
+        {uitest::Widget<QAction>(f, "about1"), "&About", QKeySequence()},
     };
     for (const Item& item : items) {
       QCOMPARE(item.action->text(), QString::fromUtf8(item.caption));
@@ -102,16 +102,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(bar.size(), 4);
     QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
     QCOMPARE(bar[1]->text(), QStringLiteral("&SAM disk"));
-    QCOMPARE(bar[2], f.Options1);
-    QCOMPARE(bar[3], f.about1);
-    QVERIFY(f.Options1->menu() == nullptr && f.about1->menu() == nullptr);
+    QCOMPARE(bar[2], uitest::Widget<QAction>(f, "Options1"));
+    QCOMPARE(bar[3], uitest::Widget<QAction>(f, "about1"));
+    QVERIFY(uitest::Widget<QAction>(f, "Options1")->menu() == nullptr &&
+            uitest::Widget<QAction>(f, "about1")->menu() == nullptr);
     // File menu order with its two separators.
-    const QList<QAction*> file = f.File1->actions();
+    const QList<QAction*> file = uitest::Widget<QMenu>(f, "File1")->actions();
     QCOMPARE(file.size(), 13);
     QVERIFY(file[5]->isSeparator());
     QVERIFY(file[11]->isSeparator());
-    QCOMPARE(file[6], f.ExtractFile1);
-    QCOMPARE(file[12], f.Exit1);
+    QCOMPARE(file[6], uitest::Widget<QAction>(f, "ExtractFile1"));
+    QCOMPARE(file[12], uitest::Widget<QAction>(f, "Exit1"));
   }
 
   void windowGeometryListingAndPanels() {
@@ -123,27 +124,27 @@ class MainWindowTest : public QObject {
     QVERIFY(f.windowFlags() & Qt::WindowMinimizeButtonHint);
     const char* captions[] = {"File #", "Filename", "Size", "Type", "Details", "Date stamp"};
     const int widths[] = {40, 112, 46, 80, 128, 112};
-    QCOMPARE(f.ListView1->columnCount(), 6);
+    QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->columnCount(), 6);
     for (int c = 0; c < 6; ++c) {
-      QCOMPARE(f.ListView1->headerItem()->text(c), QString::fromLatin1(captions[c]));
-      QCOMPARE(f.ListView1->columnWidth(c), widths[c]);
+      QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->headerItem()->text(c), QString::fromLatin1(captions[c]));
+      QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->columnWidth(c), widths[c]);
     }
-    QCOMPARE(f.ListView1->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(f.ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
-    QCOMPARE(f.ListView1->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QCOMPARE(f.ListView1->iconSize(), QSize(16, 16));
+    QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->iconSize(), QSize(16, 16));
     const int panelWidths[] = {120, 192, 56, 98, 65};
     int left = 0;
     for (int i = 0; i < 5; ++i) {
-      QCOMPARE(f.StatusPanels[i]->x(), left);
-      if (i < 4) QCOMPARE(f.StatusPanels[i]->width(), panelWidths[i]);
+      QCOMPARE(uitest::StatusPanel(f, i)->x(), left);
+      if (i < 4) QCOMPARE(uitest::StatusPanel(f, i)->width(), panelWidths[i]);
       left += panelWidths[i];
     }
     // The last panel is at least its width and reaches the right edge.
-    QCOMPARE(f.StatusPanels[4]->geometry().right(), 538 - 1);
-    QVERIFY(f.StatusPanels[4]->width() >= 65);
-    QCOMPARE(f.StatusBar1->height(), 20);
-    QCOMPARE(f.StatusBar1->geometry().bottom(), f.centralWidget()->height() - 1);
+    QCOMPARE(uitest::StatusPanel(f, 4)->geometry().right(), 538 - 1);
+    QVERIFY(uitest::StatusPanel(f, 4)->width() >= 65);
+    QCOMPARE(uitest::Widget<QWidget>(f, "StatusBar1")->height(), 20);
+    QCOMPARE(uitest::Widget<QWidget>(f, "StatusBar1")->geometry().bottom(), f.centralWidget()->height() - 1);
   }
 
   void loadFromCommandLineShowsName() {
@@ -202,7 +203,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!h.doc().ImageModified);
     QVERIFY(h.doc().OpenFileName.empty());
     QCOMPARE(h.form->windowTitle(), kNoImageTitle);
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 0);
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 0);
     QCOMPARE(h.panels(), QStringList(5, QString()));
     QCOMPARE(FileMenuStates(*h.form),
              (QList<bool>{true, false, false, true, false, false, false, false, false, false, true}));
@@ -214,7 +215,7 @@ class MainWindowTest : public QObject {
     const QRect frame = h.form->frameGeometry();
     // A box wider than the window gives a negative half, which truncates toward zero like div.
     const int w = frame.width() + 3;
-    const QPoint p = h.form->MessageBoxPosition(w);
+    const QPoint p = h.form->Boxes().MessageBoxPosition(w);
     QCOMPARE(p.x(), frame.left() + (frame.width() - w) / 2);
     QCOMPARE(p.x(), frame.left() - 1);
     QCOMPARE(p.y(), frame.top() + (frame.height() - 122) / 2);
@@ -258,7 +259,7 @@ class MainWindowTest : public QObject {
 
     h.dialogs.boxAnswers << BoxAnswer(answer);
     h.dialogs.cancelFile();  // the open dialog, if it comes
-    h.form->Opendiskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Opendiskimage1")->trigger();
 
     QCOMPARE(h.dialogs.boxes.size(), 1);
     const MessageBoxSpec& box = h.dialogs.boxes[0];
@@ -267,7 +268,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(box.width, 267);
     QCOMPARE(box.buttons, MessageBoxSpec::Buttons::YesNoCancel);
     QCOMPARE(box.icon, MessageBoxSpec::Icon::Question);
-    QCOMPARE(*box.topLeft, h.form->MessageBoxPosition(267));
+    QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(267));
     QCOMPARE(h.dialogs.beeps, 0);  // no beep before a question
     QCOMPARE(h.dialogs.events.contains(QStringLiteral("file:Open diskimage")), openDialogShown);
     QCOMPARE(FileBytes(path).at(22 + 5000) == char(0x77), saved);
@@ -288,7 +289,7 @@ class MainWindowTest : public QObject {
     h.dialogs.events.clear();
     h.dialogs.boxAnswers << BoxAnswer::Yes;
     h.dialogs.cancelFile();
-    h.form->Opendiskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Opendiskimage1")->trigger();
     QCOMPARE(h.dialogs.events, (QStringList{"box:Confirm", "file:Save diskimage as ..."}));
     QVERIFY(h.doc().ImageModified);
     QVERIFY(h.doc().ImageUntitled);
@@ -308,7 +309,7 @@ class MainWindowTest : public QObject {
     h.dialogs.boxAnswers << BoxAnswer::Yes;
     h.dialogs.answerFile(Q(dir.file("Untitled.sad")), 1);
     h.dialogs.cancelFile();  // then the open dialog is cancelled
-    h.form->Opendiskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Opendiskimage1")->trigger();
     QCOMPARE(FileBytes(dir.file("Untitled.sad")).size(), 819222);
     QVERIFY(!h.doc().ImageModified);
     QVERIFY(!h.doc().ImageUntitled);
@@ -336,7 +337,7 @@ class MainWindowTest : public QObject {
     h.doc().ImageModified = true;
     h.dialogs.boxAnswers << BoxAnswer::No;
     h.dialogs.cancelFile();
-    h.form->Opendiskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Opendiskimage1")->trigger();
     QVERIFY(h.doc().ImageModified);
     // Closing asks again.
     h.dialogs.boxAnswers << BoxAnswer::Cancel;
@@ -379,7 +380,7 @@ class MainWindowTest : public QObject {
     Harness h;
     h.doc().ImageFileName = imageFileName.toStdString();
     h.dialogs.cancelFile();
-    QVERIFY(!h.form->SaveDiskimageDialog());
+    QVERIFY(!h.form->Documents().SaveDiskimageDialog());
     QCOMPARE(h.dialogs.fileDialogs.size(), 1);
     const FileDialogSpec& spec = h.dialogs.fileDialogs[0];
     QCOMPARE(spec.title, QStringLiteral("Save diskimage as ..."));
@@ -457,7 +458,7 @@ class MainWindowTest : public QObject {
     Harness h;
     h.open(dsk);
     h.dialogs.answerFile(Q(dir.file("copy.sad")), 1);
-    h.form->Savediskimageas1->trigger();
+    uitest::Widget<QAction>(*h.form, "Savediskimageas1")->trigger();
     QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - copy.sad"));
     h.open(dir.file("copy.sad"));
     QVERIFY(h.doc().ImageLoaded);
@@ -473,7 +474,7 @@ class MainWindowTest : public QObject {
     h.open(path);
     h.doc().DiskImage[0] = 0x13;
     h.doc().ImageModified = true;
-    h.form->Savediskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Savediskimage1")->trigger();
     QCOMPARE(h.dialogs.fileDialogs.size(), 1);  // only the open dialog
     QCOMPARE(FileBytes(path).at(0), char(0x13));
     QVERIFY(!h.doc().ImageModified);
@@ -490,7 +491,7 @@ class MainWindowTest : public QObject {
     // A folder that is not there fails the save for root too.
     const std::string target = dir.file("missing-folder/copy.sad");
     h.dialogs.answerFile(Q(target), 1);
-    h.form->Savediskimageas1->trigger();
+    uitest::Widget<QAction>(*h.form, "Savediskimageas1")->trigger();
     QCOMPARE(h.dialogs.boxes.size(), 1);
     QCOMPARE(h.dialogs.boxes[0].title, QStringLiteral("SAM Coupé Platterkin"));
     QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("Cannot create a temporary file in ") +
@@ -502,7 +503,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - game.dsk"));
     QCOMPARE(FileBytes(path).at(0), char(0x22));
     QVERIFY(!QFileInfo::exists(Q(target)));
-    h.form->Savediskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Savediskimage1")->trigger();
     QCOMPARE(FileBytes(path).at(0), char(0x99));
     QVERIFY(!h.doc().ImageModified);
     h.doc().ImageModified = true;
@@ -530,7 +531,7 @@ class MainWindowTest : public QObject {
       h.open(path);
       h.doc().ImageModified = true;
       h.dialogs.boxAnswers << BoxAnswer::No;
-      h.form->Exit1->trigger();
+      uitest::Widget<QAction>(*h.form, "Exit1")->trigger();
       QVERIFY(!h.form->isVisible());
       QCOMPARE(h.dialogs.boxes.size(), 1);
     }
@@ -662,7 +663,7 @@ class MainWindowTest : public QObject {
       shownSize = dialog.size();
       return true;
     };
-    h.form->about1->trigger();
+    uitest::Widget<QAction>(*h.form, "about1")->trigger();
     QCOMPARE(h.dialogs.dialogsShown, QStringList{"About"});
     QCOMPARE(shownSize, QSize(247, 189));
   }

@@ -46,7 +46,7 @@ class OptionsTest : public QObject {
  private Q_SLOTS:
   void createdWithTheWindowAndLaidOutAsDesigned() {
     Harness h;
-    TOKBottomDlg* d = h.form->OKBottomDlg;
+    TOKBottomDlg* d = uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg");
     QVERIFY(d);
     QCOMPARE(d->parentWidget(), h.form.get());
     QCOMPARE(d->windowTitle(), QStringLiteral("Options"));
@@ -110,7 +110,7 @@ class OptionsTest : public QObject {
     system.memoryRegistry.Put(CR, pk::kSadKey, "", "otherapp.image");
     system.memoryRegistry.Put(CR, pk::kIconKey, "", system.program + ",1");
     system.memoryFiles.files.insert("/home/sam/apps" + std::string(pk::LinkFileName));
-    h.form->OKBottomDlg->UseDesktop(system);
+    uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg")->UseDesktop(system);
 
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       TOKBottomDlg& d = Options(dialog);
@@ -133,7 +133,7 @@ class OptionsTest : public QObject {
       }();
       return false;
     };
-    h.form->Options1->trigger();
+    uitest::Widget<QAction>(*h.form, "Options1")->trigger();
     QCOMPARE(h.dialogs.dialogsShown, QStringList{QStringLiteral("Options")});
     QVERIFY(h.dialogs.unexpected.isEmpty());
   }
@@ -141,7 +141,7 @@ class OptionsTest : public QObject {
   void nothingRegisteredShowsTheFloppyIcon() {
     Harness h;
     MemoryDesktop system;
-    h.form->OKBottomDlg->UseDesktop(system);
+    uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg")->UseDesktop(system);
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       TOKBottomDlg& d = Options(dialog);
       [&] {
@@ -151,13 +151,13 @@ class OptionsTest : public QObject {
       }();
       return false;
     };
-    h.form->Options1->trigger();
+    uitest::Widget<QAction>(*h.form, "Options1")->trigger();
   }
 
   void spinButtonStepsWithoutWrapping() {
     Harness h;
     MemoryDesktop system;
-    h.form->OKBottomDlg->UseDesktop(system);
+    uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg")->UseDesktop(system);
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       TOKBottomDlg& d = Options(dialog);
       [&] {
@@ -179,7 +179,7 @@ class OptionsTest : public QObject {
       }();
       return false;
     };
-    h.form->Options1->trigger();
+    uitest::Widget<QAction>(*h.form, "Options1")->trigger();
   }
 
   void cancelWritesNothing() {
@@ -188,7 +188,7 @@ class OptionsTest : public QObject {
     GiveShellFolders(system);
     system.memoryRegistry.Put(CR, pk::kIconKey, "", system.program + ",2");
     system.memoryRegistry.Put(CR, pk::kDskKey, "", "diskimage");
-    h.form->OKBottomDlg->UseDesktop(system);
+    uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg")->UseDesktop(system);
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       TOKBottomDlg& d = Options(dialog);
       d.SpinUp->click();
@@ -198,7 +198,7 @@ class OptionsTest : public QObject {
       d.CheckBox7->setChecked(true);
       return false;
     };
-    h.form->Options1->trigger();
+    uitest::Widget<QAction>(*h.form, "Options1")->trigger();
     QVERIFY(system.Changes().empty());
     QCOMPARE(system.settled, 0);
     QCOMPARE(system.memoryRegistry.Get(CR, pk::kIconKey), system.program + ",2");
@@ -213,14 +213,14 @@ class OptionsTest : public QObject {
       }();
       return false;
     };
-    h.form->Options1->trigger();
+    uitest::Widget<QAction>(*h.form, "Options1")->trigger();
   }
 
   void okAppliesTheBoxesAndTheIcon() {
     Harness h;
     MemoryDesktop system;
     GiveShellFolders(system);
-    h.form->OKBottomDlg->UseDesktop(system);
+    uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg")->UseDesktop(system);
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       TOKBottomDlg& d = Options(dialog);
       d.SpinUp->click();
@@ -229,7 +229,7 @@ class OptionsTest : public QObject {
       d.CheckBox7->setChecked(true);
       return true;
     };
-    h.form->Options1->trigger();
+    uitest::Widget<QAction>(*h.form, "Options1")->trigger();
     QCOMPARE(system.memoryRegistry.Get(CR, pk::kSadKey), std::optional<std::string>("diskimage"));
     QVERIFY(!system.memoryRegistry.Has(CR, pk::kDskKey));
     QCOMPARE(system.memoryRegistry.Get(CR, pk::kIconKey), std::optional<std::string>(system.program + ",1"));
@@ -247,12 +247,12 @@ class OptionsTest : public QObject {
     Harness h;
     MemoryDesktop system;
     system.memoryRegistry.refuseWrites.insert("diskimage\\shell\\open\\command");
-    h.form->OKBottomDlg->UseDesktop(system);
+    uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg")->UseDesktop(system);
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       Options(dialog).CheckBox1->setChecked(true);
       return true;
     };
-    h.form->Options1->trigger();
+    uitest::Widget<QAction>(*h.form, "Options1")->trigger();
     QCOMPARE(h.dialogs.boxes.size(), 1);
     QCOMPARE(h.dialogs.boxes[0].title, QStringLiteral("SAM Coupé Platterkin"));
     QVERIFY2(h.dialogs.boxes[0].text.contains(QStringLiteral("\\diskimage\\Shell\\open\\command")),

@@ -69,7 +69,7 @@ class RealDisksTest : public QObject {
     h.open(pk::test::FixturePath(stored.toStdString()));
     QVERIFY(h.doc().ImageLoaded);
     QCOMPARE(h.form->windowTitle(), kTitle + stored);
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), rows);
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), rows);
     QCOMPARE(h.panels(), status);
     QCOMPARE(h.row(0), firstRow);
     QVERIFY(h.dialogs.boxes.isEmpty());
@@ -100,7 +100,7 @@ class RealDisksTest : public QObject {
     QCOMPARE(box.title, QStringLiteral("Error"));
     QVERIFY(box.width >
             h.form->fontMetrics().horizontalAdvance(QStringLiteral("unsupported DSK: track 12 side 1 has 9 sectors")));
-    QCOMPARE(*box.topLeft, h.form->MessageBoxPosition(box.width));
+    QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(box.width));
     QVERIFY(!h.doc().ImageLoaded);
     QVERIFY(h.doc().OpenFileName.empty());
     QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("No diskimage loaded"));
@@ -125,14 +125,14 @@ class RealDisksTest : public QObject {
     Harness h;
     h.open(pk::test::FixturePath("screens-edsk.dsk.gz"));
     h.dialogs.answerFile(Q(dir.file("screens.mgt.gz")), 5);
-    h.form->Savediskimageas1->trigger();
+    uitest::Widget<QAction>(*h.form, "Savediskimageas1")->trigger();
     QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("screens.mgt.gz"));
     const auto file = pk::test::ReadFile(dir.file("screens.mgt.gz"));
     QVERIFY(file.size() > 2 && file[0] == 0x1F && file[1] == 0x8B);
     const QStringList first = h.row(0);
     Harness again;
     again.open(dir.file("screens.mgt.gz"));
-    QCOMPARE(again.form->ListView1->topLevelItemCount(), 12);
+    QCOMPARE(uitest::Widget<QTreeWidget>(*again.form, "ListView1")->topLevelItemCount(), 12);
     QCOMPARE(again.row(0), first);
     QVERIFY(std::equal(again.doc().DiskImage.data(), again.doc().DiskImage.data() + pk::kImageSize,
                        h.doc().DiskImage.data()));
@@ -148,7 +148,7 @@ class RealDisksTest : public QObject {
       static_cast<TOKBottomDlg2&>(dialog).Edit1->setText(QStringLiteral("ÿNAME"));
       return true;
     };
-    h.form->Changediskname1->trigger();
+    uitest::Widget<QAction>(*h.form, "Changediskname1")->trigger();
     const QString message = QStringLiteral("A disk name cannot begin with ÿ: it marks a SAM-DOS disk.");
     QCOMPARE(h.dialogs.events.mid(1), (QStringList{"dialog:Change disk name", "beep", "box:Error"}));
     QCOMPARE(h.dialogs.boxes[0].text, message);
@@ -164,7 +164,7 @@ class RealDisksTest : public QObject {
       dlg.Edit1->setText(QStringLiteral("ÿ"));
       return true;
     };
-    h.form->Newdiskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
     QCOMPARE(h.dialogs.boxes.size(), 2);
     QCOMPARE(h.dialogs.boxes[1].text, message);
     QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("plain.dsk"));

@@ -3,8 +3,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "imagebuilder.h"
 #include "platform/fileerror.h"
+#include "uiimagefiles.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
@@ -25,7 +25,7 @@ class ReliabilityTest : public QObject {
     WriteImage(path, 0x22);  // another program saves its own change meanwhile
 
     h.dialogs.boxAnswers << BoxAnswer::No;
-    h.form->Savediskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Savediskimage1")->trigger();
     QCOMPARE(h.dialogs.boxes.size(), 1);
     const MessageBoxSpec& question = h.dialogs.boxes[0];
     QCOMPARE(question.title, QStringLiteral("Confirm"));
@@ -43,13 +43,13 @@ class ReliabilityTest : public QObject {
     QCOMPARE(pk::test::ReadFile(path)[0], 0x22);
 
     h.dialogs.boxAnswers << BoxAnswer::Yes;
-    h.form->Savediskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Savediskimage1")->trigger();
     QCOMPARE(pk::test::ReadFile(path)[0], 0x99);
     QVERIFY(!h.doc().ImageModified);
     // Now the file holds what the window wrote: the next save asks nothing.
     h.doc().ImageModified = true;
     const int asked = int(h.dialogs.boxes.size());
-    h.form->Savediskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Savediskimage1")->trigger();
     QCOMPARE(int(h.dialogs.boxes.size()), asked);
     QVERIFY(h.dialogs.unexpected.isEmpty());
   }
@@ -63,7 +63,7 @@ class ReliabilityTest : public QObject {
     h.doc().DiskImage[0] = 0x99;
     h.doc().ImageModified = true;
     WriteImage(path, 0x11);  // the same disk written again by another program
-    h.form->Savediskimage1->trigger();
+    uitest::Widget<QAction>(*h.form, "Savediskimage1")->trigger();
     QVERIFY(h.dialogs.boxes.isEmpty());
     QCOMPARE(pk::test::ReadFile(path)[22], 0x99);
   }
@@ -84,10 +84,10 @@ class ReliabilityTest : public QObject {
     pk::test::WriteFile(pc, {1, 2, 3});
     Harness h;
     h.open(path);
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 1);
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 1);
     h.dialogs.answerFiles({Q(pc)});
-    h.form->AddFile1->trigger();
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 3);
+    uitest::Widget<QAction>(*h.form, "AddFile1")->trigger();
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 3);
     QCOMPARE(h.row(1)[1], QStringLiteral("new.bin   "));
     QCOMPARE(h.row(2)[1], QStringLiteral("STALE     "));
     QCOMPARE(h.panels()[2], QStringLiteral("3 Files"));
@@ -109,7 +109,7 @@ class ReliabilityTest : public QObject {
     };
     for (const Case& c : cases) {
       Harness h;
-      QVERIFY(!h.form->RunCommand(c.command));
+      QVERIFY(!h.form->Boxes().RunCommand(c.command));
       QCOMPARE(h.dialogs.boxes.size(), 1);
       QCOMPARE(h.dialogs.boxes[0].title, QStringLiteral("SAM Coupé Platterkin"));
       QCOMPARE(h.dialogs.boxes[0].icon, MessageBoxSpec::Icon::Error);
@@ -134,9 +134,10 @@ class ReliabilityTest : public QObject {
 
     Harness h;
     h.open(path);
-    h.form->ListView1->setCurrentItem(h.form->ListView1->topLevelItem(0));
+    uitest::Widget<QTreeWidget>(*h.form, "ListView1")
+        ->setCurrentItem(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItem(0));
     h.dialogs.answerFile(Q(dir.file("link")));
-    h.form->ExtractFile1->trigger();
+    uitest::Widget<QAction>(*h.form, "ExtractFile1")->trigger();
     QVERIFY(h.dialogs.boxes.isEmpty());
     QCOMPARE(pk::test::ReadFile(victim), std::vector<std::uint8_t>{'k'});
     QVERIFY(!std::filesystem::is_symlink(dir.file("link")));

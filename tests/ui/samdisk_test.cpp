@@ -1,17 +1,17 @@
 // "&SAM disk": "&Load" and "&Save" of the main window against image-file drives and a drive whose
 // requests the test lets through one by one, through the scripted seam.
-#include "ui/samdisk.h"
-
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include "floppy/floppydrive.h"
+#include "host/pcnames.h"
 #include "samfs/direntry.h"
 #include "support/floppychannels.h"
 #include "support/imagebuilder.h"
+#include "ui/commandline.h"
 #include "ui/progbar.h"
-#include "ui/texts.h"
+#include "ui/qtstrings.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
@@ -92,26 +92,26 @@ class SamDiskTest : public QObject {
     const std::string drive = dir.file("drive.dsk");
     WriteDisk(drive, pk::kMasterDos, "GAMES");
     Harness h;
-    h.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(drive));
-    ProgressWatch watch(h.form->Form2);
+    h.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(drive));
+    ProgressWatch watch(uitest::Widget<TForm2>(*h.form, "Form2"));
 
-    h.form->Load1->trigger();
+    uitest::Widget<QAction>(*h.form, "Load1")->trigger();
 
     QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("GAMES.dsk"));
     QCOMPARE(h.doc().ImageFileName, std::string("GAMES.dsk"));
     QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified && h.doc().ImageUntitled);
     QVERIFY(ImageIsFile(h.doc().DiskImage, drive));
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 1);
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 1);
     QCOMPARE(h.row(0).at(1).trimmed(), QStringLiteral("GAME"));
     QVERIFY(h.panels().at(1).contains(QStringLiteral("GAMES")));
-    QVERIFY(h.form->Savediskimage1->isEnabled());
+    QVERIFY(uitest::Widget<QAction>(*h.form, "Savediskimage1")->isEnabled());
     QVERIFY(h.dialogs.events.isEmpty());  // no question, no box, no beep
 
     QCOMPARE(watch.captions, QStringList{"Loading SAM disk ..."});
     QCOMPARE(watch.values, QList<int>{2});
     QCOMPARE(watch.hides, 1);
-    QVERIFY(!h.form->Form2->isVisible());
-    QCOMPARE(h.form->Form2->ProgressBar1->value(), 160);
+    QVERIFY(!uitest::Widget<TForm2>(*h.form, "Form2")->isVisible());
+    QCOMPARE(uitest::Widget<TForm2>(*h.form, "Form2")->ProgressBar1->value(), 160);
     const QRect main = h.form->frameGeometry(), shown = watch.frames.first();
     QCOMPARE(shown.center().x() / 2, main.center().x() / 2);  // centred, to a pixel of rounding
     QCOMPARE(shown.center().y() / 2, main.center().y() / 2);
@@ -119,7 +119,7 @@ class SamDiskTest : public QObject {
     // Closing now asks to save, and saving asks for a name, proposing the disk's.
     h.dialogs.boxAnswers << BoxAnswer::Yes;
     h.dialogs.answerFile(Q(dir.file("saved.dsk")));
-    QVERIFY(h.form->SaveChanges());
+    QVERIFY(h.form->Documents().SaveChanges());
     QCOMPARE(h.dialogs.fileDialogs.last().proposed, QStringLiteral("GAMES"));
     QVERIFY(ImageIsFile(h.doc().DiskImage, dir.file("saved.dsk")));
   }
@@ -138,15 +138,15 @@ class SamDiskTest : public QObject {
   void imageNamesComeFromTheDiskName() {
     QFETCH(QByteArray, diskName);
     QFETCH(QString, expected);
-    QCOMPARE(PathToQString(FloppyImageFileName(diskName.toStdString())), expected);
+    QCOMPARE(PathToQString(pk::FloppyImageFileName(diskName.toStdString())), expected);
   }
 
   void aSamDosDiskLoadsAsUntitled() {
     TempDir dir;
     WriteDisk(dir.file("drive.dsk"), pk::kSamDos, "");
     Harness h;
-    h.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("drive.dsk")));
-    h.form->Load1->trigger();
+    h.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("drive.dsk")));
+    uitest::Widget<QAction>(*h.form, "Load1")->trigger();
     QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("Untitled.dsk"));
     QVERIFY(h.doc().ImageUntitled);
   }
@@ -161,10 +161,10 @@ class SamDiskTest : public QObject {
     Harness h;
     h.open(dir.file("a.dsk"));
     QVERIFY(h.doc().ImageLoaded);
-    h.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(drive));
-    ProgressWatch watch(h.form->Form2);
+    h.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(drive));
+    ProgressWatch watch(uitest::Widget<TForm2>(*h.form, "Form2"));
 
-    h.form->Load1->trigger();
+    uitest::Widget<QAction>(*h.form, "Load1")->trigger();
 
     QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "beep", "box:Error"}));
     const MessageBoxSpec& box = h.dialogs.boxes.last();
@@ -172,15 +172,15 @@ class SamDiskTest : public QObject {
     QCOMPARE(box.icon, MessageBoxSpec::Icon::Error);
     QCOMPARE(box.buttons, MessageBoxSpec::Buttons::Ok);
     QCOMPARE(box.width, 167);
-    QCOMPARE(*box.topLeft, h.form->MessageBoxPosition(167));
+    QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(167));
     QCOMPARE(watch.captions, QStringList{"Loading SAM disk ..."});
     QCOMPARE(watch.hides, 1);
 
     QVERIFY(!h.doc().ImageLoaded);
     QCOMPARE(h.form->windowTitle(), kNoImageTitle);
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 0);
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 0);
     QCOMPARE(h.panels(), QStringList(5, QString()));
-    QVERIFY(!h.form->Savediskimage1->isEnabled());
+    QVERIFY(!uitest::Widget<QAction>(*h.form, "Savediskimage1")->isEnabled());
   }
 
   void loadAsksAboutUnsavedChangesFirst() {
@@ -190,17 +190,17 @@ class SamDiskTest : public QObject {
     h.open(dir.file("a.dsk"));
     h.doc().ImageModified = true;
     pk::test::MemoryFloppy floppy;
-    h.form->SetFloppyDrive(std::make_unique<ChannelDrive>(floppy));
+    h.form->Floppy().SetFloppyDrive(std::make_unique<ChannelDrive>(floppy));
 
     h.dialogs.boxAnswers << BoxAnswer::Cancel;
-    h.form->Load1->trigger();
+    uitest::Widget<QAction>(*h.form, "Load1")->trigger();
     QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "box:Confirm"}));
     QVERIFY(floppy.log.empty());  // the floppy is not read
     QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified);
     QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk"));
 
     h.dialogs.boxAnswers << BoxAnswer::No;
-    h.form->Load1->trigger();
+    uitest::Widget<QAction>(*h.form, "Load1")->trigger();
     QCOMPARE(floppy.Count(pk::test::MemoryFloppy::Op::Read), 160);
     QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("Untitled.dsk"));  // a zeroed disk
   }
@@ -213,10 +213,10 @@ class SamDiskTest : public QObject {
     Harness h;
     h.open(dir.file("a.dsk"));
     h.doc().ImageModified = true;
-    h.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(drive));
-    ProgressWatch watch(h.form->Form2);
+    h.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(drive));
+    ProgressWatch watch(uitest::Widget<TForm2>(*h.form, "Form2"));
 
-    h.form->Save1->trigger();
+    uitest::Widget<QAction>(*h.form, "Save1")->trigger();
 
     QCOMPARE(Bytes(drive), Bytes(dir.file("a.dsk")));
     QCOMPARE(watch.captions, QStringList{"Saving SAM disk ..."});
@@ -231,14 +231,14 @@ class SamDiskTest : public QObject {
     WriteDisk(dir.file("a.dsk"), pk::kMasterDos, "A");
     Harness h;
     h.open(dir.file("a.dsk"));
-    h.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("missing.dsk")));
-    h.form->Save1->trigger();
+    h.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("missing.dsk")));
+    uitest::Widget<QAction>(*h.form, "Save1")->trigger();
     QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "beep", "box:Error"}));
     const MessageBoxSpec& box = h.dialogs.boxes.last();
     QCOMPARE(box.text, QStringLiteral("\r\nDisk write Error\r\n") + Q(dir.file("missing.dsk")) +
                            QStringLiteral(": No such file or directory"));
     QCOMPARE(box.width, 151);
-    QCOMPARE(*box.topLeft, h.form->MessageBoxPosition(151));
+    QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(151));
     QVERIFY(h.doc().ImageLoaded && !h.doc().ImageModified);
     QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk"));
   }
@@ -248,21 +248,21 @@ class SamDiskTest : public QObject {
     TempDir dir;
     WriteDisk(dir.file("drive.dsk"), pk::kMasterDos, "X");
     Harness h;
-    QVERIFY(!h.form->Save1->isEnabled());
-    h.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("drive.dsk")));
-    h.form->Load1->trigger();
-    QVERIFY(h.form->Save1->isEnabled());
+    QVERIFY(!uitest::Widget<QAction>(*h.form, "Save1")->isEnabled());
+    h.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("drive.dsk")));
+    uitest::Widget<QAction>(*h.form, "Load1")->trigger();
+    QVERIFY(uitest::Widget<QAction>(*h.form, "Save1")->isEnabled());
 
     Harness made;
     made.dialogs.dialogScripts << [](QDialog&) { return true; };
-    made.form->Newdiskimage1->trigger();
-    QVERIFY(made.form->Save1->isEnabled());
+    uitest::Widget<QAction>(*made.form, "Newdiskimage1")->trigger();
+    QVERIFY(uitest::Widget<QAction>(*made.form, "Save1")->isEnabled());
     // A later failed read leaves the buffer with content: the command stays.
-    made.form->SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("missing")));
+    made.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("missing")));
     made.dialogs.boxAnswers << BoxAnswer::No;
-    made.form->Load1->trigger();
+    uitest::Widget<QAction>(*made.form, "Load1")->trigger();
     QVERIFY(!made.doc().ImageLoaded);
-    QVERIFY(made.form->Save1->isEnabled());
+    QVERIFY(uitest::Widget<QAction>(*made.form, "Save1")->isEnabled());
   }
 
   // A floppy takes its time: the window goes on painting, the bar moves, and the window takes no
@@ -275,23 +275,23 @@ class SamDiskTest : public QObject {
     std::copy(drive.begin(), drive.end(), floppy.disk.begin());
     pk::test::GatedChannel gate(floppy);
     Harness h;
-    h.form->SetFloppyDrive(std::make_unique<ChannelDrive>(gate));
-    PaintCounter listing(h.form->ListView1->viewport());
+    h.form->Floppy().SetFloppyDrive(std::make_unique<ChannelDrive>(gate));
+    PaintCounter listing(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->viewport());
 
     bool checked = false;
     QTimer::singleShot(0, h.form.get(), [&] {
       const auto release = qScopeGuard([&] { gate.AllowAll(); });
-      QVERIFY(h.form->Form2->isVisible());
-      QCOMPARE(QApplication::activeModalWidget(), h.form->Form2);
+      QVERIFY(uitest::Widget<TForm2>(*h.form, "Form2")->isVisible());
+      QCOMPARE(QApplication::activeModalWidget(), uitest::Widget<TForm2>(*h.form, "Form2"));
 
       gate.Allow(20);  // ten cylinders
-      QTRY_COMPARE(h.form->Form2->ProgressBar1->value(), 22);
+      QTRY_COMPARE(uitest::Widget<TForm2>(*h.form, "Form2")->ProgressBar1->value(), 22);
       gate.Allow(40);
-      QTRY_COMPARE(h.form->Form2->ProgressBar1->value(), 42);
+      QTRY_COMPARE(uitest::Widget<TForm2>(*h.form, "Form2")->ProgressBar1->value(), 42);
       QCOMPARE(gate.Passed(), 40);
 
       const int before = listing.paints;
-      h.form->ListView1->viewport()->update();
+      uitest::Widget<QTreeWidget>(*h.form, "ListView1")->viewport()->update();
       QTRY_VERIFY(listing.paints > before);
       QCOMPARE(gate.Passed(), 40);  // painted while the transfer waits
 
@@ -304,13 +304,13 @@ class SamDiskTest : public QObject {
       QVERIFY(h.form->isVisible());
       checked = true;
     });
-    h.form->Load1->trigger();
+    uitest::Widget<QAction>(*h.form, "Load1")->trigger();
 
     QVERIFY(checked);
     QVERIFY(h.dialogs.unexpected.isEmpty());
     QVERIFY(h.doc().ImageLoaded);
     QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("SLOW.dsk"));
-    QVERIFY(!h.form->Form2->isVisible());
+    QVERIFY(!uitest::Widget<TForm2>(*h.form, "Form2")->isVisible());
   }
 
   // The file named on the command line is opened once the window is up; a transfer started before
@@ -321,7 +321,7 @@ class SamDiskTest : public QObject {
     pk::test::MemoryFloppy floppy;
     pk::test::GatedChannel gate(floppy);
     Harness h(QStringList{Q(dir.file("a.dsk"))}, false);
-    h.form->SetFloppyDrive(std::make_unique<ChannelDrive>(gate));
+    h.form->Floppy().SetFloppyDrive(std::make_unique<ChannelDrive>(gate));
 
     bool checked = false;
     QTimer::singleShot(0, h.form.get(), [&] {
@@ -332,7 +332,7 @@ class SamDiskTest : public QObject {
       checked = true;
     });
     h.form->show();
-    h.form->Load1->trigger();
+    uitest::Widget<QAction>(*h.form, "Load1")->trigger();
     QVERIFY(checked);
     QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("Untitled.dsk"));
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QString>
 #include <QTest>
 #include <QTreeWidget>
@@ -17,9 +18,25 @@
 #include "image/diskimage.h"
 #include "image/imagefile.h"
 #include "support/tempdir.h"
-#include "ui/unit1.h"
+#include "ui/apptitle.h"
+#include "ui/mainwindow.h"
+#include "ui/newdisk.h"
+#include "ui/options.h"
+#include "ui/progbar.h"
+#include "ui/rename.h"
 
 namespace uitest {
+
+// A widget of the window by its object name; a missing one fails the test loudly.
+template <typename T>
+T* Widget(const QObject& window, const char* name) {
+  T* found = window.findChild<T*>(QString::fromLatin1(name));
+  if (!found) qFatal("no %s named %s", T::staticMetaObject.className(), name);
+  return found;
+}
+inline QLabel* StatusPanel(const QObject& window, int i) {
+  return Widget<QLabel>(window, QStringLiteral("StatusPanel%1").arg(i).toLatin1().constData());
+}
 
 inline QString Q(const std::string& s) {
   return QFile::decodeName(QByteArray::fromStdString(s));
@@ -55,17 +72,17 @@ struct Harness {
   // Opens a file through the open command with no unsaved changes pending.
   void open(const std::string& path) {
     dialogs.answerFile(Q(path));
-    form->Opendiskimage1->trigger();
+    uitest::Widget<QAction>(*form, "Opendiskimage1")->trigger();
   }
 
   QStringList panels() const {
     QStringList texts;
-    for (QLabel* panel : form->StatusPanels) texts << panel->text();
+    for (int i = 0; i < 5; ++i) texts << StatusPanel(*form, i)->text();
     return texts;
   }
   QStringList row(int i) const {
     QStringList texts;
-    QTreeWidgetItem* item = form->ListView1->topLevelItem(i);
+    QTreeWidgetItem* item = uitest::Widget<QTreeWidget>(*form, "ListView1")->topLevelItem(i);
     if (!item) return texts;
     for (int c = 0; c < 6; ++c) texts << item->text(c);
     return texts;

@@ -8,9 +8,9 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "imagebuilder.h"
 #include "samfs/direntry.h"
 #include "support/fixtures.h"
+#include "uiimagefiles.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
@@ -28,8 +28,9 @@ void OpenFixture(Harness& h, const TempDir& dir, const std::string& name) {
 // Selects row `row` and runs "&View File"; gives the viewer window it opened.
 ViewerWindow* View(Harness& h, int row) {
   const QList<ViewerWindow*> before = h.form->findChildren<ViewerWindow*>();
-  h.form->ListView1->setCurrentItem(h.form->ListView1->topLevelItem(row));
-  h.form->ViewFile1->trigger();
+  uitest::Widget<QTreeWidget>(*h.form, "ListView1")
+      ->setCurrentItem(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItem(row));
+  uitest::Widget<QAction>(*h.form, "ViewFile1")->trigger();
   for (ViewerWindow* viewer : h.form->findChildren<ViewerWindow*>())
     if (!before.contains(viewer)) return viewer;
   return nullptr;
@@ -68,37 +69,39 @@ class ViewerTest : public QObject {
   void viewFileFollowsTheSelection() {
     TempDir dir;
     Harness h;
-    QVERIFY(!h.form->ViewFile1->isEnabled());
+    QVERIFY(!uitest::Widget<QAction>(*h.form, "ViewFile1")->isEnabled());
     const std::string path = dir.file("mixed.dsk");
     WriteMixedImage(path);
     h.open(path);
     // After a load the first row is selected, and viewing is possible.
     QCOMPARE(h.form->SelectedRow(), 0);
-    QVERIFY(h.form->ViewFile1->isEnabled());
-    h.form->ListView1->clearSelection();
-    QVERIFY(!h.form->ViewFile1->isEnabled());
-    QVERIFY(h.form->ExtractFile1->isEnabled());  // the other file commands do not ask for a selection
-    h.form->ViewFile1->trigger();
+    QVERIFY(uitest::Widget<QAction>(*h.form, "ViewFile1")->isEnabled());
+    uitest::Widget<QTreeWidget>(*h.form, "ListView1")->clearSelection();
+    QVERIFY(!uitest::Widget<QAction>(*h.form, "ViewFile1")->isEnabled());
+    QVERIFY(uitest::Widget<QAction>(*h.form, "ExtractFile1")
+                ->isEnabled());  // the other file commands do not ask for a selection
+    uitest::Widget<QAction>(*h.form, "ViewFile1")->trigger();
     QVERIFY(h.form->findChildren<ViewerWindow*>().isEmpty());
-    h.form->ListView1->setCurrentItem(h.form->ListView1->topLevelItem(2));
-    QVERIFY(h.form->ViewFile1->isEnabled());
+    uitest::Widget<QTreeWidget>(*h.form, "ListView1")
+        ->setCurrentItem(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItem(2));
+    QVERIFY(uitest::Widget<QAction>(*h.form, "ViewFile1")->isEnabled());
     // Deleting the selected row leaves none selected.
     h.dialogs.boxAnswers << BoxAnswer::Yes;
-    h.form->DeleteFile1->trigger();
-    QVERIFY(!h.form->ViewFile1->isEnabled());
+    uitest::Widget<QAction>(*h.form, "DeleteFile1")->trigger();
+    QVERIFY(!uitest::Widget<QAction>(*h.form, "ViewFile1")->isEnabled());
     // Reloading selects the first row again; with no image there is nothing to view.
     h.form->InitDiskImage();
-    QVERIFY(h.form->ViewFile1->isEnabled());
+    QVERIFY(uitest::Widget<QAction>(*h.form, "ViewFile1")->isEnabled());
     h.doc().ImageLoaded = false;
     h.form->InitDiskImage();
-    QVERIFY(!h.form->ViewFile1->isEnabled());
+    QVERIFY(!uitest::Widget<QAction>(*h.form, "ViewFile1")->isEnabled());
   }
 
   void everyFixtureScreenIsItsPicture() {
     TempDir dir;
     Harness h;
     OpenFixture(h, dir, "screens.mgt");
-    QCOMPARE(h.form->ListView1->topLevelItemCount(), 12);
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 12);
     QImage pictures[12];
     for (int row = 0; row < 12; ++row) {
       ViewerWindow* viewer = View(h, row);
@@ -148,7 +151,7 @@ class ViewerTest : public QObject {
     h.dialogs.answerFile(Q(dir.file("no-such-folder/m4.png")));
     viewer->SavePictureButton()->click();
     QCOMPARE(h.dialogs.boxes.size(), 1);
-    QCOMPARE(h.dialogs.boxes.last().title, TForm1::kApplicationTitle);
+    QCOMPARE(h.dialogs.boxes.last().title, kApplicationTitle);
     h.dialogs.cancelFile();
     viewer->SavePictureButton()->click();
     QCOMPARE(h.dialogs.boxes.size(), 1);
@@ -160,7 +163,7 @@ class ViewerTest : public QObject {
     Harness h;
     OpenFixture(h, dir, "basic-program.mgt");
     // A double click on the row views it.
-    QTreeWidget* list = h.form->ListView1;
+    QTreeWidget* list = uitest::Widget<QTreeWidget>(*h.form, "ListView1");
     const QRect rect = list->visualItemRect(list->topLevelItem(0));
     // A real double click: press and release, then the second press as a double click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
@@ -228,9 +231,9 @@ class ViewerTest : public QObject {
     Harness h;
     OpenFixture(h, dir, "basic-program.mgt");
     QApplication::setActiveWindow(h.form.get());
-    h.form->ListView1->setFocus();
+    uitest::Widget<QTreeWidget>(*h.form, "ListView1")->setFocus();
     QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
-    QTest::keyClick(h.form->ListView1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(uitest::Widget<QTreeWidget>(*h.form, "ListView1"), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(h.form->findChildren<ViewerWindow*>().size(), 1);
   }
 };

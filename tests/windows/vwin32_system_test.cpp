@@ -2,14 +2,13 @@
 // exists only on the Windows 9x family (platform id 1); everything newer, and Wine, is the NT
 // family (platform id 2), where no device is ever opened and every request fails at once. The
 // register blocks themselves are tested against the simulated BIOS in floppy_tests.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 
-#include "floppy/samdisk.h"
 #include "floppy/vwin32.h"
+#include "floppy/wholedisk.h"
 
 namespace pk {
 namespace {

@@ -8,24 +8,26 @@
 
 #include "floppy/floppydrive.h"
 #include "platform/signals.h"
-#include "ui/samdisk.h"
-#include "ui/texts.h"
-#include "ui/unit1.h"
+#include "ui/commandline.h"
+#include "ui/mainwindow.h"
+#include "ui/qtstrings.h"
 #include "ui/userdialogs.h"
 
 namespace {
 
 class QuitOnListingPainted : public QObject {
  public:
-  explicit QuitOnListingPainted(TForm1& form) : m_form(form) {}
+  explicit QuitOnListingPainted(TForm1& form)
+      : m_form(form), m_listing(form.findChild<QTreeWidget*>(QStringLiteral("ListView1"))) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && m_form.Document().ImageLoaded && m_form.ListView1->topLevelItemCount() > 0)
+    if (event->type() == QEvent::Paint && m_form.Document().ImageLoaded && m_listing->topLevelItemCount() > 0)
       QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     return QObject::eventFilter(watched, event);
   }
 
  private:
   TForm1& m_form;
+  QTreeWidget* m_listing;
 };
 
 // Answers any box by ending the program: a box means the image was not shown.
@@ -46,9 +48,10 @@ int main(int argc, char* argv[]) {
   QStringList arguments = QApplication::arguments().mid(1);
   const std::optional<QString> floppy = TakeFloppyOption(arguments);
   TForm1 form(dialogs, starter, arguments);
-  form.SetFloppyDrive(std::make_unique<pk::FloppyDrive>(pk::FloppyDevicePath(floppy ? QStringToPath(*floppy) : "")));
+  form.Floppy().SetFloppyDrive(
+      std::make_unique<pk::FloppyDrive>(pk::FloppyDevicePath(floppy ? QStringToPath(*floppy) : "")));
   QuitOnListingPainted quit(form);
-  form.ListView1->viewport()->installEventFilter(&quit);
+  form.findChild<QTreeWidget*>(QStringLiteral("ListView1"))->viewport()->installEventFilter(&quit);
   form.show();
   return app.exec();
 }

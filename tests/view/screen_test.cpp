@@ -1,17 +1,17 @@
 // SCREEN$ files as pictures: the real MasterBASIC screens in all three storage forms, hand-made
 // screens with known bytes, and content that is no screen.
-#include "samfs/screen.h"
+#include "view/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "samfs/compression.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
-#include "samfs/view.h"
 #include "support/fixtureimage.h"
 #include "support/imagebuilder.h"
+#include "view/compression.h"
+#include "view/view.h"
 
 namespace pk {
 namespace {

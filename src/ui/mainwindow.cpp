@@ -1,4 +1,4 @@
-#include "ui/unit1.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -8,34 +8,28 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProxyStyle>
-#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <new>
 
-#include "desktop/registry.h"
-#include "floppy/floppydrive.h"
 #include "image/imagefile.h"
-#include "platform/fileerror.h"
 #include "platform/paths.h"
 #include "samfs/directory.h"
 #include "samfs/listing.h"
 #include "samfs/summary.h"
+#include "ui/about.h"
+#include "ui/apptitle.h"
 #include "ui/icons.h"
 #include "ui/newdisk.h"
 #include "ui/options.h"
 #include "ui/progbar.h"
+#include "ui/qtstrings.h"
 #include "ui/rename.h"
-#include "ui/texts.h"
-
-const QString TForm1::kApplicationTitle = QStringLiteral("SAM Coupé Platterkin");
 
 namespace {
 
@@ -77,11 +71,19 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
-      m_doc(std::make_unique<pk::Document>()),
       m_dialogs(dialogs),
       m_starter(starter),
       m_arguments(std::move(arguments)),
-      m_floppy(std::make_unique<pk::FloppyDrive>(pk::FloppyDevicePath())) {
+      Form2(new TForm2(this)),
+      OKBottomDlg1(new TOKBottomDlg1(this)),
+      OKBottomDlg2(new TOKBottomDlg2(this)),
+      OKBottomDlg(new TOKBottomDlg(dialogs, this)),
+      m_boxes(*this, dialogs),
+      m_documents(m_doc, *this, m_boxes, *OKBottomDlg1),
+      m_files(m_doc, *this, m_boxes, *OKBottomDlg2),
+      m_floppyCommands(m_doc, *this, m_boxes, m_documents, *Form2),
+      m_options(*OKBottomDlg),
+      m_view(m_doc, *this, dialogs, *this) {
   icons::InitResources();
   setObjectName(QStringLiteral("Form1"));
   setWindowIcon(icons::AppIcon(QStringLiteral("mainicon")));
@@ -107,29 +109,21 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   // The frame follows the fixed client area: no resizing, no maximising.
   this->layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-  Form2 = new TForm2(this);
-  OKBottomDlg1 = new TOKBottomDlg1(this);
-  OKBottomDlg2 = new TOKBottomDlg2(this);
-  OKBottomDlg = new TOKBottomDlg(m_dialogs, this);
-
-  m_doc->ImageLoaded = false;
-  m_doc->ImageUntitled = false;
+  m_doc.ImageUntitled = false;
   InitDiskImage();
 }
 
 TForm1::~TForm1() = default;
 
+template <typename Handler>
 QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
-                            void (TForm1::*handler)()) {
+                            Handler handler) {
   auto* action = new QAction(caption, this);
   action->setObjectName(QString::fromLatin1(name));
   action->setShortcut(shortcut);
   action->setShortcutContext(Qt::WindowShortcut);
   if (menu) menu->addAction(action);
-  if (handler) {
-    connect(action, &QAction::triggered, this,
-            [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
-  }
+  connect(action, &QAction::triggered, this, [this, handler] { m_boxes.RunCommand(handler); });
   return action;
 }
 
@@ -137,43 +131,47 @@ void TForm1::CreateMenu() {
   QMenuBar* bar = menuBar();
   File1 = bar->addMenu(QStringLiteral("&File"));
   File1->setObjectName(QStringLiteral("File1"));
+  DocumentCommands& documents = m_documents;
+  FileCommands& files = m_files;
   Opendiskimage1 = AddCommand(File1, "Opendiskimage1", QStringLiteral("&Open diskimage"),
-                              QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Opendiskimage1Click);
+                              QKeySequence(Qt::CTRL | Qt::Key_O), [&documents] { documents.Opendiskimage1Click(); });
   Savediskimage1 = AddCommand(File1, "Savediskimage1", QStringLiteral("&Save diskimage"),
-                              QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::Savediskimage1Click);
+                              QKeySequence(Qt::CTRL | Qt::Key_S), [&documents] { documents.Savediskimage1Click(); });
   Savediskimageas1 = AddCommand(File1, "Savediskimageas1", QStringLiteral("Save diskimage &as ..."),
-                                QKeySequence(Qt::Key_F12), &TForm1::Savediskimageas1Click);
+                                QKeySequence(Qt::Key_F12), [&documents] { documents.Savediskimageas1Click(); });
   Newdiskimage1 = AddCommand(File1, "Newdiskimage1", QStringLiteral("&New diskimage"),
-                             QKeySequence(Qt::CTRL | Qt::Key_N), &TForm1::Newdiskimage1Click);
+                             QKeySequence(Qt::CTRL | Qt::Key_N), [&documents] { documents.Newdiskimage1Click(); });
   Changediskname1 = AddCommand(File1, "Changediskname1", QStringLiteral("&Change diskname"),
-                               QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::Changediskname1Click);
+                               QKeySequence(Qt::CTRL | Qt::Key_C), [&files] { files.Changediskname1Click(); });
   File1->addSeparator();
   ExtractFile1 = AddCommand(File1, "ExtractFile1", QStringLiteral("&Extract File"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                            &TForm1::ExtractFile1Click);
+                            [&files] { files.ExtractFile1Click(); });
   ViewFile1 = AddCommand(File1, "ViewFile1", QStringLiteral("&View File"), QKeySequence(Qt::CTRL | Qt::Key_V),
-                         &TForm1::ViewFile1Click);
+                         [this] { m_view.ViewFile1Click(); });
   AddFile1 = AddCommand(File1, "AddFile1", QStringLiteral("&Add File"), QKeySequence(Qt::CTRL | Qt::Key_A),
-                        &TForm1::AddFile1Click);
+                        [&files] { files.AddFile1Click(); });
   RenameFile1 = AddCommand(File1, "RenameFile1", QStringLiteral("&Rename File"), QKeySequence(Qt::CTRL | Qt::Key_R),
-                           &TForm1::RenameFile1Click);
+                           [&files] { files.RenameFile1Click(); });
   DeleteFile1 = AddCommand(File1, "DeleteFile1", QStringLiteral("&Delete File"), QKeySequence(Qt::Key_Delete),
-                           &TForm1::DeleteFile1Click);
+                           [&files] { files.DeleteFile1Click(); });
   File1->addSeparator();
-  Exit1 = AddCommand(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(), &TForm1::Exit1Click);
+  Exit1 = AddCommand(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(), [this] { Exit1Click(); });
 
   SAMdisk1 = bar->addMenu(QStringLiteral("&SAM disk"));
   SAMdisk1->setObjectName(QStringLiteral("SAMdisk1"));
-  Load1 = AddCommand(SAMdisk1, "Load1", QStringLiteral("&Load"), QKeySequence(), &TForm1::LOAD1Click);
-  Save1 = AddCommand(SAMdisk1, "Save1", QStringLiteral("&Save"), QKeySequence(), &TForm1::Save1Click);
+  FloppyCommands& floppy = m_floppyCommands;
+  Load1 = AddCommand(SAMdisk1, "Load1", QStringLiteral("&Load"), QKeySequence(), [&floppy] { floppy.LOAD1Click(); });
+  Save1 = AddCommand(SAMdisk1, "Save1", QStringLiteral("&Save"), QKeySequence(), [&floppy] { floppy.Save1Click(); });
   // Until an image has been opened, read or made there is nothing worth writing to a floppy.
   Save1->setEnabled(false);
-  Format1 = AddCommand(SAMdisk1, "Format1", QStringLiteral("&Format"), QKeySequence(), nullptr);
+  Format1 = AddCommand(SAMdisk1, "Format1", QStringLiteral("&Format"), QKeySequence(), [] {});
   Format1->setVisible(false);
 
   // These two act when clicked on the menu bar itself.
-  Options1 = AddCommand(nullptr, "Options1", QStringLiteral("&Options"), QKeySequence(), &TForm1::Options1Click);
+  Options1 = AddCommand(nullptr, "Options1", QStringLiteral("&Options"), QKeySequence(),
+                        [this] { m_options.Options1Click(); });
   bar->addAction(Options1);
-  about1 = AddCommand(nullptr, "about1", QStringLiteral("&About"), QKeySequence(), &TForm1::about1Click);
+  about1 = AddCommand(nullptr, "about1", QStringLiteral("&About"), QKeySequence(), [this] { about1Click(); });
   bar->addAction(about1);
 }
 
@@ -237,15 +235,10 @@ void TForm1::CreateStatusBar() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Display reset and title
+// The display of the document
 
 void TForm1::InitDiskImage() {
-  pk::Document& doc = *m_doc;
-  doc.ImageModified = false;
-  const bool loaded = doc.ImageLoaded;
-  // Whatever replaces the image (a load, a new image, a floppy read) starts here without one: the
-  // image no longer comes from the file that was last read or saved.
-  if (!loaded) m_imageFile.Forget();
+  const bool loaded = m_doc.ImageLoaded;
   Savediskimage1->setEnabled(loaded);
   Savediskimageas1->setEnabled(loaded);
   Changediskname1->setEnabled(loaded);
@@ -254,7 +247,7 @@ void TForm1::InitDiskImage() {
   ListView1->clear();
   SetFileCommandsEnabled(false);
   // Empties the directory state in every case; lists the files only with an image loaded.
-  const std::vector<pk::ListingRow> rows = pk::ScanDirectory(doc);
+  const std::vector<pk::ListingRow> rows = pk::ScanDirectory(m_doc);
   ShowTitle();
   if (!loaded) {
     EmptyStatusPanels();
@@ -287,6 +280,23 @@ void TForm1::AddDirEntry(int row, const pk::ListingRow& listing) {
   SetFileCommandsEnabled(true);
 }
 
+void TForm1::ListAgain(const std::vector<pk::ListingRow>& rows) {
+  ListView1->clear();
+  for (std::size_t i = 0; i < rows.size(); ++i) AddDirEntry(int(i), rows[i]);
+}
+
+void TForm1::RemoveRow(int row) {
+  delete ListView1->takeTopLevelItem(row);
+  ListView1->clearSelection();
+  if (m_doc.FileSlots.empty()) SetFileCommandsEnabled(false);
+}
+
+void TForm1::ShowFileName(int row, const std::string& name) {
+  QTreeWidgetItem* item = ListView1->topLevelItem(row);
+  item->setText(1, FromDisk(name));
+  FitCellText(item, 1);
+}
+
 void TForm1::FitCellText(QTreeWidgetItem* item, int column) const {
   item->setData(column, Qt::FontRole, QVariant());
   const int margins = 6 + (column < 2 ? 20 : 0);  // cell margins, and the picture in the first two
@@ -295,7 +305,7 @@ void TForm1::FitCellText(QTreeWidgetItem* item, int column) const {
 }
 
 void TForm1::UpdateStatusBar() {
-  const pk::StatusTexts texts = pk::UpdateStatusBar(*m_doc);
+  const pk::StatusTexts texts = pk::UpdateStatusBar(m_doc);
   for (int i = 0; i < 5; ++i) {
     // A name holding a zero byte shows up to it.
     const std::string& text = texts[std::size_t(i)];
@@ -310,9 +320,9 @@ void TForm1::EmptyStatusPanels() {
 }
 
 void TForm1::ShowTitle() {
-  if (m_doc->ImageLoaded) {
+  if (m_doc.ImageLoaded) {
     setWindowTitle(kApplicationTitle + QStringLiteral(" - ") +
-                   PathToQString(std::string(pk::LastComponent(m_doc->ImageFileName))));
+                   PathToQString(std::string(pk::LastComponent(m_doc.ImageFileName))));
   } else {
     setWindowTitle(kApplicationTitle + QStringLiteral(" - No diskimage loaded"));
   }
@@ -324,70 +334,16 @@ int TForm1::SelectedRow() const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Messages
+// Commands of the window itself
 
-QPoint TForm1::MessageBoxPosition(int width) const {
-  const QRect frame = frameGeometry();
-  return QPoint(frame.left() + (frame.width() - width) / 2, frame.top() + (frame.height() - kMessageBoxHeight) / 2);
+void TForm1::Exit1Click() {
+  close();
 }
 
-BoxAnswer TForm1::ShowMessage(MessageBoxSpec spec) {
-  spec.topLeft = MessageBoxPosition(spec.width);
-  return m_dialogs.messageBox(this, spec);
-}
-
-BoxAnswer TForm1::Ask(MessageBoxSpec::Buttons buttons, const QString& text, int width) {
-  MessageBoxSpec spec;
-  spec.icon = MessageBoxSpec::Icon::Question;
-  spec.buttons = buttons;
-  spec.title = QStringLiteral("Confirm");
-  spec.text = text;
-  spec.width = width;
-  return ShowMessage(spec);
-}
-
-int TForm1::MessageWidth(const QString& text, int minimum) const {
-  // The widest line, and room for the icon and the margins of the platform's boxes.
-  int widest = 0;
-  for (const QString& line : DisplayedMessageText(text).split(QLatin1Char('\n')))
-    widest = qMax(widest, fontMetrics().horizontalAdvance(line));
-  return qMax(minimum, widest + 76);
-}
-
-void TForm1::ShowError(const QString& text, int width) {
-  m_dialogs.beep();
-  MessageBoxSpec spec;
-  spec.icon = MessageBoxSpec::Icon::Error;
-  spec.buttons = MessageBoxSpec::Buttons::Ok;
-  spec.title = QStringLiteral("Error");
-  spec.text = text;
-  spec.width = width;
-  ShowMessage(spec);
-}
-
-bool TForm1::RunCommand(const std::function<void()>& command) {
-  QString text;
-  try {
-    command();
-    return true;
-  } catch (const pk::FileError& error) {
-    text = QString::fromLocal8Bit(error.message());
-    text[0] = text[0].toUpper();
-  } catch (const pk::RegistryError& error) {
-    // The options could not write a registry value: the same box, naming the value.
-    text = QString::fromUtf8(error.what());
-  } catch (const std::bad_alloc&) {
-    text = QStringLiteral("Not enough memory to finish the command.");
-  } catch (const std::exception& error) {
-    text = QStringLiteral("The command failed: ") + QString::fromLocal8Bit(error.what());
-  }
-  MessageBoxSpec spec;
-  spec.icon = MessageBoxSpec::Icon::Error;
-  spec.buttons = MessageBoxSpec::Buttons::Ok;
-  spec.title = kApplicationTitle;
-  spec.text = text;
-  m_dialogs.messageBox(this, spec);
-  return false;
+void TForm1::about1Click() {
+  TAboutBox box(this);
+  box.move(frameGeometry().center() - box.rect().center());
+  m_dialogs.execDialog(box);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -413,42 +369,38 @@ void TForm1::QueueColdStart() {
   QTimer::singleShot(0, this, &TForm1::ColdStart);
 }
 
-void TForm1::StartInstance(const QString& path) {
-  m_starter.startInstance(path);
-}
-
 void TForm1::ColdStart() {
   if (m_coldStartDone) return;
-  if (m_transferRunning) {
+  if (m_floppyCommands.TransferRunning()) {
     // Not while a floppy transfer uses the image: after it.
     QTimer::singleShot(100, this, &TForm1::ColdStart);
     return;
   }
   m_coldStartDone = true;
-  RunCommand([this] {
+  m_boxes.RunCommand([this] {
     const qsizetype n = m_arguments.size();
     for (qsizetype i = 0; i < n; ++i) {
       const QString& argument = m_arguments.at(i);
       if (!QFileInfo(argument).isFile()) continue;
-      m_doc->OpenFileName = QStringToPath(argument);
+      m_doc.OpenFileName = QStringToPath(argument);
       if (i == n - 1) {
         // Asks only when a floppy read got in first (the image is unchanged at start-up).
-        if (SaveChanges()) LoadDiskImage();
+        if (m_documents.SaveChanges()) m_documents.LoadDiskImage();
       } else {
-        StartInstance(argument);
+        m_starter.startInstance(argument);
       }
     }
   });
 }
 
 void TForm1::DropFiles(const QStringList& paths) {
-  if (m_transferRunning) {
+  if (m_floppyCommands.TransferRunning()) {
     QTimer::singleShot(100, this, [this, paths] { DropFiles(paths); });
     return;
   }
   raise();
   activateWindow();
-  RunCommand([this, &paths] {
+  m_boxes.RunCommand([this, &paths] {
     const qsizetype n = paths.size();
     for (qsizetype i = 0; i < n; ++i) {
       const QString& path = paths.at(i);
@@ -459,12 +411,12 @@ void TForm1::DropFiles(const QStringList& paths) {
       if (i == n - 1) {
         raise();
         activateWindow();
-        if (SaveChanges()) {
-          m_doc->OpenFileName = QStringToPath(path);
-          LoadDiskImage();
+        if (m_documents.SaveChanges()) {
+          m_doc.OpenFileName = QStringToPath(path);
+          m_documents.LoadDiskImage();
         }
       } else {
-        StartInstance(path);
+        m_starter.startInstance(path);
       }
     }
   });
@@ -493,21 +445,15 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (m_transferRunning) {
+  if (m_floppyCommands.TransferRunning()) {
     event->ignore();
     return;
   }
   bool mayClose = false;
-  RunCommand([this, &mayClose] { mayClose = SaveChanges(); });
+  m_boxes.RunCommand([this, &mayClose] { mayClose = m_documents.SaveChanges(); });
   if (mayClose) {
     event->accept();
   } else {
     event->ignore();
   }
-}
-
-void TForm1::CentreOverWindow(QWidget& dialog) const {
-  const QRect frame = frameGeometry();
-  dialog.move(frame.left() + (frame.width() - dialog.width()) / 2,
-              frame.top() + (frame.height() - dialog.height()) / 2);
 }

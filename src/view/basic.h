@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "samfs/compression.h"
+#include "view/compression.h"
 
 // SAM BASIC programs (type 16) as text.
 namespace pk {

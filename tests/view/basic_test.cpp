@@ -1,15 +1,15 @@
 // SAM BASIC programs as listings: the real program of the fixture disk, and hand-made programs
 // with every kind of byte a line can hold.
-#include "samfs/basic.h"
+#include "view/basic.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 
 #include "samfs/direntry.h"
-#include "samfs/view.h"
 #include "support/fixtureimage.h"
 #include "support/imagebuilder.h"
+#include "view/view.h"
 
 namespace pk {
 namespace {

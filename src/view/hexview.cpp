@@ -1,4 +1,4 @@
-#include "samfs/hexview.h"
+#include "view/hexview.h"
 
 #include "samfs/text.h"
 

@@ -1,4 +1,4 @@
-#include "samfs/basic.h"
+#include "view/basic.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 // Whole-disk read and write: the order of the requests, where a failure stops them, what is left
 // read or written, and the progress reports; through the VWIN32 channel and its simulated BIOS,
 // and through a plain channel that fails chosen requests.
-#include "floppy/samdisk.h"
+#include "floppy/wholedisk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "samfs/screen.h"
+#include "view/screen.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/texts.h"
+#include "ui/qtstrings.h"
 
 #include <QFile>
 

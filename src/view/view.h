@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "samfs/basic.h"
 #include "samfs/document.h"
-#include "samfs/screen.h"
+#include "view/basic.h"
+#include "view/screen.h"
 
 namespace pk {
 

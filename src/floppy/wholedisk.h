@@ -11,10 +11,10 @@
 namespace pk {
 
 // Attempts each sector operation makes, the first included.
-inline constexpr std::uint8_t DiskRetries = 3;
+inline constexpr std::uint8_t kDiskRetries = 3;
 
 // The three sector operations. The drive is counted from 1 (1 = A:, 2 = B:) and handed to the
-// channel as drive − 1; drive 0 is handed on as 0. Each makes up to DiskRetries attempts, with
+// channel as drive − 1; drive 0 is handed on as 0. Each makes up to kDiskRetries attempts, with
 // nothing in between, and gives true at the first that succeeds.
 bool SetMediaType(FloppyChannel& channel, std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack);
 bool ReadSectors(FloppyChannel& channel, std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head,

@@ -1,4 +1,4 @@
-#include "floppy/samdisk.h"
+#include "floppy/wholedisk.h"
 
 namespace pk {
 
@@ -14,7 +14,7 @@ std::uint8_t BiosDrive(std::uint8_t drive) {
 
 template <typename Attempt>
 bool WithRetries(Attempt attempt) {
-  for (std::uint8_t i = 0; i < DiskRetries; ++i) {
+  for (std::uint8_t i = 0; i < kDiskRetries; ++i) {
     if (attempt()) return true;
   }
   return false;

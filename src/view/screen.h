@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "samfs/compression.h"
+#include "view/compression.h"
 
 // SCREEN$ files as pictures: the SAM's four screen modes (type 20) with their palette and line
 // palette changes, and the ZX Spectrum's screen (type 7).

@@ -1,4 +1,4 @@
-#include "samfs/compression.h"
+#include "view/compression.h"
 
 #include "samfs/direntry.h"
 

@@ -1,4 +1,4 @@
-#include "samfs/view.h"
+#include "view/view.h"
 
 #include "samfs/direntry.h"
 #include "samfs/files.h"

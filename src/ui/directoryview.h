@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pk {
+struct ListingRow;
+}
+
+// What the commands change on the main window's display: the listing, the status bar, the title
+// and which commands are available. It shows the document's state and never changes the flags or
+// paths; the commands change those through the core's named operations first.
+class DirectoryView {
+ public:
+  virtual ~DirectoryView() = default;
+
+  // The display reset after the whole image changed (or went): for no image an empty listing
+  // and status bar; with one, a fresh scan of the directory listed row by row, the status bar and
+  // the title.
+  virtual void InitDiskImage() = 0;
+  virtual void ShowTitle() = 0;
+  // Fills listing row `row` (just inserted at its place) and enables the file commands.
+  virtual void AddDirEntry(int row, const pk::ListingRow& listing) = 0;
+  // The whole listing anew, after a change that brought more than one row to light.
+  virtual void ListAgain(const std::vector<pk::ListingRow>& rows) = 0;
+  // Takes a deleted file's row out of the listing.
+  virtual void RemoveRow(int row) = 0;
+  // Shows a renamed file's new name (8-bit bytes) in its row.
+  virtual void ShowFileName(int row, const std::string& name) = 0;
+  // Writes the five status panels from the directory state.
+  virtual void UpdateStatusBar() = 0;
+  // Index of the selected listing row, or -1.
+  virtual int SelectedRow() const = 0;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "host/imagefiles.h"
+#include "samfs/document.h"
+
+class DirectoryView;
+class TOKBottomDlg1;
+class WindowBoxes;
+
+// The commands on the document as a whole: open, save, save as, new image, and the question
+// before anything replaces an unsaved image. They own the tie between the document and its file.
+class DocumentCommands {
+ public:
+  DocumentCommands(pk::Document& doc, DirectoryView& view, WindowBoxes& boxes, TOKBottomDlg1& newDiskDialog)
+      : m_doc(doc), m_view(view), m_boxes(boxes), m_newDiskDialog(newDiskDialog) {}
+
+  void Opendiskimage1Click();
+  void Savediskimage1Click();
+  void Savediskimageas1Click();
+  void Newdiskimage1Click();
+
+  // Loads OpenFileName; a rejected file is reported here. Throws pk::FileError.
+  void LoadDiskImage();
+  // True when the caller may go on; may save (and throw pk::FileError).
+  bool SaveChanges();
+  // True when the user confirmed a name, which is then ImageFileName.
+  bool SaveDiskimageDialog();
+  // Writes the image to ImageFileName, asking first when that file has been changed on disk since
+  // it was opened; gives false when the user keeps that file and nothing was written. Throws
+  // pk::FileError.
+  bool SaveDiskImage();
+  // The new-image dialog; true when closed with OK.
+  bool ExecuteNewDiskDialog();
+  void MakeNewDiskImage();
+
+  // The document goes to the no-image state and the display with it: the first step of anything
+  // that replaces the whole image (a load, a new image, a floppy read).
+  void CloseDocument();
+
+ private:
+  // SaveDiskImage under a name just confirmed in the save dialog; when nothing is saved, the
+  // previous name is put back and the title stays as it is.
+  bool SaveUnderConfirmedName(const std::string& previousName);
+
+  pk::Document& m_doc;
+  DirectoryView& m_view;
+  WindowBoxes& m_boxes;
+  TOKBottomDlg1& m_newDiskDialog;
+  pk::ImageFileGuard m_imageFile;  // the file the image was read from or last saved to
+};

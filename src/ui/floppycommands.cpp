@@ -1,0 +1,109 @@
+// The "&SAM disk" commands of the main window: a whole floppy into the image and back.
+#include "ui/floppycommands.h"
+
+#include <QEventLoop>
+#include <QProgressBar>
+#include <exception>
+#include <thread>
+
+#include "floppy/floppydrive.h"
+#include "floppy/wholedisk.h"
+#include "host/pcnames.h"
+#include "ui/directoryview.h"
+#include "ui/documentcommands.h"
+#include "ui/messages.h"
+#include "ui/progbar.h"
+#include "ui/windowboxes.h"
+
+namespace {
+
+QString WithReason(const BoxText& box, const std::string& reason) {
+  QString text = QString::fromLatin1(box.text);
+  if (!reason.empty()) text += QStringLiteral("\r\n") + QString::fromLocal8Bit(reason);
+  return text;
+}
+
+}  // namespace
+
+FloppyCommands::FloppyCommands(pk::Document& doc, DirectoryView& view, WindowBoxes& boxes, DocumentCommands& documents,
+                               TForm2& progress)
+    : m_doc(doc),
+      m_view(view),
+      m_boxes(boxes),
+      m_documents(documents),
+      m_progress(progress),
+      m_floppy(std::make_unique<pk::FloppyDrive>(pk::FloppyDevicePath())) {}
+
+FloppyCommands::~FloppyCommands() = default;
+
+void FloppyCommands::SetFloppyDrive(std::unique_ptr<pk::FloppyDrive> drive) {
+  m_floppy = std::move(drive);
+}
+
+pk::TransferResult FloppyCommands::RunFloppyTransfer(bool writing) {
+  m_progress.setWindowTitle(writing ? QStringLiteral("Saving SAM disk ...") : QStringLiteral("Loading SAM disk ..."));
+  m_progress.StepTo(0);
+  m_boxes.CentreOverWindow(m_progress);
+  m_progress.show();
+  m_progress.ProgressBar1->repaint();
+
+  // A real floppy takes tens of seconds: the transfer runs on a thread of its own while this one
+  // keeps the windows painted. The progress window is modal, so no command can touch the image
+  // meanwhile; the thread alone uses it until it has ended.
+  pk::FloppyChannel& channel = m_floppy->Channel();
+  pk::ImageBuffer& image = m_doc.DiskImage;
+  pk::TransferResult result;
+  QEventLoop loop;
+  TForm2* window = &m_progress;
+  const pk::TransferProgress progress = [window](int done) {
+    QMetaObject::invokeMethod(
+        window, [window, done] { window->StepTo(done); }, Qt::QueuedConnection);
+  };
+  m_transferRunning = true;
+  std::thread transfer([&] {
+    try {
+      result = writing ? pk::WriteSamDisk(channel, image, progress) : pk::ReadSamDisk(channel, image, progress);
+    } catch (const std::exception& error) {
+      result = pk::TransferResult{false, 0, 0, 0, error.what()};
+    }
+    QMetaObject::invokeMethod(
+        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  loop.exec();
+  transfer.join();
+  m_transferRunning = false;
+
+  m_progress.hide();
+  return result;
+}
+
+bool FloppyCommands::ReadSamDisk() {
+  const pk::TransferResult result = RunFloppyTransfer(false);
+  if (!result.ok)
+    m_boxes.ShowError(WithReason(boxes::kDiskLoadingError, result.reason), boxes::kDiskLoadingError.width);
+  return result.ok;
+}
+
+bool FloppyCommands::WriteSamDisk() {
+  const pk::TransferResult result = RunFloppyTransfer(true);
+  if (!result.ok) m_boxes.ShowError(WithReason(boxes::kDiskWriteError, result.reason), boxes::kDiskWriteError.width);
+  return result.ok;
+}
+
+void FloppyCommands::LOAD1Click() {
+  if (!m_documents.SaveChanges()) return;
+  // The image open until now is closed whatever the floppy brings.
+  m_documents.CloseDocument();
+  if (!ReadSamDisk()) return;
+  // Read from a floppy, the image has no file yet: closing asks to save, saving asks for a name,
+  // which the disk name proposes.
+  pk::MarkReadFromFloppy(m_doc, "Untitled.dsk");
+  m_view.InitDiskImage();
+  m_doc.ImageFileName = pk::FloppyImageFileName(m_doc.DiskName);
+  m_view.ShowTitle();
+}
+
+void FloppyCommands::Save1Click() {
+  // The floppy is overwritten without a question; the document stays as it is.
+  WriteSamDisk();
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+#include "samfs/document.h"
+#include "ui/directoryview.h"
+#include "ui/documentcommands.h"
+#include "ui/filecommands.h"
+#include "ui/floppycommands.h"
+#include "ui/optionscommands.h"
+#include "ui/userdialogs.h"
+#include "ui/viewcommands.h"
+#include "ui/windowboxes.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TForm2;
+class TOKBottomDlg;
+class TOKBottomDlg1;
+class TOKBottomDlg2;
+namespace pk {
+struct ListingRow;
+}
+
+// The main window: the form that builds and holds the widgets (menu, listing, status bar and the
+// dialogs, under the design's names, which tests find by object name), shows the one document it
+// owns, and hands each menu command to the command class that does it. The commands see only the
+// display (DirectoryView), the boxes and the dialogs they need.
+class TForm1 : public QMainWindow, public DirectoryView {
+  Q_OBJECT
+ public:
+  static constexpr int kClientWidth = 538;
+  static constexpr int kClientHeight = 319;
+
+  // `arguments` are the command-line arguments without the program's own path.
+  TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList arguments = {}, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  pk::Document& Document() { return m_doc; }
+  WindowBoxes& Boxes() { return m_boxes; }
+  DocumentCommands& Documents() { return m_documents; }
+  FloppyCommands& Floppy() { return m_floppyCommands; }
+
+  // DirectoryView.
+  void InitDiskImage() override;
+  void ShowTitle() override;
+  void AddDirEntry(int row, const pk::ListingRow& listing) override;
+  void ListAgain(const std::vector<pk::ListingRow>& rows) override;
+  void RemoveRow(int row) override;
+  void ShowFileName(int row, const std::string& name) override;
+  void UpdateStatusBar() override;
+  int SelectedRow() const override;
+
+  // Handles the command line once, after the window was first shown.
+  void ColdStart();
+  // Files dropped on the window, in the order the file manager gave them.
+  void DropFiles(const QStringList& paths);
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateMenu();
+  void CreateListing();
+  void CreateStatusBar();
+  template <typename Handler>
+  QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
+                      Handler handler);
+  void Exit1Click();
+  void about1Click();
+  void QueueColdStart();
+  void EmptyStatusPanels();
+  void SetFileCommandsEnabled(bool enabled);
+  void FitCellText(QTreeWidgetItem* item, int column) const;
+
+  pk::Document m_doc;
+  UserDialogs& m_dialogs;
+  InstanceStarter& m_starter;
+  QStringList m_arguments;
+  bool m_coldStartQueued = false;
+  bool m_coldStartDone = false;
+
+  // Menu.
+  QMenu* File1;
+  QAction* Opendiskimage1;
+  QAction* Savediskimage1;
+  QAction* Savediskimageas1;
+  QAction* Newdiskimage1;
+  QAction* Changediskname1;
+  QAction* ExtractFile1;
+  QAction* ViewFile1;
+  QAction* AddFile1;
+  QAction* RenameFile1;
+  QAction* DeleteFile1;
+  QAction* Exit1;
+  QMenu* SAMdisk1;
+  QAction* Load1;
+  QAction* Save1;
+  QAction* Format1;
+  QAction* Options1;
+  QAction* about1;
+
+  QTreeWidget* ListView1;
+  QWidget* StatusBar1;
+  QLabel* StatusPanels[5];
+
+  TForm2* Form2;
+  TOKBottomDlg1* OKBottomDlg1;
+  TOKBottomDlg2* OKBottomDlg2;
+  TOKBottomDlg* OKBottomDlg;
+
+  // The commands, over the parts of the window each needs.
+  WindowBoxes m_boxes;
+  DocumentCommands m_documents;
+  FileCommands m_files;
+  FloppyCommands m_floppyCommands;
+  OptionsCommands m_options;
+  ViewCommands m_view;
+};
