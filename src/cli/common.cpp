@@ -53,7 +53,7 @@ Args ParseArgs(const std::vector<std::string>& argv, const ArgSpec& spec) {
 namespace {
 
 [[noreturn]] void RefuseInvalidImage(const std::string& path, const LoadOutcome& outcome) {
-  RefuseCommand(path + ": Invalid diskimage" + (outcome.Message().empty() ? "" : ": " + outcome.Message()));
+  RefuseCommand(path + ": Invalid diskimage: " + outcome.Message());
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ std::string SaveRuleText(const std::string& name) {
     if (kind.saveCaption && kind.layout == Layout::Raw) raw.emplace_back(kind.extension);
   }
   return "the raw layout when " + name + " ends in " + ListText(raw, " or ") + ", " +
-         ContainerName(kDefaultSaveContainer) + " otherwise; gzip-compressed when " + name + " ends in " +
+         ContainerName(kDefaultContainer) + " otherwise; gzip-compressed when " + name + " ends in " +
          std::string(kGzipExtension);
 }
 

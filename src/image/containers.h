@@ -27,7 +27,7 @@ struct ContainerKind {
   const char* name;       // "DSK", "MGT", "SAD", "EDSK", "CPC DSK"
   const char* extension;  // what files of the kind are called (lower case; any case matches)
   Layout layout;
-  std::uint32_t fileSize;   // the size of every uncompressed file of the kind; 0 when it varies
+  std::uint32_t fileSize;   // the size of a whole standard file of the kind; 0 when it varies
   const char* saveCaption;  // how the save dialog names it; null for a kind that is only read
 };
 
@@ -36,8 +36,8 @@ std::span<const ContainerKind> Containers();
 const ContainerKind& KindOf(Container container);
 const char* ContainerName(Container container);
 
-// What a save writes under a name whose extension no written kind has.
-inline constexpr Container kDefaultSaveContainer = Container::Sad;
+// What a file holds whose name has the extension of no written kind, on saving and loading alike.
+inline constexpr Container kDefaultContainer = Container::Sad;
 // The extension of gzip-compressed files, after the extension of the kind they hold.
 inline constexpr std::string_view kGzipExtension = ".gz";
 
@@ -48,7 +48,7 @@ std::vector<std::string_view> ImageExtensions(Layout layout);
 
 // A form a save can write: a written kind, plain or gzip-compressed.
 struct SaveForm {
-  Container container = kDefaultSaveContainer;
+  Container container = kDefaultContainer;
   bool compressed = false;
   friend bool operator==(const SaveForm&, const SaveForm&) = default;
 };

@@ -32,19 +32,30 @@ bool IsImageFileName(std::string_view path) {
   return std::ranges::any_of(ImageExtensions(), [&](std::string_view ext) { return IsExtension(name, ext); });
 }
 
-std::optional<Container> ContainerForLoad(std::string_view path, std::uint64_t fileSize) {
-  for (const ContainerKind& kind : Containers()) {
-    if (kind.fileSize != 0 && kind.fileSize == fileSize && IsExtension(path, kind.extension)) return kind.container;
-  }
-  return std::nullopt;
-}
+namespace {
 
-Container ContainerForSave(std::string_view path) {
-  const std::string_view name = WithoutGzSuffix(path);
+// The written kind whose extension the name has, ".gz" and all; the default kind for any other.
+Container KindNamed(std::string_view name) {
   for (const ContainerKind& kind : Containers()) {
     if (kind.saveCaption && IsExtension(name, kind.extension)) return kind.container;
   }
-  return kDefaultSaveContainer;
+  return kDefaultContainer;
+}
+
+}  // namespace
+
+std::optional<Container> ContainerForLoad(std::string_view path, std::uint64_t fileSize) {
+  const Container named = KindNamed(path);
+  if (KindOf(named).fileSize == fileSize) return named;
+  return std::nullopt;
+}
+
+Container ContainerForName(std::string_view path) {
+  return KindNamed(WithoutGzSuffix(path));
+}
+
+Container ContainerForSave(std::string_view path) {
+  return ContainerForName(path);
 }
 
 SaveForm SaveFormFor(std::string_view path) {
@@ -71,23 +82,94 @@ std::vector<std::span<std::uint8_t>> RawBlocks(ImageBuffer& image) {
   return blocks;
 }
 
-// The rules for an uncompressed file's bytes.
+// "819,200".
+std::string Grouped(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
+std::string BytesText(std::uint64_t n) {
+  return Grouped(n) + (n == 1 ? " byte" : " bytes");
+}
+
+// The signatures a SAD file begins with: the emulators' and disk tools', and the one this
+// program's forerunner wrote.
+constexpr std::string_view kSadSignatures[] = {"Aley's disk backup", "Quib's disk backup"};
+constexpr std::size_t kSadSignatureSize = 18;
+
+// What a SAD header says the file holds, once it is known to be one this disk can take: up to two
+// sides of up to 80 tracks, each of ten 512-byte sectors.
+struct SadGeometry {
+  int sides = 0;
+  int tracks = 0;
+  std::uint64_t fileSize() const { return kSadHeaderSize + static_cast<std::uint64_t>(sides) * tracks * kTrackSize; }
+  bool standard() const { return sides == kSides && tracks == kTracksPerSide; }
+};
+
+Outcome<SadGeometry> ReadSadHeader(std::string_view path, std::span<const std::uint8_t> header) {
+  std::string what = "not a SAD file: ";
+  if (!IsExtension(path, KindOf(Container::Sad).extension)) {
+    // Files are read by the rule that saves them: a name without the extension of another kind
+    // holds a SAD file.
+    std::string others;
+    for (std::string_view extension : ImageExtensions(Layout::Raw))
+      others += (others.empty() ? "" : " or ") + std::string(extension);
+    what = "not a disk image: a file not named " + others + " must be a SAD file, and ";
+  }
+  const auto signature = std::string_view(reinterpret_cast<const char*>(header.data()),
+                                          std::min(header.size(), kSadSignatureSize));
+  if (header.size() < kSadHeaderSize || std::ranges::find(kSadSignatures, signature) == std::end(kSadSignatures)) {
+    if (header.empty()) return Refuse(what + "this one is empty");
+    return Refuse(what + "this one does not begin with \"" + std::string(kSadSignatures[0]) + "\"");
+  }
+  const int sides = header[18], tracks = header[19], sectors = header[20], sectorSize = header[21] * 64;
+  const std::string geometry = std::to_string(sides) + (sides == 1 ? " side" : " sides") + " of " +
+                               std::to_string(tracks) + " tracks with " + std::to_string(sectors) + " sectors of " +
+                               std::to_string(sectorSize) + " bytes";
+  if (sides < 1 || sides > kSides || tracks < 1 || tracks > kTracksPerSide || sectors != kSectorsPerTrack ||
+      sectorSize != kSectorSize)
+    return Refuse("unsupported SAD: it holds " + geometry + "; a SAM disk has 2 sides of 80 tracks with 10 sectors of 512 bytes");
+  return SadGeometry{sides, tracks};
+}
+
+Outcome<ImageFormat> DecodeSad(std::string_view path, std::span<const std::uint8_t> file, ImageBuffer& image) {
+  const Outcome<SadGeometry> geometry = ReadSadHeader(path, file.first(std::min<std::size_t>(file.size(), kSadHeaderSize)));
+  if (!geometry) return Refuse(geometry.Message());
+  if (file.size() != geometry->fileSize()) {
+    return Refuse("a SAD file of " + std::to_string(geometry->sides) + (geometry->sides == 1 ? " side" : " sides") +
+                  " of " + std::to_string(geometry->tracks) + " tracks holds " + BytesText(geometry->fileSize()) +
+                  "; this one holds " + BytesText(file.size()));
+  }
+  // Side by side, as the image lies; a disk with fewer sides or tracks leaves the rest empty.
+  if (!geometry->standard()) std::fill_n(image.data(), kImageSize, 0);
+  for (int side = 0; side < geometry->sides; ++side) {
+    const std::size_t from = kSadHeaderSize + static_cast<std::size_t>(side) * geometry->tracks * kTrackSize;
+    std::memcpy(image.data() + static_cast<long>(side) * kSideSize, file.data() + from,
+                static_cast<std::size_t>(geometry->tracks) * kTrackSize);
+  }
+  return ImageFormat{Container::Sad};
+}
+
+// The rules for an uncompressed file's bytes: the name says which kind it is, the bytes must
+// then be a whole file of that kind. Only a ".dsk" name may also hold a CPC DSK file.
 LoadOutcome DecodePlain(std::string_view path, std::span<const std::uint8_t> file, ImageBuffer& image) {
-  if (const auto container = ContainerForLoad(path, file.size())) {
-    if (*container == Container::Sad) {
-      std::memcpy(image.data(), file.data() + kSadHeaderSize, kImageSize);
-    } else {
-      for (int k = 0; k < kDskBlocks; ++k)
-        std::memcpy(image.data() + DskBlockOffset(k), file.data() + static_cast<long>(k) * kTrackSize, kTrackSize);
-    }
-    return ImageFormat{*container};
+  const Container named = KindNamed(path);
+  if (!IsRaw(named)) return DecodeSad(path, file, image);
+  if (file.size() == KindOf(named).fileSize) {
+    for (int k = 0; k < kDskBlocks; ++k)
+      std::memcpy(image.data() + DskBlockOffset(k), file.data() + static_cast<long>(k) * kTrackSize, kTrackSize);
+    return ImageFormat{named};
   }
   const Container cpc = cpcdsk::IsExtended(file) ? Container::ExtendedCpcDsk : Container::CpcDsk;
-  if (IsExtension(path, KindOf(cpc).extension) && cpcdsk::HasSignature(file)) {
+  const bool cpcName = IsExtension(path, KindOf(cpc).extension);
+  if (cpcName && cpcdsk::HasSignature(file)) {
     if (Outcome<> read = cpcdsk::Read(file, image); !read) return Refuse(read.Message());
     return ImageFormat{cpc};
   }
-  return Refuse("");
+  const ContainerKind& kind = KindOf(named);
+  return Refuse("a " + std::string(kind.extension) + " file holds " + BytesText(kind.fileSize) +
+                (cpcName ? ", or is a CPC DSK file" : "") + "; this one holds " + BytesText(file.size()));
 }
 
 }  // namespace
@@ -108,10 +190,9 @@ LoadOutcome DecodeImageFile(std::string_view path, std::span<const std::uint8_t>
 LoadOutcome ReadImageFile(const std::string& path, ImageBuffer& image) {
   InputFile file(path);
   const std::uint64_t size = file.size();
-  // A name that no image file has is refused unread, whatever the file holds.
-  if (!IsImageFileName(path) || size > kMaxImageFileSize) {
+  if (size > kMaxImageFileSize) {
     file.close();
-    return Refuse("");
+    return Refuse("it holds " + BytesText(size) + ", more than any image file of this disk");
   }
 
   // The common files go straight into the image in one read.
@@ -120,9 +201,12 @@ LoadOutcome ReadImageFile(const std::string& path, ImageBuffer& image) {
     std::array<std::uint8_t, kSadHeaderSize> header;
     file.read(header);
     if (!gzip::HasMagic(header)) {
-      file.read(image.bytes());
-      file.close();
-      return ImageFormat{Container::Sad};
+      const Outcome<SadGeometry> geometry = ReadSadHeader(path, header);
+      if (geometry && geometry->standard()) {
+        file.read(image.bytes());
+        file.close();
+        return ImageFormat{Container::Sad};
+      }
     }
   } else if (direct) {
     // One read puts each track in its place.
@@ -138,7 +222,7 @@ LoadOutcome ReadImageFile(const std::string& path, ImageBuffer& image) {
 
   // Everything else is read whole and decoded in memory.
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (direct == Container::Sad) file.seek(0);  // a SAD name whose header began like gzip data
+  if (direct == Container::Sad) file.seek(0);  // a SAD file whose header is not the usual one
   file.read(bytes);
   file.close();
   return DecodeImageFile(path, bytes, image);

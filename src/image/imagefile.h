@@ -37,9 +37,8 @@ struct ImageFormat {
   friend bool operator==(const ImageFormat&, const ImageFormat&) = default;
 };
 
-// Reading an image file gives its format when it was accepted. A refusal says what is wrong,
-// e.g. "unsupported DSK: track 12 side 1 has 9 sectors", or is empty when there is no more to say
-// than that its name and size fit no kind of image file.
+// Reading an image file gives its format when it was accepted; a refusal says what is wrong,
+// e.g. "unsupported DSK: track 12 side 1 has 9 sectors".
 using LoadOutcome = Outcome<ImageFormat>;
 
 // The name without a final ".gz" (any case), which decides the container of compressed files.
@@ -50,20 +49,26 @@ bool HasGzSuffix(std::string_view path);
 // ".gz".
 bool IsImageFileName(std::string_view path);
 
-// Which kind of fixed size an uncompressed file of this name and size is, or nothing: ".SAD" of
-// 819,222 bytes, ".DSK" or ".MGT" of 819,200 bytes.
+// Which kind a file of this name holds, by the name without ".gz": the written kind with the
+// name's extension (DSK for ".dsk", MGT for ".mgt", the same layout), kDefaultContainer (SAD) for
+// any other name. Loading and saving follow the same rule, so that whatever is saved reads back.
+Container ContainerForName(std::string_view path);
+// Which kind an uncompressed file of this name (".gz" included) and size is, if its size is that
+// of a whole standard file of the kind: ".dsk" or ".mgt" of 819,200 bytes, any other name of
+// 819,222 bytes (SAD); nothing otherwise.
 std::optional<Container> ContainerForLoad(std::string_view path, std::uint64_t fileSize);
-// Which kind a save under this name writes, by the name without ".gz": the written kind with the
-// name's extension (DSK for ".dsk", MGT for ".mgt", the same layout), kDefaultSaveContainer (SAD)
-// for anything else.
+// Which kind a save under this name writes: ContainerForName.
 Container ContainerForSave(std::string_view path);
 // The form a save under this name writes: ContainerForSave, compressed when the name ends in ".gz".
 SaveForm SaveFormFor(std::string_view path);
 
 // Reads the bytes of a whole image file named `path` into `image`. A file that begins 1F 8B is
-// decompressed first (at most kMaxImageFileSize bytes) and read by the name without ".gz" and
-// the decompressed size; a ".dsk" file that begins like a CPC DSK is read as one. A rejected
-// file leaves `image` as it was.
+// decompressed first (at most kMaxImageFileSize bytes) and read by the name without ".gz". The
+// name decides the kind (ContainerForName): ".dsk" and ".mgt" files hold the raw layout (a ".dsk"
+// file that begins like a CPC DSK is read as one); any other name holds a SAD file, whose header
+// must carry the SAD signature and the geometry of a SAM disk (up to 2 sides of up to 80 tracks of
+// ten 512-byte sectors; what a smaller disk lacks is left empty), and whose size must be what the
+// header says. A rejected file leaves `image` as it was, and the refusal says why.
 LoadOutcome DecodeImageFile(std::string_view path, std::span<const std::uint8_t> file, ImageBuffer& image);
 
 // Reads the image file at `path` into `image` (as DecodeImageFile does) with as few reads as it

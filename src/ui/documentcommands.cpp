@@ -33,14 +33,10 @@ void DocumentCommands::LoadDiskImage() {
     m_view.InitDiskImage();
     return;
   }
-  if (outcome.Message().empty()) {
-    m_boxes.ShowError(QString::fromLatin1(boxes::kInvalidImage.text), boxes::kInvalidImage.width);
-  } else {
-    // What is wrong goes on a line of its own, and the box grows to hold it.
-    const QString text = QString::fromLatin1(boxes::kInvalidImage.text) + QStringLiteral("\r") +
-                         QString::fromStdString(outcome.Message());
-    m_boxes.ShowError(text, m_boxes.MessageWidth(text, boxes::kInvalidImage.width));
-  }
+  // What is wrong goes on a line of its own, and the box grows to hold it.
+  const QString text = QString::fromLatin1(boxes::kInvalidImage.text) + QStringLiteral("\r") +
+                       QString::fromStdString(outcome.Message());
+  m_boxes.ShowError(text, m_boxes.MessageWidth(text, boxes::kInvalidImage.width));
   doc.OpenFileName.clear();
 }
 

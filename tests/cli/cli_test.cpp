@@ -146,6 +146,25 @@ TEST(Cli, LsJsonGivesTheWholeListing) {
                        "3 ! caf\xC3\xA9\"      1.5K ZX Basic                  Autostart at line 10\n");
 }
 
+// What new and convert write, the tool reads back, whatever the name: the name chooses the layout
+// the same way for writing and reading.
+TEST(Cli, ImagesWrittenUnderAnyNameReadBack) {
+  TempDir dir;
+  const std::string source = dir.file("source.mgt.gz");
+  ASSERT_EQ(Cli({"new", source, "--format", "masterdos", "--name", "SOURCE"}).status, 0);
+  for (const char* name : {"blank.img", "plain", "out.gz", "x.img.gz", "x.dsk.bak"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Cli({"new", dir.file(std::string("new-") + name), "--format", "masterdos", "--name", "NEW"}).status, 0);
+    auto r = Cli({"label", dir.file(std::string("new-") + name)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "NEW\n");
+    ASSERT_EQ(Cli({"convert", source, dir.file(std::string("copy-") + name)}).status, 0);
+    r = Cli({"label", dir.file(std::string("copy-") + name)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "SOURCE\n");
+  }
+}
+
 TEST(Cli, SessionOfChangesKeepsEveryByte) {
   TempDir dir;
   const auto big = test::Pattern(600'000, 3);
@@ -267,7 +286,8 @@ TEST(Cli, RefusalsAndErrorsGiveMessagesAndStatuses) {
     std::string err;  // a part of standard error
   };
   const Case cases[] = {
-      {{"ls", dir.file("short.dsk")}, 1, dir.file("short.dsk") + ": Invalid diskimage"},
+      {{"ls", dir.file("short.dsk")}, 1,
+       dir.file("short.dsk") + ": Invalid diskimage: a .dsk file holds 819,200 bytes, or is a CPC DSK file; this one"},
       {{"ls", dir.file("none.dsk")}, 1, dir.file("none.dsk") + ": " + NoSuchFile()},
       {{"get", dir.file("ok.dsk"), "NOPE"}, 1, "no file NOPE"},
       {{"put", dir.file("ok.dsk"), dir.file("missing")}, 1, NoSuchFile()},

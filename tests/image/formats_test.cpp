@@ -180,7 +180,11 @@ TEST(GzipFiles, ContentDecidesCompressionAndTheInnerNameTheContainer) {
     const char* name;
     std::vector<std::uint8_t> file;
     std::optional<ImageFormat> format;
+    const char* refusal = "";
   };
+  const char* notSad =
+      "not a disk image: a file not named .dsk or .mgt must be a SAD file, and this one does not begin with "
+      "\"Aley's disk backup\"";
   auto twoMembers = Gzipped(std::vector<std::uint8_t>(raw.begin(), raw.begin() + 300'000));
   const auto second = Gzipped(std::vector<std::uint8_t>(raw.begin() + 300'000, raw.end()));
   twoMembers.insert(twoMembers.end(), second.begin(), second.end());
@@ -191,10 +195,11 @@ TEST(GzipFiles, ContentDecidesCompressionAndTheInnerNameTheContainer) {
       {"a.dsk", Gzipped(raw), ImageFormat{Container::Dsk, true}},  // compressed without saying so
       {"a.dsk.gz", twoMembers, ImageFormat{Container::Dsk, true}},
       {"a.dsk.gz", withTrailingZeros, ImageFormat{Container::Dsk, true}},
-      {"a.gz", Gzipped(raw), std::nullopt},      // no container in the name
-      {"a.sad.gz", Gzipped(raw), std::nullopt},  // the wrong size for SAD
-      {"a.mgt.gz", Gzipped(std::vector<std::uint8_t>(1000, 1)), std::nullopt},
-      {"a.img.gz", Gzipped(raw), std::nullopt},
+      {"a.gz", Gzipped(raw), std::nullopt, notSad},  // a name without a kind holds a SAD file
+      {"a.sad.gz", Gzipped(raw), std::nullopt, "not a SAD file: this one does not begin with \"Aley's disk backup\""},
+      {"a.mgt.gz", Gzipped(std::vector<std::uint8_t>(1000, 1)), std::nullopt,
+       "a .mgt file holds 819,200 bytes; this one holds 1,000 bytes"},
+      {"a.img.gz", Gzipped(raw), std::nullopt, notSad},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +208,7 @@ TEST(GzipFiles, ContentDecidesCompressionAndTheInnerNameTheContainer) {
     if (c.format) {
       EXPECT_EQ(d.image, pattern);
     } else {
-      EXPECT_EQ(d.outcome.Message(), "");  // only the plain "Invalid diskimage"
+      EXPECT_EQ(d.outcome.Message(), c.refusal);
       EXPECT_EQ(d.image, std::vector<std::uint8_t>(kImageSize, 0x77));
     }
   }
@@ -235,39 +240,49 @@ TEST(GzipFiles, DamagedShortOrHugeDataIsRefusedWithItsReason) {
   }
 }
 
+// The first bytes of a raw image are disk data, which may happen to be the gzip magic number. (A
+// SAD file begins with its signature, so it never does.)
 TEST(GzipFiles, RawImageThatBeginsWithTheMagicNumberIsStillAnImage) {
   TempDir dir;
   auto image = PatternImage();
   image[0] = 0x1F, image[1] = 0x8B;  // a type byte of 31, a name that begins with 0x8B
-  WriteFile(dir.file("odd.dsk"), RawFile(image));
-  std::vector<std::uint8_t> sad(kSadHeader.begin(), kSadHeader.end());
-  sad[0] = 0x1F, sad[1] = 0x8B;
-  sad.insert(sad.end(), image.begin(), image.end());
-  WriteFile(dir.file("odd.sad"), sad);
-  for (const char* name : {"odd.dsk", "odd.sad"}) {
+  for (const char* name : {"odd.dsk", "odd.mgt"}) {
     SCOPED_TRACE(name);
+    WriteFile(dir.file(name), RawFile(image));
     ImageBuffer loaded;
     const LoadOutcome outcome = ReadImageFile(dir.file(name), loaded);
-    ASSERT_TRUE(outcome);
+    ASSERT_TRUE(outcome) << outcome.Message();
     EXPECT_FALSE(outcome->compressed);
     EXPECT_EQ(Bytes(loaded), image);
   }
 }
 
-TEST(ImageFiles, NamesThatNoImageHasAreRefusedUnreadAndHugeFilesToo) {
+TEST(ImageFiles, FilesThatHoldNoImageAndHugeFilesAreRefusedWithTheReason) {
   TempDir dir;
   WriteFile(dir.file("x.img"), Gzipped(RawFile(PatternImage())));
   std::vector<std::uint8_t> huge(kMaxImageFileSize + 1, 0);
   huge[0] = 0x1F, huge[1] = 0x8B;
   WriteFile(dir.file("huge.dsk.gz"), huge);
-  for (const char* name : {"x.img", "huge.dsk.gz"}) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"x.img",
+       "not a disk image: a file not named .dsk or .mgt must be a SAD file, and this one does not begin with "
+       "\"Aley's disk backup\""},
+      {"huge.dsk.gz", "it holds 4,194,305 bytes, more than any image file of this disk"},
+  };
+  for (const auto& [name, reason] : cases) {
     ImageBuffer image;
     std::fill_n(image.data(), kImageSize, 0x77);
     const LoadOutcome outcome = ReadImageFile(dir.file(name), image);
-    EXPECT_FALSE(outcome) << name;
-    EXPECT_EQ(outcome.Message(), "") << name;
+    EXPECT_EQ(outcome.Message(), reason) << name;
     EXPECT_EQ(image[0], 0x77) << name;
   }
+}
+
+// "1,234,567".
+std::string Grouped(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
 }
 
 // --- CPC DSK ----------------------------------------------------------------------------------
@@ -379,9 +394,10 @@ TEST(CpcDskFiles, CutOrDamagedFilesAreRefusedWithoutReadingPastTheirEnd) {
     const Decoded d = Decode("a.DSK", *file);
     EXPECT_EQ(d.outcome.Message(), problem);
   }
-  // Only ".dsk" files are read as CPC DSK; the same bytes as an MGT are plainly no image.
+  // Only ".dsk" files are read as CPC DSK; the same bytes as an MGT are no image of its size.
   EXPECT_FALSE(Decode("a.mgt", good).outcome);
-  EXPECT_EQ(Decode("a.mgt", good).outcome.Message(), "");
+  EXPECT_EQ(Decode("a.mgt", good).outcome.Message(),
+            "a .mgt file holds 819,200 bytes; this one holds " + Grouped(good.size()) + " bytes");
   // Compressed, the same file reads by its inner name.
   const Decoded packed = Decode("a.dsk.gz", Gzipped(good));
   ASSERT_TRUE(packed.outcome);

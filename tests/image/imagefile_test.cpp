@@ -42,6 +42,7 @@ struct ContainerCase {
 };
 
 TEST(FileNames, ContainerForLoadDecidesByExtensionAndSizeOnly) {
+  // Any name but .dsk and .mgt holds a SAD file, as a save under it writes one.
   const ContainerCase cases[] = {
       {"game.DSK", 819'200, Container::Dsk},   {"game.dsk", 819'200, Container::Dsk},
       {"game.DsK", 819'200, Container::Dsk},   {"game.sad", 819'222, Container::Sad},
@@ -51,7 +52,8 @@ TEST(FileNames, ContainerForLoadDecidesByExtensionAndSizeOnly) {
       {"game.dsk.bak", 819'200, std::nullopt}, {"disk.old.dsk", 819'200, Container::Dsk},
       {"a.dsk/game", 819'200, std::nullopt},   {"game.mgt", 819'200, Container::Mgt},
       {"GAME.MgT", 819'200, Container::Mgt},   {"game.mgt", 819'222, std::nullopt},
-      {"game.mgt.gz", 819'200, std::nullopt},
+      {"game.mgt.gz", 819'200, std::nullopt},  {"game.img", 819'222, Container::Sad},
+      {"game", 819'222, Container::Sad},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << " " << c.size);
@@ -109,11 +111,12 @@ TEST(ImageFiles, DskSavedAsSadPutsBlockKWhereTheLayoutSays) {
   EXPECT_EQ(ReadFile(dir.file("back.DSK")), dsk);
 }
 
-TEST(ImageFiles, SadLoadSkipsAnyHeaderAndSaveWritesTheStandardOne) {
+TEST(ImageFiles, SadLoadTakesTheForerunnersSignatureAndSaveWritesTheStandardOne) {
   TempDir dir;
   ImageDocument doc;
   FillPattern(doc.DiskImage);
-  std::vector<std::uint8_t> file(22, 0xEE);
+  const std::string quib = "Quib's disk backup\x02\x50\x0A\x08";
+  std::vector<std::uint8_t> file(quib.begin(), quib.end());
   file.insert(file.end(), doc.DiskImage.data(), doc.DiskImage.data() + kImageSize);
   WriteFile(dir.file("odd.sad"), file);
 
@@ -125,6 +128,99 @@ TEST(ImageFiles, SadLoadSkipsAnyHeaderAndSaveWritesTheStandardOne) {
   auto saved = ReadFile(dir.file("odd.sad"));
   EXPECT_TRUE(std::equal(kSadHeader.begin(), kSadHeader.end(), saved.begin()));
   EXPECT_TRUE(std::equal(saved.begin() + 22, saved.end(), doc.DiskImage.data()));
+}
+
+// A SAD header says what the file holds. A SAM disk with fewer sides or tracks is read, the rest
+// of the disk empty; a header that is no SAD header, or the geometry of another kind of disk, is
+// refused with the reason, and so is a file whose size is not what its header says.
+TEST(ImageFiles, SadHeadersAreReadAndCheckedWithReasons) {
+  TempDir dir;
+  ImageBuffer pattern;
+  FillPattern(pattern);
+  auto sad = [&](std::string_view signature, int sides, int tracks, int sectors, int sizeBy64, long bytes = -1) {
+    std::vector<std::uint8_t> file(signature.begin(), signature.end());
+    file.resize(18, ' ');
+    for (int b : {sides, tracks, sectors, sizeBy64}) file.push_back(static_cast<std::uint8_t>(b));
+    const long body = bytes >= 0 ? bytes : static_cast<long>(sides) * tracks * sectors * sizeBy64 * 64;
+    for (long i = 0; i < body; ++i) file.push_back(pattern[static_cast<int>(i % kImageSize)]);
+    return file;
+  };
+  const std::string aley = "Aley's disk backup";
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    const char* refusal;  // null: accepted
+    int sides = 2, tracks = 80;
+  };
+  const Case cases[] = {
+      {"standard.sad", sad(aley, 2, 80, 10, 8), nullptr},
+      {"one side.sad", sad(aley, 1, 80, 10, 8), nullptr, 1, 80},
+      {"forty tracks.sad", sad(aley, 2, 40, 10, 8), nullptr, 2, 40},
+      {"junk.sad", sad("Somebody's backup!", 2, 80, 10, 8),
+       "not a SAD file: this one does not begin with \"Aley's disk backup\""},
+      {"long track.sad", sad(aley, 1, 160, 10, 8),
+       "unsupported SAD: it holds 1 side of 160 tracks with 10 sectors of 512 bytes; a SAM disk has 2 sides of 80 "
+       "tracks with 10 sectors of 512 bytes"},
+      {"small sectors.sad", sad(aley, 2, 80, 20, 4),
+       "unsupported SAD: it holds 2 sides of 80 tracks with 20 sectors of 256 bytes; a SAM disk has 2 sides of 80 "
+       "tracks with 10 sectors of 512 bytes"},
+      {"no sides.sad", sad(aley, 0, 80, 10, 8),
+       "unsupported SAD: it holds 0 sides of 80 tracks with 10 sectors of 512 bytes; a SAM disk has 2 sides of 80 "
+       "tracks with 10 sectors of 512 bytes"},
+      {"cut short.sad", sad(aley, 2, 80, 10, 8, 400'000),
+       "a SAD file of 2 sides of 80 tracks holds 819,222 bytes; this one holds 400,022 bytes"},
+      {"too long.sad", sad(aley, 2, 40, 10, 8, 819'200),
+       "a SAD file of 2 sides of 40 tracks holds 409,622 bytes; this one holds 819,222 bytes"},
+      {"header only.sad", sad(aley, 2, 80, 10, 8, 0),
+       "a SAD file of 2 sides of 80 tracks holds 819,222 bytes; this one holds 22 bytes"},
+      {"short.sad", {'A', 'l', 'e'}, "not a SAD file: this one does not begin with \"Aley's disk backup\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir.file(c.name), c.file);
+    ImageBuffer image;
+    std::fill_n(image.data(), kImageSize, 0x77);
+    const LoadOutcome outcome = ReadImageFile(dir.file(c.name), image);
+    if (c.refusal) {
+      EXPECT_EQ(outcome.Message(), c.refusal);
+      EXPECT_EQ(image[0], 0x77);
+      continue;
+    }
+    ASSERT_TRUE(outcome) << outcome.Message();
+    EXPECT_EQ(outcome->container, Container::Sad);
+    // Side h, track t of the file lies where the image keeps it; what the file lacks is empty.
+    const long trackBytes = 5'120;
+    for (int side = 0; side < 2; ++side) {
+      for (int track = 0; track < 80; ++track) {
+        const long at = side * 409'600L + track * trackBytes;
+        const bool held = side < c.sides && track < c.tracks;
+        const long from = (static_cast<long>(side) * c.tracks + track) * trackBytes;
+        for (long i = 0; i < trackBytes; i += 997) {
+          ASSERT_EQ(image[static_cast<int>(at + i)], held ? pattern[static_cast<int>(from + i)] : 0)
+              << "side " << side << " track " << track;
+        }
+      }
+    }
+  }
+}
+
+// Whatever a save writes under a name, a load of that name reads back: the name chooses the
+// layout the same way both ways.
+TEST(ImageFiles, EveryNameReadsBackWhatWasSavedUnderIt) {
+  TempDir dir;
+  ImageDocument doc;
+  FillPattern(doc.DiskImage);
+  for (const char* name : {"x.dsk", "x.DSK", "x.mgt", "x.sad", "x.img", "x", "x.dsk.bak", "x.gz", "x.dsk.gz",
+                           "x.img.gz", "x.gz.gz", "x.tar"}) {
+    SCOPED_TRACE(name);
+    doc.ImageFileName = dir.file(name);
+    SaveDiskImage(doc);
+    ImageBuffer back;
+    const LoadOutcome outcome = ReadImageFile(dir.file(name), back);
+    ASSERT_TRUE(outcome) << outcome.Message();
+    EXPECT_EQ(outcome->container, ContainerForSave(name));
+    EXPECT_EQ(Bytes(back), Bytes(doc.DiskImage));
+  }
 }
 
 TEST(ImageFiles, SaveNameChoosesTheLayout) {
@@ -157,12 +253,27 @@ TEST(ImageFiles, LoadAcceptsAndSetsTheDocumentState) {
   EXPECT_EQ(doc.DiskImage[kImageSize - 1], 0x5A);
 }
 
-TEST(ImageFiles, RejectedFilesReadNothing) {
+TEST(ImageFiles, RejectedFilesReadNothingAndSayWhy) {
   TempDir dir;
-  const std::pair<const char*, std::size_t> rejected[] = {
-      {"game.sad", 819'200}, {"game.dsk", 819'222}, {"game.img", 819'200}, {"game", 819'200}, {"empty.dsk", 0},
+  struct Case {
+    const char* name;
+    std::size_t size;
+    const char* reason;
   };
-  for (auto [name, size] : rejected) {
+  const Case rejected[] = {
+      {"game.sad", 819'200, "not a SAD file: this one does not begin with \"Aley's disk backup\""},
+      {"game.dsk", 819'222, "a .dsk file holds 819,200 bytes, or is a CPC DSK file; this one holds 819,222 bytes"},
+      {"game.mgt", 1'000, "a .mgt file holds 819,200 bytes; this one holds 1,000 bytes"},
+      {"game.img", 819'200,
+       "not a disk image: a file not named .dsk or .mgt must be a SAD file, and this one does not begin with "
+       "\"Aley's disk backup\""},
+      {"game", 819'200,
+       "not a disk image: a file not named .dsk or .mgt must be a SAD file, and this one does not begin with "
+       "\"Aley's disk backup\""},
+      {"empty.dsk", 0, "a .dsk file holds 819,200 bytes, or is a CPC DSK file; this one holds 0 bytes"},
+      {"empty.sad", 0, "not a SAD file: this one is empty"},
+  };
+  for (auto [name, size, reason] : rejected) {
     SCOPED_TRACE(name);
     WriteFile(dir.file(name), std::vector<std::uint8_t>(size, 0x11));
     ImageDocument doc;
@@ -170,7 +281,7 @@ TEST(ImageFiles, RejectedFilesReadNothing) {
     doc.ImageLoaded = true;
     doc.ImageFileName = "previous.dsk";
     doc.OpenFileName = dir.file(name);
-    EXPECT_FALSE(LoadDiskImage(doc));
+    EXPECT_EQ(LoadDiskImage(doc).Message(), reason);
     EXPECT_FALSE(doc.ImageLoaded);
     EXPECT_EQ(doc.ImageFileName, "previous.dsk");
     EXPECT_EQ(doc.DiskImage[0], 0);

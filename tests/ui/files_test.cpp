@@ -6,6 +6,7 @@
 #include "ui/newdisk.h"
 #include "ui/rename.h"
 #include "uiimagefiles.h"
+#include "ui/messages.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
@@ -216,8 +217,8 @@ class FilesTest : public QObject {
     QCOMPARE(h.dialogs.events, (QStringList{"file:Add file", "beep", "box:Error", "box:SAM Coupé Platterkin"}));
     const MessageBoxSpec& refusal = h.dialogs.boxes[0];
     QCOMPARE(refusal.text, QStringLiteral("Not enough free space on disk"));
-    QCOMPARE(refusal.width, 226);
-    QCOMPARE(*refusal.topLeft, h.form->Boxes().MessageBoxPosition(226));
+    QCOMPARE(refusal.width, boxes::kNotEnoughSpace.width);
+    QCOMPARE(*refusal.topLeft, h.form->Boxes().MessageBoxPosition(boxes::kNotEnoughSpace.width));
     QCOMPARE(h.dialogs.boxes[1].text,
              QStringLiteral("Cannot open ") + Q(gone) + QStringLiteral(": No such file or directory."));
     QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 1);
@@ -241,7 +242,7 @@ class FilesTest : public QObject {
     uitest::Widget<QAction>(*h.form, "AddFile1")->trigger();
     QCOMPARE(h.dialogs.events, (QStringList{"file:Add file", "beep", "box:Error"}));
     QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("Directory Full"));
-    QCOMPARE(h.dialogs.boxes[0].width, 141);
+    QCOMPARE(h.dialogs.boxes[0].width, boxes::kDirectoryFull.width);
     QVERIFY(!h.doc().ImageModified);
   }
 
@@ -289,7 +290,7 @@ class FilesTest : public QObject {
     const MessageBoxSpec& question = h.dialogs.boxes[0];
     QCOMPARE(question.title, QStringLiteral("Confirm"));
     QCOMPARE(question.text, QStringLiteral("Delete this file from diskimage ?"));
-    QCOMPARE(question.width, 247);
+    QCOMPARE(question.width, boxes::kDeleteFile.width);
     QCOMPARE(question.buttons, MessageBoxSpec::Buttons::YesNo);
     QCOMPARE(h.dialogs.beeps, 0);
 

@@ -13,6 +13,7 @@
 
 #include "platform/fileerror.h"
 #include "ui/about.h"
+#include "ui/messages.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
@@ -164,18 +165,38 @@ class MainWindowTest : public QObject {
     QVERIFY(h.starter.started.isEmpty());
   }
 
+  // The widths the design laid each box out for; every test of a box reads them from the table.
+  void boxWidthsAreTheDesigns() {
+    QCOMPARE(boxes::kInvalidImage.width, 161);
+    QCOMPARE(boxes::kSaveChanges.width, 267);
+    QCOMPARE(boxes::kReplaceChanged.width, 380);
+    QCOMPARE(boxes::kDirectoryFull.width, 141);
+    QCOMPARE(boxes::kNotEnoughSpace.width, 226);
+    QCOMPARE(boxes::kDeleteFile.width, 247);
+    QCOMPARE(boxes::kDiskLoadingError.width, 167);
+    QCOMPARE(boxes::kDiskWriteError.width, 151);
+  }
+
   void invalidImageIsRejected_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("size");
-    QTest::newRow("sad of dsk size") << "game.sad" << 819200;
-    QTest::newRow("dsk of sad size") << "game.dsk" << 819222;
-    QTest::newRow("img") << "game.img" << 819200;
-    QTest::newRow("no extension") << "game" << 819200;
-    QTest::newRow("empty dsk") << "game.dsk" << 0;
+    QTest::addColumn<QString>("reason");
+    const QString notSad = QStringLiteral(
+        "not a disk image: a file not named .dsk or .mgt must be a SAD file, and this one does not begin with "
+        "\"Aley's disk backup\"");
+    QTest::newRow("sad of dsk size") << "game.sad" << 819200
+                                     << "not a SAD file: this one does not begin with \"Aley's disk backup\"";
+    QTest::newRow("dsk of sad size") << "game.dsk" << 819222
+                                     << "a .dsk file holds 819,200 bytes, or is a CPC DSK file; this one holds 819,222 bytes";
+    QTest::newRow("img") << "game.img" << 819200 << notSad;
+    QTest::newRow("no extension") << "game" << 819200 << notSad;
+    QTest::newRow("empty dsk") << "game.dsk" << 0
+                               << "a .dsk file holds 819,200 bytes, or is a CPC DSK file; this one holds 0 bytes";
   }
   void invalidImageIsRejected() {
     QFETCH(QString, name);
     QFETCH(int, size);
+    QFETCH(QString, reason);
     TempDir dir;
     const std::string good = dir.file("good.dsk");
     WriteImage(good);
@@ -191,14 +212,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "file:Open diskimage", "beep", "box:Error"}));
     QCOMPARE(h.dialogs.boxes.size(), 1);
     const MessageBoxSpec& box = h.dialogs.boxes[0];
-    QCOMPARE(box.text, QStringLiteral("\rInvalid diskimage"));
+    // The design's box, with what is wrong on a line of its own; the box grows to hold it.
+    QCOMPARE(box.text, QStringLiteral("\rInvalid diskimage\r") + reason);
     QCOMPARE(box.title, QStringLiteral("Error"));
-    QCOMPARE(box.width, 161);
+    QCOMPARE(box.width, h.form->Boxes().MessageWidth(box.text, boxes::kInvalidImage.width));
+    QVERIFY(box.width > boxes::kInvalidImage.width);
     QCOMPARE(box.buttons, MessageBoxSpec::Buttons::Ok);
     QCOMPARE(box.icon, MessageBoxSpec::Icon::Error);
     const QRect frame = h.form->frameGeometry();
     QVERIFY(box.topLeft.has_value());
-    QCOMPARE(*box.topLeft, QPoint(frame.left() + (frame.width() - 161) / 2, frame.top() + (frame.height() - 122) / 2));
+    QCOMPARE(*box.topLeft,
+             QPoint(frame.left() + (frame.width() - box.width) / 2, frame.top() + (frame.height() - 122) / 2));
     QVERIFY(!h.doc().ImageLoaded);
     QVERIFY(!h.doc().ImageModified);
     QVERIFY(h.doc().OpenFileName.empty());
@@ -265,10 +289,10 @@ class MainWindowTest : public QObject {
     const MessageBoxSpec& box = h.dialogs.boxes[0];
     QCOMPARE(box.title, QStringLiteral("Confirm"));
     QCOMPARE(box.text, QStringLiteral("Save changes to diskimage ?"));
-    QCOMPARE(box.width, 267);
+    QCOMPARE(box.width, boxes::kSaveChanges.width);
     QCOMPARE(box.buttons, MessageBoxSpec::Buttons::YesNoCancel);
     QCOMPARE(box.icon, MessageBoxSpec::Icon::Question);
-    QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(267));
+    QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(boxes::kSaveChanges.width));
     QCOMPARE(h.dialogs.beeps, 0);  // no beep before a question
     QCOMPARE(h.dialogs.events.contains(QStringLiteral("file:Open diskimage")), openDialogShown);
     QCOMPARE(FileBytes(path).at(22 + 5000) == char(0x77), saved);

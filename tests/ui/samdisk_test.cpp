@@ -12,6 +12,7 @@
 #include "ui/commandline.h"
 #include "ui/progbar.h"
 #include "ui/qtstrings.h"
+#include "ui/messages.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
@@ -171,8 +172,8 @@ class SamDiskTest : public QObject {
     QCOMPARE(box.text, QStringLiteral("\r\nDisk Loading Error\r\nBeyond the end of the image file"));
     QCOMPARE(box.icon, MessageBoxSpec::Icon::Error);
     QCOMPARE(box.buttons, MessageBoxSpec::Buttons::Ok);
-    QCOMPARE(box.width, 167);
-    QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(167));
+    QCOMPARE(box.width, boxes::kDiskLoadingError.width);
+    QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(boxes::kDiskLoadingError.width));
     QCOMPARE(watch.captions, QStringList{"Loading SAM disk ..."});
     QCOMPARE(watch.hides, 1);
 
@@ -237,8 +238,8 @@ class SamDiskTest : public QObject {
     const MessageBoxSpec& box = h.dialogs.boxes.last();
     QCOMPARE(box.text, QStringLiteral("\r\nDisk write Error\r\n") + Q(dir.file("missing.dsk")) +
                            QStringLiteral(": No such file or directory"));
-    QCOMPARE(box.width, 151);
-    QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(151));
+    QCOMPARE(box.width, boxes::kDiskWriteError.width);
+    QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(boxes::kDiskWriteError.width));
     QVERIFY(h.doc().ImageLoaded && !h.doc().ImageModified);
     QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk"));
   }
