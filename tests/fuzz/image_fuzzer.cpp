@@ -35,362 +35,360 @@
 #include "samfs/check.h"
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
+#include "samfs/diskname.h"
 #include "samfs/document.h"
 #include "samfs/files.h"
 #include "samfs/listing.h"
-#include "view/hexview.h"
-include "samfs/diskname.h"
 #include "samfs/summary.h"
 #include "samfs/text.h"
 #include "support/outcomes.h"
+#include "view/hexview.h"
 #include "view/view.h"
 
-    namespace {
+namespace {
 
-  using pk::Document;
+using pk::Document;
 
-  void Require(bool ok, const char* what) {
-    if (!ok) {
-      std::fprintf(stderr, "invariant broken: %s\n", what);
-      std::abort();
-    }
+void Require(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
   }
+}
 
-  // Reads the input from the front; an input that has run out reads as zeros.
-  class Reader {
-   public:
-    Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool more() const { return m_at < m_size; }
-    std::uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    unsigned u16() { return byte() | (static_cast<unsigned>(byte()) << 8); }
-    // What is left of the input, all of it.
-    std::span<const std::uint8_t> rest() {
-      const std::span<const std::uint8_t> left(m_data + m_at, m_size - m_at);
-      m_at = m_size;
-      return left;
-    }
-    std::string bytes(std::size_t n) {
-      std::string out;
-      for (std::size_t i = 0; i < n; ++i) out += static_cast<char>(byte());
-      return out;
-    }
-
-   private:
-    const std::uint8_t* m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-  };
-
-  // --- Pokes: the image before the first scan -------------------------------------------------
-
-  // Entry fields the code reads: (offset, length).
-  constexpr std::pair<int, int> kFields[] = {
-      {pk::entry::kTypeByte, 1},        {pk::entry::kFileName, 10},    {pk::entry::kSectorCount, 2},
-      {pk::entry::kFirstSector, 2},     {pk::entry::kZxLength, 2},     {pk::entry::kZxStart, 2},
-      {pk::entry::kZxAutostartLine, 2}, {pk::entry::kScreenMode, 1},   {pk::entry::kStartPage, 1},
-      {pk::entry::kStartOffset, 2},     {pk::entry::kLengthPages, 1},  {pk::entry::kLengthInPage, 2},
-      {pk::entry::kExecPage, 3},        {pk::entry::kDateStamp, 5},    {pk::entry::kDiskNameHead, 10},
-      {pk::entry::kBdosSignature, 4},   {pk::entry::kDiskNameTail, 6}, {pk::entry::kExtraDirTracks, 1},
-  };
-
-  // A slot: mostly the standard 80, sometimes anywhere in the image.
-  int Slot(Reader & r) {
-    const std::uint8_t b = r.byte();
-    return b < 240 ? b % pk::entry::kStandardSlots : static_cast<int>(r.u16() % pk::entry::kMaxSlots);
+// Reads the input from the front; an input that has run out reads as zeros.
+class Reader {
+ public:
+  Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+  bool more() const { return m_at < m_size; }
+  std::uint8_t byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+  unsigned u16() { return byte() | (static_cast<unsigned>(byte()) << 8); }
+  // What is left of the input, all of it.
+  std::span<const std::uint8_t> rest() {
+    const std::span<const std::uint8_t> left(m_data + m_at, m_size - m_at);
+    m_at = m_size;
+    return left;
   }
-
-  void Poke(std::uint8_t command, Reader & r, Document & doc) {
-    std::uint8_t* image = doc.DiskImage.data();
-    switch (command % 8) {
-      case 0: {  // one field of one entry
-        const int slot = Slot(r);
-        const auto [offset, length] = kFields[r.byte() % std::size(kFields)];
-        for (int i = 0; i < length; ++i) pk::entry::At(doc, slot)[offset + i] = r.byte();
-        break;
-      }
-      case 1: {  // a link at the end of a sector
-        const unsigned position = r.u16() % pk::kImageSectors;
-        image[position * pk::kSectorSize + pk::entry::kLinkTrack] = r.byte();
-        image[position * pk::kSectorSize + pk::entry::kLinkSector] = r.byte();
-        break;
-      }
-      case 2: {  // a sound chain of data sectors for a slot, with its map bits
-        const int slot = Slot(r);
-        const int first = static_cast<int>(r.u16() % pk::entry::kDataSectors);
-        const int count = 1 + r.byte() % 24;
-        const int stride = 1 + r.byte() % 3;
-        std::uint8_t* e = pk::entry::At(doc, slot);
-        std::vector<pk::SectorAddress> chain;
-        for (int i = 0; i < count; ++i)
-          chain.push_back(pk::entry::MapSectorAddress((first + i * stride) % pk::entry::kDataSectors));
-        pk::WriteBE16(e + pk::entry::kSectorCount, static_cast<unsigned>(count));
-        e[pk::entry::kFirstSector] = chain[0].track;
-        e[pk::entry::kFirstSector + 1] = chain[0].sector;
-        for (int i = 0; i < count; ++i) {
-          std::uint8_t* s = image + pk::SectorOffset(chain[static_cast<std::size_t>(i)]);
-          const pk::SectorAddress next =
-              i + 1 < count ? chain[static_cast<std::size_t>(i) + 1] : pk::SectorAddress{0, 0};
-          s[pk::entry::kLinkTrack] = next.track;
-          s[pk::entry::kLinkSector] = next.sector;
-          pk::entry::SetMapBit(e, pk::entry::MapBitOf(chain[static_cast<std::size_t>(i)]));
-        }
-        break;
-      }
-      case 3: {  // one byte of a slot's sector map
-        const int slot = Slot(r);
-        pk::entry::At(doc, slot)[pk::entry::kSectorMap + r.byte() % pk::entry::kSectorMapLength] = r.byte();
-        break;
-      }
-      case 4: {  // the bytes after a file header (the code signature lives there)
-        const unsigned position = r.u16() % pk::kImageSectors;
-        for (int i = 0; i < 16; ++i) image[position * pk::kSectorSize + pk::entry::kFileHeaderSize + i] = r.byte();
-        break;
-      }
-      case 5: {  // a slot cleared: the end of the directory
-        std::fill_n(pk::entry::At(doc, Slot(r)), pk::entry::kSize, 0);
-        break;
-      }
-      case 6: {  // a slot erased with its name kept
-        pk::entry::At(doc, Slot(r))[pk::entry::kTypeByte] = 0;
-        break;
-      }
-      default: {  // any byte
-        const unsigned at = (r.u16() | (static_cast<unsigned>(r.byte()) << 16)) % pk::kImageSize;
-        image[at] = r.byte();
-        break;
-      }
-    }
-  }
-
-  // --- Checks ----------------------------------------------------------------------------------
-
-  bool SameRow(const pk::ListingRow& a, const pk::ListingRow& b) {
-    return a.slot == b.slot && a.number == b.number && a.rowIcon == b.rowIcon && a.name == b.name &&
-           a.typeIcon == b.typeIcon && a.size == b.size && a.type == b.type && a.details == b.details &&
-           a.date == b.date && a.broken == b.broken;
-  }
-
-  void CheckState(const Document& doc, const char* after) {
-    if (const pk::Outcome<> matches = pk::DirectoryStateMatchesScan(doc, false); !matches) {
-      std::fprintf(stderr, "after %s: %s\n", after, matches.Message().c_str());
-      Require(false, "the directory state equals a fresh scan");
-    }
-    Require(doc.FileSlots.size() == doc.FileBroken.size(), "FileBroken runs beside FileSlots");
-    Require(
-        std::adjacent_find(doc.FileSlots.begin(), doc.FileSlots.end(), std::greater_equal<>()) == doc.FileSlots.end(),
-        "FileSlots ascending");
-    Require(doc.CorruptedCount == std::count(doc.FileBroken.begin(), doc.FileBroken.end(), true),
-            "CorruptedCount counts the broken rows");
-  }
-
-  // The overlaps `check` reports, as (file number, file number it overlaps).
-  std::set<std::pair<int, int>> Overlaps(const Document& doc) {
-    std::set<std::pair<int, int>> out;
-    static const std::string kOverlap = "sector map overlaps file ";
-    for (const pk::Damage& d : pk::CheckDisk(doc)) {
-      if (d.problem.rfind(kOverlap, 0) == 0) out.insert({d.slot + 1, std::atoi(d.problem.c_str() + kOverlap.size())});
-    }
+  std::string bytes(std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += static_cast<char>(byte());
     return out;
   }
 
-  // True when `check` takes little time on the disk: it walks every file's chain as far as its count,
-  // and hundreds of files that each claim a long loop would make a single input take a second.
-  bool CheckIsQuick(const Document& doc) {
-    if (doc.FileSlots.size() > 120) return false;
-    unsigned steps = 0;
-    for (const int slot : doc.FileSlots)
-      steps += std::min(pk::entry::SectorCount(pk::entry::At(doc, slot)), static_cast<unsigned>(pk::chain::kPositions));
-    return steps <= 8'000;
-  }
+ private:
+  const std::uint8_t* m_data;
+  std::size_t m_size;
+  std::size_t m_at = 0;
+};
 
-  // The overlaps `check` reports, kept from one change to the next; not followed where `check` is
-  // slow (CheckIsQuick). `check` names for each
-  // sector only the first file that marks it, so an overlap it newly names may have been there all
-  // along: the sector maps from before the change tell.
-  class OverlapWatch {
-   public:
-    // Before a change that may touch sector maps (an add, a delete); the first one looks.
-    void Before(const Document& doc) {
-      if (m_known) return;
-      m_known = true;
-      m_on = CheckIsQuick(doc);
-      if (m_on) Note(doc, Overlaps(doc));
+// --- Pokes: the image before the first scan -------------------------------------------------
+
+// Entry fields the code reads: (offset, length).
+constexpr std::pair<int, int> kFields[] = {
+    {pk::entry::kTypeByte, 1},        {pk::entry::kFileName, 10},    {pk::entry::kSectorCount, 2},
+    {pk::entry::kFirstSector, 2},     {pk::entry::kZxLength, 2},     {pk::entry::kZxStart, 2},
+    {pk::entry::kZxAutostartLine, 2}, {pk::entry::kScreenMode, 1},   {pk::entry::kStartPage, 1},
+    {pk::entry::kStartOffset, 2},     {pk::entry::kLengthPages, 1},  {pk::entry::kLengthInPage, 2},
+    {pk::entry::kExecPage, 3},        {pk::entry::kDateStamp, 5},    {pk::entry::kDiskNameHead, 10},
+    {pk::entry::kBdosSignature, 4},   {pk::entry::kDiskNameTail, 6}, {pk::entry::kExtraDirTracks, 1},
+};
+
+// A slot: mostly the standard 80, sometimes anywhere in the image.
+int Slot(Reader& r) {
+  const std::uint8_t b = r.byte();
+  return b < 240 ? b % pk::entry::kStandardSlots : static_cast<int>(r.u16() % pk::entry::kMaxSlots);
+}
+
+void Poke(std::uint8_t command, Reader& r, Document& doc) {
+  std::uint8_t* image = doc.DiskImage.data();
+  switch (command % 8) {
+    case 0: {  // one field of one entry
+      const int slot = Slot(r);
+      const auto [offset, length] = kFields[r.byte() % std::size(kFields)];
+      for (int i = 0; i < length; ++i) pk::entry::At(doc, slot)[offset + i] = r.byte();
+      break;
     }
-    // After such a change: every overlap must have been there before it. An add may bring entries
-    // after the end of the directory to light, with overlaps of their own: only the new file's count.
-    void Changed(const Document& doc, const char* change, int newFile) {
-      if (!m_on || !CheckIsQuick(doc)) return;
-      auto now = Overlaps(doc);
-      for (const auto& overlap : now) {
-        if (m_overlaps.count(overlap) || OverlappedBefore(overlap.first, overlap.second)) continue;
-        if (newFile >= 0 && overlap.first != newFile && overlap.second != newFile) continue;
-        std::fprintf(stderr, "after %s: file %d overlaps file %d\n", change, overlap.first, overlap.second);
-        Require(false, "no overlap created by the change");
+    case 1: {  // a link at the end of a sector
+      const unsigned position = r.u16() % pk::kImageSectors;
+      image[position * pk::kSectorSize + pk::entry::kLinkTrack] = r.byte();
+      image[position * pk::kSectorSize + pk::entry::kLinkSector] = r.byte();
+      break;
+    }
+    case 2: {  // a sound chain of data sectors for a slot, with its map bits
+      const int slot = Slot(r);
+      const int first = static_cast<int>(r.u16() % pk::entry::kDataSectors);
+      const int count = 1 + r.byte() % 24;
+      const int stride = 1 + r.byte() % 3;
+      std::uint8_t* e = pk::entry::At(doc, slot);
+      std::vector<pk::SectorAddress> chain;
+      for (int i = 0; i < count; ++i)
+        chain.push_back(pk::entry::MapSectorAddress((first + i * stride) % pk::entry::kDataSectors));
+      pk::WriteBE16(e + pk::entry::kSectorCount, static_cast<unsigned>(count));
+      e[pk::entry::kFirstSector] = chain[0].track;
+      e[pk::entry::kFirstSector + 1] = chain[0].sector;
+      for (int i = 0; i < count; ++i) {
+        std::uint8_t* s = image + pk::SectorOffset(chain[static_cast<std::size_t>(i)]);
+        const pk::SectorAddress next = i + 1 < count ? chain[static_cast<std::size_t>(i) + 1] : pk::SectorAddress{0, 0};
+        s[pk::entry::kLinkTrack] = next.track;
+        s[pk::entry::kLinkSector] = next.sector;
+        pk::entry::SetMapBit(e, pk::entry::MapBitOf(chain[static_cast<std::size_t>(i)]));
       }
-      Note(doc, std::move(now));
+      break;
     }
-
-   private:
-    using Map = std::array<std::uint8_t, pk::entry::kSectorMapLength>;
-
-    void Note(const Document& doc, std::set<std::pair<int, int>> overlaps) {
-      m_overlaps = std::move(overlaps);
-      m_maps.clear();
-      for (const int slot : doc.FileSlots) {
-        Map& map = m_maps[slot + 1];
-        std::copy_n(pk::entry::At(doc, slot) + pk::entry::kSectorMap, map.size(), map.begin());
-      }
+    case 3: {  // one byte of a slot's sector map
+      const int slot = Slot(r);
+      pk::entry::At(doc, slot)[pk::entry::kSectorMap + r.byte() % pk::entry::kSectorMapLength] = r.byte();
+      break;
     }
-    bool OverlappedBefore(int a, int b) const {
-      const auto x = m_maps.find(a), y = m_maps.find(b);
-      if (x == m_maps.end() || y == m_maps.end()) return false;
-      for (std::size_t i = 0; i < x->second.size(); ++i)
-        if (x->second[i] & y->second[i]) return true;
-      return false;
+    case 4: {  // the bytes after a file header (the code signature lives there)
+      const unsigned position = r.u16() % pk::kImageSectors;
+      for (int i = 0; i < 16; ++i) image[position * pk::kSectorSize + pk::entry::kFileHeaderSize + i] = r.byte();
+      break;
     }
-
-    bool m_known = false;
-    bool m_on = false;
-    std::set<std::pair<int, int>> m_overlaps;
-    std::map<int, Map> m_maps;  // by file number
-  };
-
-  void CheckScreen(const pk::ScreenResult& screen) {
-    if (screen.Valid()) {
-      Require(screen.picture.height == 192 && (screen.picture.width == 256 || screen.picture.width == 512),
-              "a screen is 256 or 512 x 192");
-      Require(screen.picture.rgb.size() == std::size_t(screen.picture.width) * 192 * 3, "3 bytes a pixel");
-    } else {
-      Require(screen.picture.rgb.empty(), "no picture for a bad screen");
+    case 5: {  // a slot cleared: the end of the directory
+      std::fill_n(pk::entry::At(doc, Slot(r)), pk::entry::kSize, 0);
+      break;
+    }
+    case 6: {  // a slot erased with its name kept
+      pk::entry::At(doc, Slot(r))[pk::entry::kTypeByte] = 0;
+      break;
+    }
+    default: {  // any byte
+      const unsigned at = (r.u16() | (static_cast<unsigned>(r.byte()) << 16)) % pk::kImageSize;
+      image[at] = r.byte();
+      break;
     }
   }
+}
 
-  void CheckListing(const pk::BasicListing& listing) {
-    for (const std::string& line : listing.lines) Require(line.size() >= 6 && line[5] == ' ', "numbered lines");
+// --- Checks ----------------------------------------------------------------------------------
+
+bool SameRow(const pk::ListingRow& a, const pk::ListingRow& b) {
+  return a.slot == b.slot && a.number == b.number && a.rowIcon == b.rowIcon && a.name == b.name &&
+         a.typeIcon == b.typeIcon && a.size == b.size && a.type == b.type && a.details == b.details &&
+         a.date == b.date && a.broken == b.broken;
+}
+
+void CheckState(const Document& doc, const char* after) {
+  if (const pk::Outcome<> matches = pk::DirectoryStateMatchesScan(doc, false); !matches) {
+    std::fprintf(stderr, "after %s: %s\n", after, matches.Message().c_str());
+    Require(false, "the directory state equals a fresh scan");
+  }
+  Require(doc.FileSlots.size() == doc.FileBroken.size(), "FileBroken runs beside FileSlots");
+  Require(std::adjacent_find(doc.FileSlots.begin(), doc.FileSlots.end(), std::greater_equal<>()) == doc.FileSlots.end(),
+          "FileSlots ascending");
+  Require(doc.CorruptedCount == std::count(doc.FileBroken.begin(), doc.FileBroken.end(), true),
+          "CorruptedCount counts the broken rows");
+}
+
+// The overlaps `check` reports, as (file number, file number it overlaps).
+std::set<std::pair<int, int>> Overlaps(const Document& doc) {
+  std::set<std::pair<int, int>> out;
+  static const std::string kOverlap = "sector map overlaps file ";
+  for (const pk::Damage& d : pk::CheckDisk(doc)) {
+    if (d.problem.rfind(kOverlap, 0) == 0) out.insert({d.slot + 1, std::atoi(d.problem.c_str() + kOverlap.size())});
+  }
+  return out;
+}
+
+// True when `check` takes little time on the disk: it walks every file's chain as far as its count,
+// and hundreds of files that each claim a long loop would make a single input take a second.
+bool CheckIsQuick(const Document& doc) {
+  if (doc.FileSlots.size() > 120) return false;
+  unsigned steps = 0;
+  for (const int slot : doc.FileSlots)
+    steps += std::min(pk::entry::SectorCount(pk::entry::At(doc, slot)), static_cast<unsigned>(pk::chain::kPositions));
+  return steps <= 8'000;
+}
+
+// The overlaps `check` reports, kept from one change to the next; not followed where `check` is
+// slow (CheckIsQuick). `check` names for each
+// sector only the first file that marks it, so an overlap it newly names may have been there all
+// along: the sector maps from before the change tell.
+class OverlapWatch {
+ public:
+  // Before a change that may touch sector maps (an add, a delete); the first one looks.
+  void Before(const Document& doc) {
+    if (m_known) return;
+    m_known = true;
+    m_on = CheckIsQuick(doc);
+    if (m_on) Note(doc, Overlaps(doc));
+  }
+  // After such a change: every overlap must have been there before it. An add may bring entries
+  // after the end of the directory to light, with overlaps of their own: only the new file's count.
+  void Changed(const Document& doc, const char* change, int newFile) {
+    if (!m_on || !CheckIsQuick(doc)) return;
+    auto now = Overlaps(doc);
+    for (const auto& overlap : now) {
+      if (m_overlaps.count(overlap) || OverlappedBefore(overlap.first, overlap.second)) continue;
+      if (newFile >= 0 && overlap.first != newFile && overlap.second != newFile) continue;
+      std::fprintf(stderr, "after %s: file %d overlaps file %d\n", change, overlap.first, overlap.second);
+      Require(false, "no overlap created by the change");
+    }
+    Note(doc, std::move(now));
   }
 
-  void CheckView(const pk::FileView& view, const std::vector<std::uint8_t>& content) {
-    Require(view.content == content, "a view shows the extracted bytes");
-    if (view.kind == pk::ViewKind::Picture) CheckScreen(view.screen);
-    if (view.kind == pk::ViewKind::Listing) CheckListing(view.listing);
-    // The hex view's bounds show on a short piece as well as on the whole.
-    const auto piece = std::span(content).first(std::min<std::size_t>(content.size(), 4099));
-    Require(pk::HexView(piece).size() == (piece.size() + 15) / 16, "16 bytes a hex line");
+ private:
+  using Map = std::array<std::uint8_t, pk::entry::kSectorMapLength>;
+
+  void Note(const Document& doc, std::set<std::pair<int, int>> overlaps) {
+    m_overlaps = std::move(overlaps);
+    m_maps.clear();
+    for (const int slot : doc.FileSlots) {
+      Map& map = m_maps[slot + 1];
+      std::copy_n(pk::entry::At(doc, slot) + pk::entry::kSectorMap, map.size(), map.begin());
+    }
+  }
+  bool OverlappedBefore(int a, int b) const {
+    const auto x = m_maps.find(a), y = m_maps.find(b);
+    if (x == m_maps.end() || y == m_maps.end()) return false;
+    for (std::size_t i = 0; i < x->second.size(); ++i)
+      if (x->second[i] & y->second[i]) return true;
+    return false;
   }
 
-  bool NoControlCharacters(const std::string& utf8) {
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-      const auto c = static_cast<unsigned char>(utf8[i]);
-      if (c < 0x20 || c == 0x7F) return false;
-      // C1 controls are U+0080..U+009F: C2 80..C2 9F in UTF-8.
-      if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) return false;
-    }
-    return true;
+  bool m_known = false;
+  bool m_on = false;
+  std::set<std::pair<int, int>> m_overlaps;
+  std::map<int, Map> m_maps;  // by file number
+};
+
+void CheckScreen(const pk::ScreenResult& screen) {
+  if (screen.Valid()) {
+    Require(screen.picture.height == 192 && (screen.picture.width == 256 || screen.picture.width == 512),
+            "a screen is 256 or 512 x 192");
+    Require(screen.picture.rgb.size() == std::size_t(screen.picture.width) * 192 * 3, "3 bytes a pixel");
+  } else {
+    Require(screen.picture.rgb.empty(), "no picture for a bad screen");
+  }
+}
+
+void CheckListing(const pk::BasicListing& listing) {
+  for (const std::string& line : listing.lines) Require(line.size() >= 6 && line[5] == ' ', "numbered lines");
+}
+
+void CheckView(const pk::FileView& view, const std::vector<std::uint8_t>& content) {
+  Require(view.content == content, "a view shows the extracted bytes");
+  if (view.kind == pk::ViewKind::Picture) CheckScreen(view.screen);
+  if (view.kind == pk::ViewKind::Listing) CheckListing(view.listing);
+  // The hex view's bounds show on a short piece as well as on the whole.
+  const auto piece = std::span(content).first(std::min<std::size_t>(content.size(), 4099));
+  Require(pk::HexView(piece).size() == (piece.size() + 15) / 16, "16 bytes a hex line");
+}
+
+bool NoControlCharacters(const std::string& utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    // C1 controls are U+0080..U+009F: C2 80..C2 9F in UTF-8.
+    if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F) return false;
+  }
+  return true;
+}
+
+void CheckTexts(const std::string& bytes) {
+  const std::string utf8 = pk::Latin1ToUtf8(bytes);
+  Require(pk::IsValidUtf8(utf8), "Latin-1 to UTF-8 gives valid UTF-8");
+  Require(pk::Utf8ToLatin1(utf8) == bytes, "UTF-8 back to Latin-1 gives the bytes");
+  const std::string latin = pk::Utf8ToLatin1(bytes);
+  Require(latin.size() <= bytes.size(), "UTF-8 to Latin-1 never grows");
+  if (pk::IsValidUtf8(bytes) && latin.find('?') == std::string::npos)
+    Require(pk::Latin1ToUtf8(latin) == bytes, "valid UTF-8 within Latin-1 round-trips");
+  const std::string shown = pk::PrintableText(bytes);
+  Require(pk::IsValidUtf8(shown) && NoControlCharacters(shown), "printable text holds no control character");
+  const std::string safe = pk::SafePcFileName(bytes);
+  Require(!safe.empty() && safe != "." && safe != ".." && safe.find('/') == std::string::npos &&
+              safe.find('\\') == std::string::npos && safe.find('\0') == std::string::npos,
+          "a safe PC name stays in its folder");
+}
+
+// A small JSON reader that only says whether the text is one JSON value and nothing else.
+class JsonSyntax {
+ public:
+  explicit JsonSyntax(std::string_view text) : m_text(text) {}
+  bool Valid() {
+    const bool ok = Value(0);
+    Space();
+    return ok && m_at == m_text.size();
   }
 
-  void CheckTexts(const std::string& bytes) {
-    const std::string utf8 = pk::Latin1ToUtf8(bytes);
-    Require(pk::IsValidUtf8(utf8), "Latin-1 to UTF-8 gives valid UTF-8");
-    Require(pk::Utf8ToLatin1(utf8) == bytes, "UTF-8 back to Latin-1 gives the bytes");
-    const std::string latin = pk::Utf8ToLatin1(bytes);
-    Require(latin.size() <= bytes.size(), "UTF-8 to Latin-1 never grows");
-    if (pk::IsValidUtf8(bytes) && latin.find('?') == std::string::npos)
-      Require(pk::Latin1ToUtf8(latin) == bytes, "valid UTF-8 within Latin-1 round-trips");
-    const std::string shown = pk::PrintableText(bytes);
-    Require(pk::IsValidUtf8(shown) && NoControlCharacters(shown), "printable text holds no control character");
-    const std::string safe = pk::SafePcFileName(bytes);
-    Require(!safe.empty() && safe != "." && safe != ".." && safe.find('/') == std::string::npos &&
-                safe.find('\\') == std::string::npos && safe.find('\0') == std::string::npos,
-            "a safe PC name stays in its folder");
+ private:
+  void Space() {
+    while (m_at < m_text.size() && (m_text[m_at] == ' ' || m_text[m_at] == '\n')) ++m_at;
   }
-
-  // A small JSON reader that only says whether the text is one JSON value and nothing else.
-  class JsonSyntax {
-   public:
-    explicit JsonSyntax(std::string_view text) : m_text(text) {}
-    bool Valid() {
-      const bool ok = Value(0);
-      Space();
-      return ok && m_at == m_text.size();
-    }
-
-   private:
-    void Space() {
-      while (m_at < m_text.size() && (m_text[m_at] == ' ' || m_text[m_at] == '\n')) ++m_at;
-    }
-    bool Eat(char c) {
-      Space();
-      if (m_at < m_text.size() && m_text[m_at] == c) return ++m_at, true;
-      return false;
-    }
-    bool String() {
-      if (!Eat('"')) return false;
-      while (m_at < m_text.size()) {
-        const auto c = static_cast<unsigned char>(m_text[m_at++]);
-        if (c == '"') return true;
-        if (c < 0x20) return false;
-        if (c != '\\') continue;
-        if (m_at >= m_text.size()) return false;
-        const char e = m_text[m_at++];
-        if (e == 'u') {
-          for (int i = 0; i < 4; ++i)
-            if (m_at >= m_text.size() || !std::isxdigit(static_cast<unsigned char>(m_text[m_at++]))) return false;
-        } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
-          return false;
-        }
-      }
-      return false;
-    }
-    bool Value(int depth) {
-      if (depth > 8) return false;
-      Space();
+  bool Eat(char c) {
+    Space();
+    if (m_at < m_text.size() && m_text[m_at] == c) return ++m_at, true;
+    return false;
+  }
+  bool String() {
+    if (!Eat('"')) return false;
+    while (m_at < m_text.size()) {
+      const auto c = static_cast<unsigned char>(m_text[m_at++]);
+      if (c == '"') return true;
+      if (c < 0x20) return false;
+      if (c != '\\') continue;
       if (m_at >= m_text.size()) return false;
-      const char c = m_text[m_at];
-      if (c == '"') return String();
-      if (c == '{' || c == '[') {
-        const char close = c == '{' ? '}' : ']';
-        ++m_at;
-        if (Eat(close)) return true;
-        do {
-          if (c == '{' && !(String() && Eat(':'))) return false;
-          if (!Value(depth + 1)) return false;
-        } while (Eat(','));
-        return Eat(close);
+      const char e = m_text[m_at++];
+      if (e == 'u') {
+        for (int i = 0; i < 4; ++i)
+          if (m_at >= m_text.size() || !std::isxdigit(static_cast<unsigned char>(m_text[m_at++]))) return false;
+      } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+        return false;
       }
-      for (std::string_view word : {"true", "false", "null"}) {
-        if (m_text.substr(m_at, word.size()) == word) return m_at += word.size(), true;
-      }
-      const std::size_t start = m_at;
-      if (m_at < m_text.size() && m_text[m_at] == '-') ++m_at;
-      while (m_at < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[m_at]))) ++m_at;
-      return m_at > start && std::isdigit(static_cast<unsigned char>(m_text[m_at - 1]));
     }
-
-    std::string_view m_text;
-    std::size_t m_at = 0;
-  };
-
-  void CheckJson(const Document& doc, const std::string& path, const std::vector<pk::ListingRow>& rows,
-                 const pk::StatusTexts& status) {
-    std::string line;
-    pk::cli::AppendListingJson(line, doc, path, pk::ImageFormat{}, rows, status);
-    Require(!line.empty() && line.back() == '\n', "one JSON line");
-    line.pop_back();
-    Require(pk::IsValidUtf8(line), "the JSON is UTF-8");
-    Require(NoControlCharacters(line), "the JSON holds no control character");
-    Require(JsonSyntax(line).Valid(), "the JSON is one JSON value");
+    return false;
+  }
+  bool Value(int depth) {
+    if (depth > 8) return false;
+    Space();
+    if (m_at >= m_text.size()) return false;
+    const char c = m_text[m_at];
+    if (c == '"') return String();
+    if (c == '{' || c == '[') {
+      const char close = c == '{' ? '}' : ']';
+      ++m_at;
+      if (Eat(close)) return true;
+      do {
+        if (c == '{' && !(String() && Eat(':'))) return false;
+        if (!Value(depth + 1)) return false;
+      } while (Eat(','));
+      return Eat(close);
+    }
+    for (std::string_view word : {"true", "false", "null"}) {
+      if (m_text.substr(m_at, word.size()) == word) return m_at += word.size(), true;
+    }
+    const std::size_t start = m_at;
+    if (m_at < m_text.size() && m_text[m_at] == '-') ++m_at;
+    while (m_at < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[m_at]))) ++m_at;
+    return m_at > start && std::isdigit(static_cast<unsigned char>(m_text[m_at - 1]));
   }
 
-  void CheckNames(const std::vector<pk::ListingRow>& rows) {
-    std::vector<std::string> sam;
-    for (const pk::ListingRow& row : rows) sam.push_back(row.name);
-    const std::vector<std::string> names = pk::UniquePcNames(sam);
-    Require(names.size() == sam.size(), "one PC name per file");
-    Require(std::set<std::string>(names.begin(), names.end()).size() == names.size(), "PC names differ");
-    for (const std::string& name : names)
-      Require(pk::IsValidUtf8(name) && name.find('/') == std::string::npos && name != "." && name != "..",
-              "a PC name is UTF-8 and stays in its folder");
-  }
+  std::string_view m_text;
+  std::size_t m_at = 0;
+};
+
+void CheckJson(const Document& doc, const std::string& path, const std::vector<pk::ListingRow>& rows,
+               const pk::StatusTexts& status) {
+  std::string line;
+  pk::cli::AppendListingJson(line, doc, path, pk::ImageFormat{}, rows, status);
+  Require(!line.empty() && line.back() == '\n', "one JSON line");
+  line.pop_back();
+  Require(pk::IsValidUtf8(line), "the JSON is UTF-8");
+  Require(NoControlCharacters(line), "the JSON holds no control character");
+  Require(JsonSyntax(line).Valid(), "the JSON is one JSON value");
+}
+
+void CheckNames(const std::vector<pk::ListingRow>& rows) {
+  std::vector<std::string> sam;
+  for (const pk::ListingRow& row : rows) sam.push_back(row.name);
+  const std::vector<std::string> names = pk::UniquePcNames(sam);
+  Require(names.size() == sam.size(), "one PC name per file");
+  Require(std::set<std::string>(names.begin(), names.end()).size() == names.size(), "PC names differ");
+  for (const std::string& name : names)
+    Require(pk::IsValidUtf8(name) && name.find('/') == std::string::npos && name != "." && name != "..",
+            "a PC name is UTF-8 and stays in its folder");
+}
 
 }  // namespace
 
