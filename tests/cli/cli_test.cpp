@@ -362,7 +362,7 @@ TEST(Cli, HelpAndVersion) {
   }
   r = Cli({"--version"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("platterkin-cli ", 0), 0u);
+  EXPECT_EQ(r.out, "platterkin-cli " PLATTERKIN_VERSION "\n");
   EXPECT_EQ(Cli({}).status, 2);
 }
 
