@@ -24,7 +24,9 @@ arch=$(dpkg --print-architecture)
 stage=$build/stage
 rm -rf "$stage"
 umask 022
-DESTDIR=$stage cmake --install "$build" --strip >/dev/null
+DESTDIR=$stage cmake --install "$build" >/dev/null
+# Stripped as dh_strip does it.
+strip --remove-section=.comment --remove-section=.note --strip-unneeded "$stage"/usr/bin/*
 
 doc=$stage/usr/share/doc/platterkin
 install -m 644 "$source/packaging/debian/copyright" "$doc/copyright"
@@ -35,12 +37,14 @@ chmod -R u=rwX,go=rX "$stage"
 chmod 755 "$stage"/usr/bin/*
 
 echo "== dependencies"
-# dpkg-shlibdeps reads the package names from a debian/control beside it.
+# dpkg-shlibdeps reads the package names from a debian/control beside it, and expects the
+# binaries in debian/PACKAGE.
 shlibs=$(mktemp -d)
 trap 'rm -rf "$shlibs"' EXIT
 mkdir "$shlibs/debian"
 printf 'Source: platterkin\n\nPackage: platterkin\nArchitecture: any\n' >"$shlibs/debian/control"
-depends=$(cd "$shlibs" && dpkg-shlibdeps -O "-e$stage/usr/bin/platterkin" "-e$stage/usr/bin/platterkin-cli" |
+ln -s "$stage" "$shlibs/debian/platterkin"
+depends=$(cd "$shlibs" && dpkg-shlibdeps -O -edebian/platterkin/usr/bin/platterkin -edebian/platterkin/usr/bin/platterkin-cli |
   sed -n 's/^shlibs:Depends=//p')
 echo "Depends: $depends"
 

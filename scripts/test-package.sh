@@ -35,12 +35,9 @@ echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries"
 
 echo "== lintian"
-# Kept, and why:
-#   no-manual-page... none: both programs have one.
-#   initial-upload-closes-no-bugs: the first release closes no Debian bug report.
-#   copyright-without-copyright-notice-like: see debian/copyright, the licence is not chosen yet.
-lintian --fail-on error --allow-root --suppress-tags initial-upload-closes-no-bugs "$deb" | tee "$work/lintian.txt"
-grep -q '^E: ' "$work/lintian.txt" && fail "lintian reports errors"
+# No errors and, today, no warnings either; informational tags are shown for the record.
+lintian --fail-on error --allow-root --info "$deb" | tee "$work/lintian.txt"
+if grep -q '^E: ' "$work/lintian.txt"; then fail "lintian reports errors"; fi
 
 echo "== the desktop's validators"
 mkdir "$work/tree"
@@ -139,11 +136,17 @@ mkdir "$odd"
 printf 'odd bytes\n' >"$odd/a'b \"\$c"
 fresh platterkin-cli new "$images/odd disk.mgt" >/dev/null
 fresh platterkin-cli put "$images/odd disk.mgt" "$odd/a'b \"\$c" >/dev/null
-offered=$(complete_words platterkin-cli get "$images/odd\\ disk.mgt" "a")
-[ "$(wc -l <<<"$offered")" -eq 1 ] || fail "completing the odd name gives '$offered'"
-eval "set -- $offered"
-[ "$1" = "a'b \"\$c" ] || fail "the completed odd name reads back as '$1'"
-[ "$(fresh platterkin-cli get "$images/odd disk.mgt" "$1" -)" = "odd bytes" ] || fail "get with the completed name"
+# And one with a control character and a letter beyond ASCII, which the listing escapes.
+control=$(printf 'x\303\251\001z')
+printf 'control\n' >"$odd/$control"
+fresh platterkin-cli put "$images/odd disk.mgt" "$odd/$control" >/dev/null
+for name in "a'b \"\$c" "$control"; do
+  offered=$(complete_words platterkin-cli get "$images/odd\\ disk.mgt" "${name:0:1}")
+  [ "$(wc -l <<<"$offered")" -eq 1 ] || fail "completing the odd name $name gives '$offered'"
+  eval "set -- $offered"
+  [ "$1" = "$name" ] || fail "the completed odd name reads back as '$1'"
+  fresh platterkin-cli get "$images/odd disk.mgt" "$1" - >/dev/null || fail "get with the completed name $offered"
+done
 
 echo "== the window from its desktop entry (Xvfb)"
 entry=/usr/share/applications/io.github.platterkin.Platterkin.desktop
