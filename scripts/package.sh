@@ -21,7 +21,9 @@ nice cmake --build "$build" -j "${PLATTERKIN_JOBS:-2}"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
-stage=$build/stage
+# The staging tree where dpkg-shlibdeps expects a package's files: debian/PACKAGE beside the
+# debian/control it reads the package's name from.
+stage=$build/debian/platterkin
 rm -rf "$stage"
 umask 022
 DESTDIR=$stage cmake --install "$build" >/dev/null
@@ -37,18 +39,12 @@ chmod -R u=rwX,go=rX "$stage"
 chmod 755 "$stage"/usr/bin/*
 
 echo "== dependencies"
-# dpkg-shlibdeps reads the package names from a debian/control beside it, and expects the
-# binaries in debian/PACKAGE.
-shlibs=$(mktemp -d)
-trap 'rm -rf "$shlibs"' EXIT
-mkdir "$shlibs/debian"
-printf 'Source: platterkin\n\nPackage: platterkin\nArchitecture: any\n' >"$shlibs/debian/control"
-ln -s "$stage" "$shlibs/debian/platterkin"
-depends=$(cd "$shlibs" && dpkg-shlibdeps -O -edebian/platterkin/usr/bin/platterkin -edebian/platterkin/usr/bin/platterkin-cli |
+mkdir -p "$stage/DEBIAN"
+printf 'Source: platterkin\n\nPackage: platterkin\nArchitecture: any\n' >"$build/debian/control"
+depends=$(cd "$build" && dpkg-shlibdeps -O -edebian/platterkin/usr/bin/platterkin -edebian/platterkin/usr/bin/platterkin-cli |
   sed -n 's/^shlibs:Depends=//p')
 echo "Depends: $depends"
 
-mkdir -p "$stage/DEBIAN"
 {
   echo "Package: platterkin"
   echo "Version: $version"
