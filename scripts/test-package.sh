@@ -91,31 +91,11 @@ done
 [ -z "$(ls -A "$home")" ] || fail "the file type query wrote into the home folder"
 
 echo "== manual pages"
+# Rendered by man, and saying what the installed programs' --help texts say.
 for program in platterkin platterkin-cli; do
-  page=/usr/share/man/man1/$program.1.gz
-  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "man warns about $page: $warnings"
-  MANWIDTH=200 man -l "$page" 2>/dev/null | col -b >"$work/$program.txt"
-  grep -q "^NAME" "$work/$program.txt" || fail "$page renders no NAME"
-  grep -q "^EXIT STATUS" "$work/$program.txt" || fail "$page has no EXIT STATUS"
+  fresh sh "$source/packaging/check-manpage.sh" "/usr/bin/$program" "/usr/share/man/man1/$program.1.gz" ||
+    fail "man $program"
 done
-# The pages say what the installed programs say: every usage line and every option of every
-# command.
-helps=("platterkin --help" "platterkin-cli --help")
-for command in $(platterkin-cli --help | sed -n '/^Commands:$/,/^$/s/^  \([a-z][a-z]*\) .*/\1/p' | uniq); do
-  helps+=("platterkin-cli $command --help")
-done
-for help in "${helps[@]}"; do
-  program=${help%% *}
-  text=$($help)
-  while IFS= read -r usage; do
-    grep -qF -- "$usage" "$work/$program.txt" || fail "man $program lacks the usage line '$usage'"
-  done < <(sed -n 's/^Usage: //p; s/^       \(platterkin\)/\1/p' <<<"$text")
-  for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$text" | sort -u); do
-    grep -qF -- "$option" "$work/$program.txt" || fail "man $program lacks the option $option ($help)"
-  done
-done
-grep -qF "0 done, 1 refused or damaged, 2 bad usage" "$work/platterkin-cli.txt" || fail "man platterkin-cli lacks the exit statuses"
 
 echo "== bash completion"
 completion=/usr/share/bash-completion/completions/platterkin-cli
