@@ -55,7 +55,8 @@ done
 # Everything on the system before, to compare with after the purge. Only what packages own and
 # the desktop's databases; logs, caches of apt and temporary files come and go on their own.
 snapshot() {
-  find /usr /etc /opt /var/lib/dpkg/info -xdev 2>/dev/null | LC_ALL=C sort
+  # (Folders a user may not read are left out the same way both times.)
+  { find /usr /etc /opt /var/lib/dpkg/info -xdev 2>/dev/null || true; } | LC_ALL=C sort
 }
 snapshot >"$work/before.txt"
 
