@@ -28,7 +28,7 @@ std::string DamageLine(const Document& doc, const std::string& image, const List
 }
 
 void ReportDamage(const std::string& line, bool written) {
-  std::cerr << "platterkin-cli: " << line << (written ? " (written as far as it could be read)" : " (not written)")
+  std::cerr << "platterkin-cli: " << line << (written ? " (written anyway)" : " (not written)")
             << "\n";
 }
 
@@ -141,8 +141,8 @@ Command GetCommand() {
           "  --skip-damaged  write no damaged file\n"
           "A damaged file (its chain ends, leaves the disk or loops back before its sector count, as\n"
           "the listing marks with !) is named on standard error with what is wrong, and the exit\n"
-          "status is 1; it is still written as far as its chain could be read, zeros standing for\n"
-          "the rest, unless --skip-damaged is given.\n",
+          "status is 1. It is still written, for recovery, unless --skip-damaged is given: what its\n"
+          "chain gives, and zeros where the chain ends before the content does.\n",
           {{"--all", "--force", "--skip-damaged"}, {}},
           Run};
 }
