@@ -140,6 +140,21 @@ TEST(CliDamage, GetSaysHowAndWritesUnlessAskedNotTo) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST(CliDamage, ThePictureOfADamagedScreenIsWrittenAndTheDamageNamed) {
+  TempDir dir;
+  Document doc;
+  doc.OpenFileName = test::FixturePath("screens.sad.gz");
+  ASSERT_TRUE(LoadDiskImage(doc));
+  const SectorAddress first = entry::FirstSector(entry::At(doc, 0));
+  test::PokeLink(doc, first, first);
+  Save(doc, dir.file("screens.mgt"));
+  const auto r = Cli({"view", dir.file("screens.mgt"), "m1_sm1", "--png", dir.file("m1.png")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("screens.mgt") +
+                       ": file 1 (m1_sm1) is damaged: chain loops back to track 4 sector 1 after 501 of 6953 bytes\n");
+  EXPECT_FALSE(test::ReadFile(dir.file("m1.png")).empty());
+}
+
 TEST(CliDamage, RandomBytesDoNotLookLikeASamDisk) {
   TempDir dir;
   std::vector<std::uint8_t> bytes(kImageSize);
