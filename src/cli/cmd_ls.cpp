@@ -91,7 +91,8 @@ void AppendListingJson(std::string& out, const Document& doc, const std::string&
       AppendJsonString(out, iso);
     }
     out += ",\"damage\":";
-    if (const std::string damage = ChainDamage(doc, r.slot); damage.empty()) {
+    // Only rows the listing marks broken have a damage to tell (the same rule).
+    if (const std::string damage = r.broken ? ChainDamage(doc, r.slot) : std::string(); damage.empty()) {
       out += "null";
     } else {
       AppendJsonString(out, damage);
