@@ -16,9 +16,12 @@ int Run(const Args& args) {
   for (std::size_t i = 1; i < args.positional.size(); ++i) {
     const std::string& pcFile = args.positional[i];
     // A file that cannot be read ends the command before the image is written: all or nothing.
-    if (const Outcome<AddResult> added = SaveSamFile(doc, pcFile); !added) {
-      std::cerr << "platterkin-cli: " << pcFile << ": " << added.Message() << "\n";
+    const Outcome<AddResult> added = SaveSamFile(doc, pcFile);
+    if (!added) {
+      std::cerr << "platterkin-cli: " << pcFile << ": " << Latin1ToUtf8(added.Message()) << "\n";
       status = kExitRefused;
+    } else if (!added->nameNote.empty()) {
+      std::cerr << "platterkin-cli: " << pcFile << ": " << added->nameNote << "\n";
     }
   }
   if (doc.ImageModified) SaveImage(doc, guard);
@@ -31,9 +34,12 @@ Command PutCommand() {
   return {"put",
           "put IMAGE PCFILE...           add PC files as SAM CODE files",
           "Usage: platterkin-cli put IMAGE PCFILE...\n"
-          "Adds each PC file whole and unchanged as a SAM CODE file named after it (cut to 10\n"
-          "characters). A file that does not fit is reported and the others still go in; the exit\n"
-          "status is then 1. If a PC file cannot be read, the image is left as it was.\n",
+          "Adds each PC file whole and unchanged as a SAM CODE file named after it: cut to 10\n"
+          "characters, with _ for each character a SAM name cannot show (printable ASCII, \xC2\xA3 and\n"
+          "\xC2\xA9 it can); a name so changed is reported. A file that does not fit, or whose name\n"
+          "another file has already (letter case aside, as the SAM compares names), is reported and\n"
+          "the others still go in; the exit status is then 1. If a PC file cannot be read, the image\n"
+          "is left as it was.\n",
           {{}, {}},
           Run};
 }
