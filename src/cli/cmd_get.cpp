@@ -6,6 +6,7 @@
 #include "platform/fileerror.h"
 #include "platform/paths.h"
 #include "samfs/files.h"
+#include "samfs/samfile.h"
 
 namespace pk::cli {
 namespace {
@@ -30,15 +31,15 @@ int GetAll(const Args& args) {
   Document doc;
   auto rows = OpenImage(doc, image);
 
+  const bool withHeader = args.has("--with-header");
   // Every name is decided before anything is written, so a refusal leaves the folder untouched.
-  std::vector<std::string> samNames;
-  for (const ListingRow& row : rows) samNames.push_back(row.name);
-  std::vector<std::string> targets;
+  std::vector<int> slots;
+  for (const ListingRow& row : rows) slots.push_back(row.slot);
+  const std::vector<std::string> targets =
+      ExtractionTargets(doc, slots, dir, withHeader ? kSamFileSuffix : std::string_view());
   std::vector<std::string> existing;
-  for (const std::string& name : UniquePcNames(samNames)) {
-    std::string target = PathText(FsPath(dir) / FsPath(name));
+  for (const std::string& target : targets) {
     if (PathExists(target)) existing.push_back(target);
-    targets.push_back(std::move(target));
   }
   if (!existing.empty() && !args.has("--force")) {
     std::string list;
@@ -57,7 +58,7 @@ int GetAll(const Args& args) {
   std::error_code ec;
   std::filesystem::create_directories(FsPath(dir), ec);
   if (ec) throw FileError("create the folder", dir, ec);
-  for (std::size_t i = 0; i < rows.size(); ++i) ExtractToPcFile(doc, rows[i].slot, targets[i]);
+  for (std::size_t i = 0; i < rows.size(); ++i) ExtractToPcFile(doc, rows[i].slot, targets[i], withHeader);
   return kExitOk;
 }
 
@@ -68,25 +69,27 @@ int Run(const Args& args) {
   Document doc;
   auto rows = OpenImage(doc, image);
   const ListingRow& row = rows[static_cast<std::size_t>(FindRow(rows, args.positional[1], image))];
+  const bool withHeader = args.has("--with-header");
+  const std::string pcName = PcFileName(row.name) + std::string(withHeader ? kSamFileSuffix : std::string_view());
 
   std::string dest;
   bool mayReplace = true;  // a DEST given by name is replaced like cp does
   if (args.positional.size() == 3) {
     dest = args.positional[2];
     if (dest == "-") {
-      WriteToStdout(ExtractSamFile(doc, row.slot));
+      WriteToStdout(withHeader ? EncodeSamFile(CopyOfSamFile(doc, row.slot)) : ExtractSamFile(doc, row.slot));
       return kExitOk;
     }
     if (IsDirectory(dest)) {
-      dest = PathText(FsPath(dest) / FsPath(PcFileName(row.name)));
+      dest = PathText(FsPath(dest) / FsPath(pcName));
       mayReplace = args.has("--force");
     }
   } else {
-    dest = PcFileName(row.name);
+    dest = pcName;
     mayReplace = args.has("--force");
   }
   if (!mayReplace && PathExists(dest)) RefuseCommand(dest + " exists already (use --force to replace it)");
-  ExtractToPcFile(doc, row.slot, dest);
+  ExtractToPcFile(doc, row.slot, dest, withHeader);
   return kExitOk;
 }
 
@@ -96,17 +99,19 @@ Command GetCommand() {
   return {"get",
           "get IMAGE FILE [DEST]         extract a file (DEST - for standard output)\n"
           "  get --all IMAGE DIR           extract every file into DIR",
-          "Usage: platterkin-cli get [--force] IMAGE FILE [DEST]\n"
-          "       platterkin-cli get --all [--force] IMAGE DIR\n"
+          "Usage: platterkin-cli get [--force] [--with-header] IMAGE FILE [DEST]\n"
+          "       platterkin-cli get --all [--force] [--with-header] IMAGE DIR\n"
           "Extracts a file's content byte for byte. FILE is its number as the listing shows it, or its\n"
           "name (trailing blanks ignored). DEST is a path, a folder, or - for standard output; without\n"
           "DEST the file goes into the current folder under a safe form of its name.\n"
           "  --all    extract every file into DIR (made if missing) under safe names; files of the same\n"
           "           name get _2, _3... before their extension\n"
+          "  --with-header  keep the whole SAM file: its directory entry's fields (type, addresses,\n"
+          "           auto-run line, flags, date) and its data, in a .samfile that put restores as it was\n"
           "  --force  replace files that exist already (otherwise nothing is written); with --all,\n"
           "           also write more than 16 times the image's size (only a damaged directory claims so\n"
           "           much)\n",
-          {{"--all", "--force"}, {}},
+          {{"--all", "--force", "--with-header"}, {}},
           Run};
 }
 

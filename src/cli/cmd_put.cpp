@@ -32,7 +32,8 @@ Command PutCommand() {
           "put IMAGE PCFILE...           add PC files as SAM CODE files",
           "Usage: platterkin-cli put IMAGE PCFILE...\n"
           "Adds each PC file whole and unchanged as a SAM CODE file named after it (cut to 10\n"
-          "characters). A file that does not fit is reported and the others still go in; the exit\n"
+          "characters). A file that get --with-header wrote (.samfile) goes back as the SAM file it\n"
+          "was: type, flags, name, addresses, auto-run line and date. A file that does not fit is reported and the others still go in; the exit\n"
           "status is then 1. If a PC file cannot be read, the image is left as it was.\n",
           {{}, {}},
           Run};

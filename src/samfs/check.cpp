@@ -5,6 +5,7 @@
 
 #include "samfs/chain.h"
 #include "samfs/direntry.h"
+#include "samfs/text.h"
 
 namespace pk {
 
@@ -111,6 +112,10 @@ std::vector<Damage> CheckDisk(const Document& doc) {
     for (int number : overlaps) report("sector map overlaps file " + std::to_string(number));
   }
   return damage;
+}
+
+std::string DamageLine(const Damage& damage) {
+  return "file " + std::to_string(damage.slot + 1) + " (" + PrintableText(TrimName(damage.name)) + "): " + damage.problem;
 }
 
 }  // namespace pk
