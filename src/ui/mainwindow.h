@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "samfs/document.h"
 #include "ui/directoryview.h"
@@ -51,10 +52,11 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void ShowTitle() override;
   void AddDirEntry(int row, const pk::ListingRow& listing) override;
   void ListAgain(const std::vector<pk::ListingRow>& rows) override;
-  void RemoveRow(int row) override;
-  void ShowFileName(int row, const std::string& name) override;
+  void RemoveFileRow(int slot) override;
+  void ShowFileName(int slot, const std::string& name) override;
   void UpdateStatusBar() override;
   int SelectedRow() const override;
+  std::vector<int> SelectedRows() const override;
 
   // Handles the command line once, after the window was first shown.
   void ColdStart();
@@ -81,6 +83,14 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void EmptyStatusPanels();
   void SetFileCommandsEnabled(bool enabled);
   void FitCellText(QTreeWidgetItem* item, int column) const;
+  QTreeWidgetItem* ItemOfSlot(int slot) const;
+  int RowOfItem(const QTreeWidgetItem* item) const;
+  void UpdateSelectionCommands();
+  void ShowListMenu(const QPoint& position);
+  void ShowModified();
+  void RestoreWindowSettings();
+  void SaveWindowSettings() const;
+  void CheckDisk1Click();
 
   pk::Document m_doc;
   UserDialogs& m_dialogs;
@@ -101,6 +111,8 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QAction* AddFile1;
   QAction* RenameFile1;
   QAction* DeleteFile1;
+  QAction* KeepSamHeader1;
+  QAction* CheckDisk1;
   QAction* Exit1;
   QMenu* SAMdisk1;
   QAction* Load1;
@@ -109,6 +121,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QAction* Options1;
   QAction* about1;
 
+  QMenu* ListMenu1;  // the rows' context menu
   QTreeWidget* ListView1;
   QWidget* StatusBar1;
   QLabel* StatusPanels[5];

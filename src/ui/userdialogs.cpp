@@ -81,6 +81,11 @@ FileDialogResult QtUserDialogs::fileDialog(QWidget* parent, const FileDialogSpec
       dialog.setFileMode(QFileDialog::AnyFile);
       dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
       break;
+    case FileDialogSpec::Mode::Folder:
+      dialog.setAcceptMode(QFileDialog::AcceptOpen);
+      dialog.setFileMode(QFileDialog::Directory);
+      dialog.setOption(QFileDialog::ShowDirsOnly, true);
+      break;
   }
   if (!spec.filters.isEmpty()) {
     dialog.setNameFilters(spec.filters);
@@ -92,7 +97,9 @@ FileDialogResult QtUserDialogs::fileDialog(QWidget* parent, const FileDialogSpec
     const qsizetype index = spec.filters.indexOf(filter);
     if (index >= 0 && index < spec.typeSuffixes.size()) dialog.setDefaultSuffix(spec.typeSuffixes.at(index));
   });
-  if (!spec.proposed.isEmpty()) {
+  if (spec.mode == FileDialogSpec::Mode::Folder) {
+    if (!spec.proposed.isEmpty()) dialog.setDirectory(spec.proposed);
+  } else if (!spec.proposed.isEmpty()) {
     const QFileInfo proposed(spec.proposed);
     dialog.setDirectory(proposed.absolutePath());
     dialog.selectFile(proposed.fileName());
