@@ -94,4 +94,19 @@ std::optional<SamFileCopy> DecodeSamFile(std::span<const std::uint8_t> bytes) {
   return copy;
 }
 
+std::vector<SamFileCopy> DecodeSamFiles(std::span<const std::uint8_t> bytes) {
+  std::vector<SamFileCopy> files;
+  std::size_t at = 0;
+  while (bytes.size() - at >= kSamFileHeadSize) {
+    const unsigned count = entry::SectorCount(bytes.data() + at + 9);
+    const std::size_t size = kSamFileHeadSize + static_cast<std::size_t>(count) * entry::kSectorData;
+    if (bytes.size() - at < size) break;
+    std::optional<SamFileCopy> file = DecodeSamFile(bytes.subspan(at, size));
+    if (!file) break;
+    files.push_back(std::move(*file));
+    at += size;
+  }
+  return files;
+}
+
 }  // namespace pk

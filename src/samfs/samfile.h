@@ -42,5 +42,7 @@ std::vector<std::uint8_t> EncodeSamFile(const SamFileCopy& file);
 // The copy a PC file in that form holds; nothing when the bytes are not exactly that form (other
 // magic or version, a type byte of 0, a length that is not the head and SectorCount x 510 bytes).
 std::optional<SamFileCopy> DecodeSamFile(std::span<const std::uint8_t> bytes);
+// Several files in that form one after the other, as far as they are whole and in that form.
+std::vector<SamFileCopy> DecodeSamFiles(std::span<const std::uint8_t> bytes);
 
 }  // namespace pk

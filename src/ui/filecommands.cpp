@@ -82,7 +82,7 @@ void FileCommands::ExtractFile1Click() {
   for (const std::string& target : targets) existing += QFileInfo::exists(PathToQString(target)) ? 1 : 0;
   if (existing > 0) {
     const QString question =
-        (existing == 1 ? QStringLiteral("1 of these files exists already in %2.")
+        (existing == 1 ? QStringLiteral("%1 of these files exists already in %2.")
                        : QStringLiteral("%1 of these files exist already in %2."))
             .arg(existing)
             .arg(QDir::toNativeSeparators(folder)) +
@@ -113,6 +113,23 @@ void FileCommands::AddPcFiles(const QStringList& paths) {
     }
     if (added->relisted) {
       // Entries after the new file's slot came to light: the whole listing is new.
+      m_view.ListAgain(added->rows);
+    } else {
+      m_view.AddDirEntry(added->row, added->listing);
+    }
+    m_view.UpdateStatusBar();
+  }
+}
+
+void FileCommands::AddSamFileCopies(const QByteArray& samFiles) {
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(samFiles.constData()), std::size_t(samFiles.size()));
+  for (const pk::SamFileCopy& file : pk::DecodeSamFiles(bytes)) {
+    const pk::Outcome<pk::AddResult> added = pk::AddSamFileCopy(m_doc, file);
+    if (!added) {
+      m_boxes.ShowRefusal(added.Message());
+      continue;
+    }
+    if (added->relisted) {
       m_view.ListAgain(added->rows);
     } else {
       m_view.AddDirEntry(added->row, added->listing);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -14,7 +15,10 @@
 #include <QProxyStyle>
 #include <QSettings>
 #include <QShortcut>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QRegularExpression>
@@ -26,7 +30,9 @@
 #include "samfs/directory.h"
 #include "samfs/files.h"
 #include "samfs/listing.h"
+#include "samfs/samfile.h"
 #include "samfs/summary.h"
+#include "host/pcfiles.h"
 #include "ui/about.h"
 #include "ui/apptitle.h"
 #include "ui/checkwindow.h"
@@ -102,6 +108,26 @@ class ListingItem : public QTreeWidgetItem {
     if (order == QPartialOrdering::Greater) return false;
     return data(0, kSlotRole).toInt() < other.data(0, kSlotRole).toInt();
   }
+};
+
+// The listing: rows dragged out carry what the window makes of them.
+class ListingView : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+  std::function<QMimeData*(const std::vector<int>&)> dragData;
+
+ protected:
+  QStringList mimeTypes() const override {
+    return {QStringLiteral("text/uri-list"), QString::fromLatin1(TForm1::kSamFilesMimeType),
+            QString::fromLatin1(TForm1::kSourceMimeType)};
+  }
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+    std::vector<int> slots;
+    for (const QTreeWidgetItem* item : items) slots.push_back(item->data(0, kSlotRole).toInt());
+    std::sort(slots.begin(), slots.end());
+    return dragData ? dragData(slots) : nullptr;
+  }
+  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
 };
 
 // What the row pictures mean, for their tooltips.
@@ -280,7 +306,12 @@ void TForm1::CreateMenu() {
 }
 
 void TForm1::CreateListing() {
-  ListView1 = new QTreeWidget(this);
+  auto* view = new ListingView(this);
+  view->dragData = [this](const std::vector<int>& slots) { return DragData(slots); };
+  ListView1 = view;
+  // Rows are dragged out as files; what is dropped goes to the window.
+  ListView1->setDragDropMode(QAbstractItemView::DragOnly);
+  ListView1->setDefaultDropAction(Qt::CopyAction);
   ListView1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   ListView1->setObjectName(QStringLiteral("ListView1"));
   ListView1->setColumnCount(6);
@@ -304,8 +335,10 @@ void TForm1::CreateListing() {
   // Sorted by clicking a column's header; "File #" always gives the disk's own order.
   ListView1->setSortingEnabled(true);
   ListView1->sortByColumn(0, Qt::AscendingOrder);
-  connect(ListView1->header(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
-    if (column == 0 && order != Qt::AscendingOrder) ListView1->header()->setSortIndicator(0, Qt::AscendingOrder);
+  // (After the header has turned the order round and the listing has sorted by it.)
+  connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    if (column == 0 && ListView1->header()->sortIndicatorOrder() != Qt::AscendingOrder)
+      ListView1->header()->setSortIndicator(0, Qt::AscendingOrder);
   });
   // Texts fitted to a column's width fit again when it changes.
   connect(ListView1->header(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
@@ -533,7 +566,8 @@ void TForm1::ShowListMenu(const QPoint& position) {
   if (!ExtractFile1->isEnabled() && !AddFile1->isEnabled()) return;
   // A click on a row outside the selection acts on that row alone, as file managers do.
   QTreeWidgetItem* item = ListView1->itemAt(position);
-  if (item && !item->isSelected()) ListView1->setCurrentItem(item);
+  if (item && !item->isSelected())
+    ListView1->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   ListMenu1->popup(ListView1->viewport()->mapToGlobal(position));
 }
 
@@ -650,6 +684,10 @@ void TForm1::DropFiles(const QStringList& paths) {
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   const QMimeData* data = event->mimeData();
+  if (data && data->hasFormat(QString::fromLatin1(kSamFilesMimeType))) {
+    event->acceptProposedAction();
+    return;
+  }
   if (data && data->hasUrls()) {
     for (const QUrl& url : data->urls()) {
       if (url.isLocalFile()) {
@@ -660,14 +698,103 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   }
 }
 
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  // A window's own rows have nowhere to go in its listing.
+  const bool own = event->mimeData()->data(QString::fromLatin1(kSourceMimeType)) == SourceId();
+  if (own && IsOverListing(event->position().toPoint())) {
+    event->ignore();
+  } else {
+    event->acceptProposedAction();
+  }
+}
+
 void TForm1::dropEvent(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
   QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls()) {
+  for (const QUrl& url : data->urls()) {
     if (url.isLocalFile()) paths << url.toLocalFile();
   }
+  const QByteArray samFiles = data->data(QString::fromLatin1(kSamFilesMimeType));
+  const bool own = data->data(QString::fromLatin1(kSourceMimeType)) == SourceId();
+  const bool onListing = m_doc.ImageLoaded && IsOverListing(event->position().toPoint());
   event->acceptProposedAction();
-  // Finish the drag first: the save question and the load must not run inside the drop.
-  QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
+  // Finish the drag first: the questions, the load and the adds must not run inside the drop.
+  if (onListing) {
+    QTimer::singleShot(0, this, [this, paths, samFiles, own] { DropOnListing(paths, samFiles, own); });
+  } else {
+    QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
+  }
+}
+
+bool TForm1::IsOverListing(const QPoint& windowPosition) const {
+  return ListView1->rect().contains(ListView1->mapFrom(this, windowPosition));
+}
+
+QByteArray TForm1::SourceId() const {
+  return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(quintptr(this));
+}
+
+void TForm1::DropOnListing(const QStringList& paths, const QByteArray& samFiles, bool fromThisWindow) {
+  if (m_floppyCommands.TransferRunning()) {
+    QTimer::singleShot(100, this, [=, this] { DropOnListing(paths, samFiles, fromThisWindow); });
+    return;
+  }
+  raise();
+  activateWindow();
+  m_boxes.RunCommand([&] {
+    if (!samFiles.isEmpty()) {
+      // Rows of another window: copied whole. A window's own rows stay where they are.
+      if (!fromThisWindow) m_files.AddSamFileCopies(samFiles);
+      return;
+    }
+    for (const QString& path : paths) {
+      if (HasImageExtension(path) && QFileInfo(path).isFile()) {
+        const QString question = QStringLiteral("\r") + QFileInfo(path).fileName() +
+                                 QStringLiteral(" is a diskimage.\r\nOpen it, or add it to this diskimage as a file ?");
+        const BoxAnswer answer =
+            m_boxes.Ask(MessageBoxSpec::Buttons::OpenAddCancel, question, m_boxes.MessageWidth(question, 247));
+        if (answer == BoxAnswer::Cancel) return;
+        if (answer == BoxAnswer::Yes) {
+          if (m_documents.SaveChanges()) {
+            m_doc.OpenFileName = QStringToPath(path);
+            m_documents.LoadDiskImage();
+          }
+          return;
+        }
+      }
+      m_files.AddPcFiles({path});
+    }
+  });
+  ShowModified();
+}
+
+QMimeData* TForm1::DragData(const std::vector<int>& slots) {
+  auto* data = new QMimeData;
+  if (slots.empty() || !m_doc.ImageLoaded) return data;
+  const bool header = KeepSamHeader1->isChecked();
+  if (!m_dragFolder) m_dragFolder = std::make_unique<QTemporaryDir>();
+  // A folder for each drag: a file manager may still be copying the last one's files.
+  const QString folder = m_dragFolder->filePath(QStringLiteral("drag-%1").arg(++m_drags));
+  QList<QUrl> urls;
+  if (m_dragFolder->isValid() && QDir().mkpath(folder)) {
+    m_boxes.RunCommand([&] {
+      const std::vector<std::string> targets = pk::ExtractionTargets(
+          m_doc, slots, QStringToPath(folder), header ? pk::kSamFileSuffix : std::string_view());
+      for (std::size_t i = 0; i < slots.size(); ++i) {
+        pk::ExtractToPcFile(m_doc, slots[i], targets[i], header);
+        urls << QUrl::fromLocalFile(PathToQString(targets[i]));
+      }
+    });
+  }
+  data->setUrls(urls);
+  QByteArray samFiles;
+  for (const int slot : slots) {
+    const std::vector<std::uint8_t> bytes = pk::EncodeSamFile(pk::CopyOfSamFile(m_doc, slot));
+    samFiles.append(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+  }
+  data->setData(QString::fromLatin1(kSamFilesMimeType), samFiles);
+  data->setData(QString::fromLatin1(kSourceMimeType), SourceId());
+  return data;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

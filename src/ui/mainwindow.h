@@ -16,6 +16,8 @@
 #include "ui/windowboxes.h"
 
 class QAction;
+class QMimeData;
+class QTemporaryDir;
 class QLabel;
 class QMenu;
 class QTreeWidget;
@@ -62,6 +64,18 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void ColdStart();
   // Files dropped on the window, in the order the file manager gave them.
   void DropFiles(const QStringList& paths);
+  // What was dropped on the listing of a loaded image: rows of another Platterkin window are
+  // copied whole; PC files are added (a .samfile restored), an image file after asking whether
+  // to open it instead.
+  void DropOnListing(const QStringList& paths, const QByteArray& samFiles, bool fromThisWindow);
+  // The drag data of the files of these slots: file URLs of PC files written into a temporary
+  // folder as Extract writes them, and the files whole (kSamFilesMimeType) for other windows.
+  QMimeData* DragData(const std::vector<int>& slots);
+
+  // Rows dragged between Platterkin windows: their .samfile forms, one after the other.
+  static constexpr const char* kSamFilesMimeType = "application/x-platterkin-samfiles";
+  // Which window a drag came from (process and window), so a window ignores its own rows.
+  static constexpr const char* kSourceMimeType = "application/x-platterkin-source";
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -69,6 +83,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
 
  private:
   void CreateMenu();
@@ -92,7 +107,12 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void SaveWindowSettings() const;
   void CheckDisk1Click();
 
+  QByteArray SourceId() const;
+  bool IsOverListing(const QPoint& windowPosition) const;
+
   pk::Document m_doc;
+  std::unique_ptr<QTemporaryDir> m_dragFolder;  // what rows dragged out were written to
+  int m_drags = 0;
   UserDialogs& m_dialogs;
   InstanceStarter& m_starter;
   QStringList m_arguments;

@@ -44,6 +44,14 @@ BoxAnswer QtUserDialogs::messageBox(QWidget* parent, const MessageBoxSpec& spec)
       box.setDefaultButton(QMessageBox::Yes);
       box.setEscapeButton(QMessageBox::Cancel);
       break;
+    case MessageBoxSpec::Buttons::OpenAddCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.button(QMessageBox::Yes)->setText(QStringLiteral("&Open"));
+      box.button(QMessageBox::No)->setText(QStringLiteral("&Add"));
+      box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+      box.setDefaultButton(QMessageBox::Yes);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
   }
   if (spec.topLeft) {
     // An explicit position keeps Qt from centring the box on its parent.

@@ -14,7 +14,8 @@ class QWidget;
 
 struct MessageBoxSpec {
   enum class Icon { Question, Error };
-  enum class Buttons { Ok, YesNo, YesNoCancel };
+  // OpenAddCancel: "&Open" answers Yes, "&Add" No.
+  enum class Buttons { Ok, YesNo, YesNoCancel, OpenAddCancel };
   Icon icon = Icon::Error;
   Buttons buttons = Buttons::Ok;
   QString title;
