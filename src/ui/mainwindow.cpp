@@ -95,6 +95,31 @@ qlonglong DateKey(const std::string& text) {
   return ((((year * 100 + month) * 100 + day) * 1000 + hour) * 1000 + minute) * 100 + second;
 }
 
+// Texts as people read them: a run of digits counts by its value, so "9" comes before "10".
+int NaturalCompare(const QString& a, const QString& b) {
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].isDigit() && b[j].isDigit()) {
+      qsizetype endA = i, endB = j;
+      while (endA < a.size() && a[endA].isDigit()) ++endA;
+      while (endB < b.size() && b[endB].isDigit()) ++endB;
+      QStringView x = QStringView(a).mid(i, endA - i), y = QStringView(b).mid(j, endB - j);
+      while (x.size() > 1 && x.front() == QLatin1Char('0')) x = x.mid(1);
+      while (y.size() > 1 && y.front() == QLatin1Char('0')) y = y.mid(1);
+      if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+      if (const int order = x.compare(y); order != 0) return order;
+      i = endA;
+      j = endB;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
+      ++i;
+      ++j;
+    }
+  }
+  const qsizetype restA = a.size() - i, restB = b.size() - j;
+  return restA == restB ? 0 : restA < restB ? -1 : 1;
+}
+
 // A row that sorts by its cells' sort keys, and by slot where they are equal, so that every
 // order is stable and "File #" gives the disk's own order.
 class ListingItem : public QTreeWidgetItem {
@@ -103,9 +128,14 @@ class ListingItem : public QTreeWidgetItem {
     const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
     const QVariant mine = data(column, kSortRole);
     const QVariant theirs = other.data(column, kSortRole);
-    const QPartialOrdering order = QVariant::compare(mine, theirs);
-    if (order == QPartialOrdering::Less) return true;
-    if (order == QPartialOrdering::Greater) return false;
+    if (mine.typeId() == QMetaType::QString && theirs.typeId() == QMetaType::QString) {
+      const int order = NaturalCompare(mine.toString(), theirs.toString());
+      if (order != 0) return order < 0;
+    } else {
+      const QPartialOrdering order = QVariant::compare(mine, theirs);
+      if (order == QPartialOrdering::Less) return true;
+      if (order == QPartialOrdering::Greater) return false;
+    }
     return data(0, kSlotRole).toInt() < other.data(0, kSlotRole).toInt();
   }
 };
@@ -335,6 +365,10 @@ void TForm1::CreateListing() {
   // Sorted by clicking a column's header; "File #" always gives the disk's own order.
   ListView1->setSortingEnabled(true);
   ListView1->sortByColumn(0, Qt::AscendingOrder);
+  // The disk's own order is the listing's plain state: no arrow in the narrow "File #" header.
+  ListView1->header()->setSortIndicatorShown(false);
+  connect(ListView1->header(), &QHeaderView::sortIndicatorChanged, this,
+          [this](int column, Qt::SortOrder) { ListView1->header()->setSortIndicatorShown(column != 0); });
   // (After the header has turned the order round and the listing has sorted by it.)
   connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) {
     if (column == 0 && ListView1->header()->sortIndicatorOrder() != Qt::AscendingOrder)

@@ -36,7 +36,8 @@ QTreeWidget* List(Harness& h) {
 //   slot 3 "bravo"      600 bytes  ZX Code, protected 1985-12-31
 //   slot 4 "SAME"        10 bytes  Code               1999-07-05 10:00
 // and a second "SAME" in slot 5 with 20 bytes and no date.
-void WriteSortImage(const std::string& path) {
+// With `numbered`, also "file10" and "file9" of 5 bytes in slots 6 and 7, dated like slot 4.
+void WriteSortImage(const std::string& path, bool numbered = false) {
   pk::Document doc;
   pk::test::NewImage(doc, pk::kSamDos);
   doc.ImageLoaded = true;
@@ -45,15 +46,23 @@ void WriteSortImage(const std::string& path) {
   const struct {
     const char* name;
     std::size_t size;
-  } files[] = {{"delta", 3'000}, {"Alpha", 100}, {"charlie", 20'000}, {"bravo", 600}, {"SAME", 10}, {"SAME", 20}};
+  } files[] = {{"delta", 3'000}, {"Alpha", 100}, {"charlie", 20'000}, {"bravo", 600},
+               {"SAME", 10},     {"SAME", 20},  {"file10", 5},       {"file9", 5}};
   unsigned seed = 1;
-  for (const auto& f : files) pk::test::MustDo(pk::AddSamFile(doc, pk::test::Pattern(f.size, seed++), f.name, when));
+  for (const auto& f : files) {
+    if (seed > 6 && !numbered) break;
+    pk::test::MustDo(pk::AddSamFile(doc, pk::test::Pattern(f.size, seed++), f.name, when));
+  }
   pk::test::PokeDate(doc, 0, 5, 7, 99, 9, 3);
   pk::test::PokeDate(doc, 1, 0, 0, 0, 0, 0);
   pk::test::PokeDate(doc, 2, 2, 1, 124, 8, 0);
   pk::test::PokeDate(doc, 3, 31, 12, 85, 23, 59);
   pk::test::PokeDate(doc, 4, 5, 7, 99, 10, 0);
   pk::test::PokeDate(doc, 5, 0, 0, 0, 0, 0);
+  if (numbered) {
+    pk::test::PokeDate(doc, 6, 5, 7, 99, 10, 0);
+    pk::test::PokeDate(doc, 7, 5, 7, 99, 10, 0);
+  }
   pk::test::EntryAt(doc, 0)[pk::entry::kTypeByte] = 0x53;
   std::uint8_t* zx = pk::test::EntryAt(doc, 3);
   zx[pk::entry::kTypeByte] = 0x44;
@@ -113,10 +122,10 @@ class WindowTest : public QObject {
  private Q_SLOTS:
   void sortsByEveryColumnAndFileNumberGivesTheDisksOrder() {
     TempDir dir;
-    WriteSortImage(dir.file("sort.dsk"));
+    WriteSortImage(dir.file("sort.dsk"), true);
     Harness h;
     h.open(dir.file("sort.dsk"));
-    const QStringList diskOrder{"delta", "Alpha", "charlie", "bravo", "SAME", "SAME"};
+    const QStringList diskOrder{"delta", "Alpha", "charlie", "bravo", "SAME", "SAME", "file10", "file9"};
     QCOMPARE(ShownNames(h), diskOrder);
     QCOMPARE(List(h)->header()->sortIndicatorSection(), 0);
 
@@ -125,10 +134,12 @@ class WindowTest : public QObject {
       QStringList ascending;  // slots, top to bottom
     };
     const Case cases[] = {
-        {1, {"1", "3", "2", "0", "4", "5"}},  // names, case aside; equal names by slot
-        {2, {"4", "5", "1", "3", "0", "2"}},  // by sectors, and by bytes among files of one sector
-        {3, {"0", "1", "2", "4", "5", "3"}},  // "Code" before "ZX Code"
-        {5, {"1", "5", "3", "0", "4", "2"}},  // no date first, then by time
+        // names, case aside, numbers by value; equal names by slot
+        {1, {"1", "3", "2", "0", "7", "6", "4", "5"}},
+        // by sectors, and by bytes among files of one sector
+        {2, {"6", "7", "4", "5", "1", "3", "0", "2"}},
+        {3, {"0", "1", "2", "4", "5", "6", "7", "3"}},  // "Code" before "ZX Code"
+        {5, {"1", "5", "3", "0", "4", "6", "7", "2"}},  // no date first, then by time
     };
     for (const Case& c : cases) {
       ClickHeader(h, c.column);
