@@ -505,8 +505,9 @@ void TForm1::ListAgain(const std::vector<pk::ListingRow>& rows) {
   const Qt::SortOrder order = ListView1->header()->sortIndicatorOrder();
   ListView1->setSortingEnabled(false);
   for (std::size_t i = 0; i < rows.size(); ++i) AddDirEntry(int(i), rows[i]);
-  ListView1->setSortingEnabled(true);
+  ListView1->setSortingEnabled(true);  // which shows the header's arrow again
   ListView1->sortByColumn(column, order);
+  ListView1->header()->setSortIndicatorShown(column != 0);
 }
 
 QTreeWidgetItem* TForm1::ItemOfSlot(int slot) const {
@@ -607,6 +608,7 @@ void TForm1::ShowListMenu(const QPoint& position) {
 
 void TForm1::CheckDisk1Click() {
   auto* window = new CheckWindow(m_doc, this);
+  window->move(frameGeometry().center() - window->rect().center());
   window->show();
   window->raise();
   window->activateWindow();

@@ -128,6 +128,7 @@ class WindowTest : public QObject {
     const QStringList diskOrder{"delta", "Alpha", "charlie", "bravo", "SAME", "SAME", "file10", "file9"};
     QCOMPARE(ShownNames(h), diskOrder);
     QCOMPARE(List(h)->header()->sortIndicatorSection(), 0);
+    QVERIFY(!List(h)->header()->isSortIndicatorShown());  // the plain state needs no arrow
 
     struct Case {
       int column;
@@ -144,6 +145,7 @@ class WindowTest : public QObject {
     for (const Case& c : cases) {
       ClickHeader(h, c.column);
       QCOMPARE(List(h)->header()->sortIndicatorSection(), c.column);
+      QVERIFY(List(h)->header()->isSortIndicatorShown());
       QStringList slots;
       for (int i = 0; i < List(h)->topLevelItemCount(); ++i)
         slots << QString::number(List(h)->topLevelItem(i)->data(0, Qt::UserRole + 2).toInt());
@@ -163,6 +165,7 @@ class WindowTest : public QObject {
       ClickHeader(h, 0);
       QCOMPARE(ShownNames(h), diskOrder);
       QCOMPARE(List(h)->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+      QVERIFY(!List(h)->header()->isSortIndicatorShown());
     }
   }
 
