@@ -193,6 +193,10 @@ class WindowTest : public QObject {
     QCOMPARE(pk::CurrentFileName(h.doc(), 1), std::string("Alpha"));
     QVERIFY(h.form->isWindowModified());
     QVERIFY(h.form->windowTitle().endsWith(QStringLiteral("[*]")));
+    // Saved, the mark goes.
+    uitest::Widget<QAction>(*h.form, "Savediskimage1")->trigger();
+    QVERIFY(!h.doc().ImageModified);
+    QVERIFY(!h.form->isWindowModified());
   }
 
   void deleteAsksOnceNamingTheFilesAndProtection_data() {
