@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -105,12 +106,19 @@ FileDialogResult QtUserDialogs::fileDialog(QWidget* parent, const FileDialogSpec
     const qsizetype index = spec.filters.indexOf(filter);
     if (index >= 0 && index < spec.typeSuffixes.size()) dialog.setDefaultSuffix(spec.typeSuffixes.at(index));
   });
+  // Where nothing says otherwise the dialog starts in the home folder, not in the working
+  // folder, which for a program started from the desktop is the program's own.
   if (spec.mode == FileDialogSpec::Mode::Folder) {
-    if (!spec.proposed.isEmpty()) dialog.setDirectory(spec.proposed);
+    dialog.setDirectory(spec.proposed.isEmpty() ? QDir::homePath() : spec.proposed);
   } else if (!spec.proposed.isEmpty()) {
     const QFileInfo proposed(spec.proposed);
-    dialog.setDirectory(proposed.absolutePath());
+    // A name the program made up (a disk or file name) has no folder of its own.
+    const bool bareName = spec.mode == FileDialogSpec::Mode::Save && !spec.proposed.contains(QLatin1Char('/')) &&
+                          !spec.proposed.contains(QLatin1Char('\\'));
+    dialog.setDirectory(bareName ? QDir::homePath() : proposed.absolutePath());
     dialog.selectFile(proposed.fileName());
+  } else {
+    dialog.setDirectory(QDir::homePath());
   }
 
   FileDialogResult result;
