@@ -73,6 +73,7 @@ struct Command {
 Command LsCommand();
 Command GetCommand();
 Command PutCommand();
+Command CopyCommand();
 Command RmCommand();
 Command RenCommand();
 Command LabelCommand();

@@ -19,8 +19,7 @@ int Run(const Args& args) {
                           return kExitOk;
                         }
                         for (const Damage& d : damage)
-                          Out(path + ": file " + std::to_string(d.slot + 1) + " (" + PrintableText(TrimName(d.name)) +
-                              "): " + d.problem + "\n");
+                          Out(path + ": " + DamageLine(d) + "\n");
                         return kExitRefused;
                       });
 }

@@ -7,6 +7,7 @@
 #include "platform/fileerror.h"
 #include "platform/paths.h"
 #include "samfs/files.h"
+#include "samfs/samfile.h"
 #include "samfs/text.h"
 
 namespace pk::cli {
@@ -21,7 +22,7 @@ bool IsDirectory(const std::string& path) {
 }
 
 // "IMAGE: file 3 (NAME) is damaged: chain ends after 501 of 1000 bytes", or empty for a sound file.
-std::string DamageLine(const Document& doc, const std::string& image, const ListingRow& row) {
+std::string DamageReport(const Document& doc, const std::string& image, const ListingRow& row) {
   const std::string damage = ChainDamage(doc, row.slot);
   if (damage.empty()) return {};
   return image + ": file " + row.number + " (" + PrintableText(TrimName(row.name)) + ") is damaged: " + damage;
@@ -44,15 +45,15 @@ int GetAll(const Args& args) {
   Document doc;
   auto rows = OpenImage(doc, image);
 
+  const bool withHeader = args.has("--with-header");
   // Every name is decided before anything is written, so a refusal leaves the folder untouched.
-  std::vector<std::string> samNames;
-  for (const ListingRow& row : rows) samNames.push_back(row.name);
-  std::vector<std::string> targets;
+  std::vector<int> slots;
+  for (const ListingRow& row : rows) slots.push_back(row.slot);
+  const std::vector<std::string> targets =
+      ExtractionTargets(doc, slots, dir, withHeader ? kSamFileSuffix : std::string_view());
   std::vector<std::string> existing;
-  for (const std::string& name : UniquePcNames(samNames)) {
-    std::string target = PathText(FsPath(dir) / FsPath(name));
+  for (const std::string& target : targets) {
     if (PathExists(target)) existing.push_back(target);
-    targets.push_back(std::move(target));
   }
   if (!existing.empty() && !args.has("--force")) {
     std::string list;
@@ -74,8 +75,8 @@ int GetAll(const Args& args) {
   const bool skipDamaged = args.has("--skip-damaged");
   int status = kExitOk;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string damage = DamageLine(doc, image, rows[i]);
-    if (damage.empty() || !skipDamaged) ExtractToPcFile(doc, rows[i].slot, targets[i]);
+    const std::string damage = DamageReport(doc, image, rows[i]);
+    if (damage.empty() || !skipDamaged) ExtractToPcFile(doc, rows[i].slot, targets[i], withHeader);
     if (!damage.empty()) {
       ReportDamage(damage, !skipDamaged);
       status = kExitRefused;
@@ -91,33 +92,35 @@ int Run(const Args& args) {
   Document doc;
   auto rows = OpenImage(doc, image);
   const ListingRow& row = rows[static_cast<std::size_t>(FindRow(rows, args.positional[1], image))];
-  const std::string damage = DamageLine(doc, image, row);
+  const std::string damage = DamageReport(doc, image, row);
   const bool write = damage.empty() || !args.has("--skip-damaged");
   const int status = damage.empty() ? kExitOk : kExitRefused;
   if (!write) {
     ReportDamage(damage, false);
     return status;
   }
+  const bool withHeader = args.has("--with-header");
+  const std::string pcName = PcFileName(row.name) + std::string(withHeader ? kSamFileSuffix : std::string_view());
 
   std::string dest;
   bool mayReplace = true;  // a DEST given by name is replaced like cp does
   if (args.positional.size() == 3) {
     dest = args.positional[2];
     if (dest == "-") {
-      WriteToStdout(ExtractSamFile(doc, row.slot));
+      WriteToStdout(withHeader ? EncodeSamFile(CopyOfSamFile(doc, row.slot)) : ExtractSamFile(doc, row.slot));
       if (!damage.empty()) ReportDamage(damage, true);
       return status;
     }
     if (IsDirectory(dest)) {
-      dest = PathText(FsPath(dest) / FsPath(PcFileName(row.name)));
+      dest = PathText(FsPath(dest) / FsPath(pcName));
       mayReplace = args.has("--force");
     }
   } else {
-    dest = PcFileName(row.name);
+    dest = pcName;
     mayReplace = args.has("--force");
   }
   if (!mayReplace && PathExists(dest)) RefuseCommand(dest + " exists already (use --force to replace it)");
-  ExtractToPcFile(doc, row.slot, dest);
+  ExtractToPcFile(doc, row.slot, dest, withHeader);
   if (!damage.empty()) ReportDamage(damage, true);
   return status;
 }
@@ -128,13 +131,15 @@ Command GetCommand() {
   return {"get",
           "get IMAGE FILE [DEST]         extract a file (DEST - for standard output)\n"
           "  get --all IMAGE DIR           extract every file into DIR",
-          "Usage: platterkin-cli get [--force] [--skip-damaged] IMAGE FILE [DEST]\n"
-          "       platterkin-cli get --all [--force] [--skip-damaged] IMAGE DIR\n"
+          "Usage: platterkin-cli get [--force] [--with-header] [--skip-damaged] IMAGE FILE [DEST]\n"
+          "       platterkin-cli get --all [--force] [--with-header] [--skip-damaged] IMAGE DIR\n"
           "Extracts a file's content byte for byte. FILE is its number as the listing shows it, or its\n"
           "name (trailing blanks ignored). DEST is a path, a folder, or - for standard output; without\n"
           "DEST the file goes into the current folder under a safe form of its name.\n"
           "  --all    extract every file into DIR (made if missing) under safe names; files of the same\n"
           "           name get _2, _3... before their extension\n"
+          "  --with-header  keep the whole SAM file: its directory entry's fields (type, addresses,\n"
+          "           auto-run line, flags, date) and its data, in a .samfile that put restores as it was\n"
           "  --force  replace files that exist already (otherwise nothing is written); with --all,\n"
           "           also write more than 16 times the image's size (only a damaged directory claims so\n"
           "           much)\n"
@@ -143,7 +148,7 @@ Command GetCommand() {
           "the listing marks with !) is named on standard error with what is wrong, and the exit\n"
           "status is 1. It is still written, for recovery, unless --skip-damaged is given: what its\n"
           "chain gives, and zeros where the chain ends before the content does.\n",
-          {{"--all", "--force", "--skip-damaged"}, {}},
+          {{"--all", "--force", "--with-header", "--skip-damaged"}, {}},
           Run};
 }
 

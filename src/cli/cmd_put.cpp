@@ -36,10 +36,11 @@ Command PutCommand() {
           "Usage: platterkin-cli put IMAGE PCFILE...\n"
           "Adds each PC file whole and unchanged as a SAM CODE file named after it: cut to 10\n"
           "characters, with _ for each character a SAM name cannot show (printable ASCII, \xC2\xA3 and\n"
-          "\xC2\xA9 it can); a name so changed is reported. A file that does not fit, or whose name\n"
-          "another file has already (letter case aside, as the SAM compares names), is reported and\n"
-          "the others still go in; the exit status is then 1. If a PC file cannot be read, the image\n"
-          "is left as it was.\n",
+          "\xC2\xA9 it can); a name so changed is reported. A file that get --with-header wrote\n"
+          "(.samfile) goes back as the SAM file it was: type, flags, name, addresses, auto-run line and\n"
+          "date. A file that does not fit, or whose name another file has already (letter case aside,\n"
+          "as the SAM compares names), is reported and the others still go in; the exit status is then\n"
+          "1. If a PC file cannot be read, the image is left as it was.\n",
           {{}, {}},
           Run};
 }

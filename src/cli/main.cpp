@@ -20,7 +20,7 @@ namespace pk::cli {
 namespace {
 
 std::vector<Command> Commands() {
-  return {LsCommand(),  GetCommand(),     PutCommand(),   RmCommand(),     RenCommand(),     LabelCommand(),
+  return {LsCommand(),  GetCommand(),     PutCommand(),   CopyCommand(),   RmCommand(),     RenCommand(),     LabelCommand(),
           NewCommand(), ConvertCommand(), CheckCommand(), FdreadCommand(), FdwriteCommand(), ViewCommand()};
 }
 

@@ -98,37 +98,70 @@ std::string NoSpaceMessage(const Document& doc, const SectorMap& used, std::uint
 
 }  // namespace
 
+Outcome<Placement> PlaceNewFile(const Document& doc, std::uint64_t sectorsNeeded) {
+  Placement place;
+  const int end = std::min(doc.DirEntryCount, entry::kMaxSlots);
+  place.slot = FindFreeSlot(doc, end);
+  if (place.slot < 0) return Refuse(kDirectoryFull);
+
+  // Entries after a slot that ends the directory come to light once a file is written there.
+  const bool endsDirectory = entry::EndsDirectory(entry::At(doc, place.slot));
+  if (endsDirectory) {
+    for (int next = place.slot + 1; next < end && !entry::EndsDirectory(entry::At(doc, next)); ++next)
+      place.revealsEntries = place.revealsEntries || !entry::IsFree(entry::At(doc, next));
+  }
+  const SectorMap used = UsedSectorUnion(doc, end, endsDirectory ? place.slot : -1);
+  for (int k = 0; k < entry::kDataSectors && place.sectors.size() < sectorsNeeded; ++k) {
+    if (entry::MapBitIn(used.data(), k)) continue;
+    entry::SetMapBitIn(place.map.data(), k);
+    place.sectors.push_back(entry::MapSectorAddress(k));
+  }
+  if (place.sectors.size() < sectorsNeeded) return Refuse(NoSpaceMessage(doc, used, sectorsNeeded));
+  return place;
+}
+
+AddResult ListNewFile(Document& doc, const Placement& place) {
+  AddResult result;
+  const int slot = place.slot;
+  MarkModified(doc);
+  if (place.revealsEntries) {
+    // More than one row is new: the state and the listing are built again, as a load builds them.
+    result.rows = ScanDirectory(doc);
+    result.relisted = true;
+    const auto at = std::lower_bound(doc.FileSlots.begin(), doc.FileSlots.end(), slot);
+    result.row = static_cast<int>(at - doc.FileSlots.begin());
+    result.listing = result.rows[static_cast<std::size_t>(result.row)];
+    AssertDirectoryStateMatchesScan(doc);
+    return result;
+  }
+  const auto at = std::lower_bound(doc.FileSlots.begin(), doc.FileSlots.end(), slot);
+  const auto row = static_cast<int>(at - doc.FileSlots.begin());
+  doc.FileSlots.insert(at, static_cast<std::uint16_t>(slot));
+  result.listing = MakeListingRow(doc, slot);
+  doc.FileBroken.insert(doc.FileBroken.begin() + row, result.listing.broken);
+  if (result.listing.broken) ++doc.CorruptedCount;
+  doc.UsedSectors += static_cast<int>(entry::SectorCount(entry::At(doc, slot)));
+  AssertDirectoryStateMatchesScan(doc);
+  result.row = row;
+  return result;
+}
+
 LocalTime LocalTime::From(const std::tm& t) {
   return {t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour, t.tm_min};
 }
 
 Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
                               const LocalTime& when) {
-  AddResult result;
   const std::uint64_t length = content.size();
   const std::uint64_t sectorsNeeded = (length + 518) / entry::kSectorData;
 
   if (Outcome<> named = CheckNewFileName(doc, samName, -1); !named) return Refuse(named.Message());
-  const int end = std::min(doc.DirEntryCount, entry::kMaxSlots);
-  const int slot = FindFreeSlot(doc, end);
-  if (slot < 0) return Refuse(kDirectoryFull);
-
-  // Entries after a slot that ends the directory come to light once a file is written there.
-  const bool endsDirectory = entry::EndsDirectory(entry::At(doc, slot));
-  bool revealsEntries = false;
-  if (endsDirectory) {
-    for (int next = slot + 1; next < end && !entry::EndsDirectory(entry::At(doc, next)); ++next)
-      revealsEntries = revealsEntries || !entry::IsFree(entry::At(doc, next));
-  }
-  const SectorMap used = UsedSectorUnion(doc, end, endsDirectory ? slot : -1);
-  SectorMap map{};
-  std::vector<SectorAddress> sectors;
-  for (int k = 0; k < entry::kDataSectors && sectors.size() < sectorsNeeded; ++k) {
-    if (entry::MapBitIn(used.data(), k)) continue;
-    entry::SetMapBitIn(map.data(), k);
-    sectors.push_back(entry::MapSectorAddress(k));
-  }
-  if (sectors.size() < sectorsNeeded) return Refuse(NoSpaceMessage(doc, used, sectorsNeeded));
+  Outcome<Placement> placed = PlaceNewFile(doc, sectorsNeeded);
+  if (!placed) return Refuse(placed.Message());
+  const Placement& place = *placed;
+  const int slot = place.slot;
+  const std::vector<SectorAddress>& sectors = place.sectors;
+  const auto& map = place.map;
   const auto n = static_cast<unsigned>(sectorsNeeded);
 
   // The entry: only the fields of a file; bytes 210-219, 230-235 and 250-255 keep their values.
@@ -181,28 +214,7 @@ Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> conte
                 sector + (from + entry::kFileHeaderSize - begin));
     chain::WriteLink(sector, i + 1 < n ? sectors[i + 1] : SectorAddress{0, 0});
   }
-
-  MarkModified(doc);
-  if (revealsEntries) {
-    // More than one row is new: the state and the listing are built again, as a load builds them.
-    result.rows = ScanDirectory(doc);
-    result.relisted = true;
-    const auto at = std::lower_bound(doc.FileSlots.begin(), doc.FileSlots.end(), slot);
-    result.row = static_cast<int>(at - doc.FileSlots.begin());
-    result.listing = result.rows[static_cast<std::size_t>(result.row)];
-    AssertDirectoryStateMatchesScan(doc);
-    return result;
-  }
-  const auto at = std::lower_bound(doc.FileSlots.begin(), doc.FileSlots.end(), slot);
-  const auto row = static_cast<int>(at - doc.FileSlots.begin());
-  doc.FileSlots.insert(at, static_cast<std::uint16_t>(slot));
-  result.listing = MakeListingRow(doc, slot);
-  doc.FileBroken.insert(doc.FileBroken.begin() + row, result.listing.broken);
-  if (result.listing.broken) ++doc.CorruptedCount;
-  doc.UsedSectors += static_cast<int>(n);
-  AssertDirectoryStateMatchesScan(doc);
-  result.row = row;
-  return result;
+  return ListNewFile(doc, place);
 }
 
 }  // namespace pk

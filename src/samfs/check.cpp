@@ -6,6 +6,7 @@
 #include "samfs/chain.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
+#include "samfs/text.h"
 
 namespace pk {
 
@@ -104,6 +105,10 @@ std::vector<Damage> CheckDisk(const Document& doc) {
     for (int number : overlaps) report("sector map overlaps file " + std::to_string(number));
   }
   return damage;
+}
+
+std::string DamageLine(const Damage& damage) {
+  return "file " + std::to_string(damage.slot + 1) + " (" + PrintableText(TrimName(damage.name)) + "): " + damage.problem;
 }
 
 }  // namespace pk

@@ -18,5 +18,8 @@ struct Damage {
 // the disk or loop back before their sector count (ChainDamage, the listing's rule), sector counts above the 1,560 a disk holds, sector maps that disagree with
 // their chain, maps that overlap another file's, and maps that claim directory sectors. Reads only.
 std::vector<Damage> CheckDisk(const Document& doc);
+// One finding as a line of text: "file 3 (NAME): broken chain: 2 of 3 sectors", the name trimmed
+// and its unprintable bytes shown safely.
+std::string DamageLine(const Damage& damage);
 
 }  // namespace pk

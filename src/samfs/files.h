@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <span>
@@ -40,6 +41,21 @@ struct AddResult {
   // Set by callers that derive the name: how the name given was changed to fit (UTF-8), or empty.
   std::string nameNote;
 };
+
+// Where a new file of some sectors goes, as every add places it: the first free slot and the
+// lowest free data sectors (never MasterDOS extra directory sectors), in map order.
+struct Placement {
+  int slot = -1;
+  std::vector<SectorAddress> sectors;
+  std::array<std::uint8_t, 195> map{};  // the sector map of `sectors`
+  bool revealsEntries = false;  // the slot ended the directory and files after it come to light
+};
+// Finds the place for a file of `sectorsNeeded` sectors; refuses kDirectoryFull or
+// kNotEnoughSpace. Changes nothing.
+Outcome<Placement> PlaceNewFile(const Document& doc, std::uint64_t sectorsNeeded);
+// After the entry, the sectors and the chain of a placed file were written: marks the document
+// modified and brings the directory state and the listing up to date, as AddSamFile reports them.
+AddResult ListNewFile(Document& doc, const Placement& place);
 
 // A local date and time for a date stamp, read once from the host's clock by the caller.
 struct LocalTime {

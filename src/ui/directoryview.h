@@ -23,12 +23,15 @@ class DirectoryView {
   virtual void AddDirEntry(int row, const pk::ListingRow& listing) = 0;
   // The whole listing anew, after a change that brought more than one row to light.
   virtual void ListAgain(const std::vector<pk::ListingRow>& rows) = 0;
-  // Takes a deleted file's row out of the listing.
-  virtual void RemoveRow(int row) = 0;
-  // Shows a renamed file's new name (8-bit bytes) in its row.
-  virtual void ShowFileName(int row, const std::string& name) = 0;
+  // Takes the row of the file in `slot`, just deleted, out of the listing.
+  virtual void RemoveFileRow(int slot) = 0;
+  // Shows the new name (8-bit bytes) of the file in `slot` in its row.
+  virtual void ShowFileName(int slot, const std::string& name) = 0;
   // Writes the five status panels from the directory state.
   virtual void UpdateStatusBar() = 0;
-  // Index of the selected listing row, or -1.
+  // Rows are counted in FileSlots order, whatever order the listing is sorted in.
+  // The current row when it is selected (what View and Rename act on), or -1.
   virtual int SelectedRow() const = 0;
+  // Every selected row, ascending.
+  virtual std::vector<int> SelectedRows() const = 0;
 };

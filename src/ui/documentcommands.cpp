@@ -2,6 +2,7 @@
 #include "ui/documentcommands.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <QRadioButton>
 
 #include "image/imagefile.h"
@@ -26,18 +27,27 @@ void DocumentCommands::CloseDocument() {
 
 void DocumentCommands::LoadDiskImage() {
   pk::Document& doc = m_doc;
-  CloseDocument();
-  doc.OpenFileName = pk::DisplayFileName(doc.OpenFileName);
-  const pk::LoadOutcome outcome = m_imageFile.Load(doc);
-  if (outcome) {
-    m_view.InitDiskImage();
+  // The file is read aside first: a file that is refused, or cannot be read, leaves the open
+  // image as it was.
+  pk::Document scratch;
+  scratch.OpenFileName = pk::DisplayFileName(doc.OpenFileName);
+  pk::ImageFileGuard guard;
+  const pk::LoadOutcome outcome = guard.Load(scratch);
+  if (!outcome) {
+    // What is wrong, and with which file, goes on lines of their own, and the box grows to hold it.
+    const QString text = QString::fromLatin1(boxes::kInvalidImage.text) + QStringLiteral("\r") +
+                         PathToQString(std::string(pk::LastComponent(scratch.OpenFileName))) + QStringLiteral(": ") +
+                         QString::fromStdString(outcome.Message());
+    m_boxes.ShowError(text, m_boxes.MessageWidth(text, boxes::kInvalidImage.width));
+    doc.OpenFileName.clear();
     return;
   }
-  // What is wrong goes on a line of its own, and the box grows to hold it.
-  const QString text = QString::fromLatin1(boxes::kInvalidImage.text) + QStringLiteral("\r") +
-                       QString::fromStdString(outcome.Message());
-  m_boxes.ShowError(text, m_boxes.MessageWidth(text, boxes::kInvalidImage.width));
-  doc.OpenFileName.clear();
+  CloseDocument();
+  std::copy_n(scratch.DiskImage.data(), pk::ImageBuffer::size(), doc.DiskImage.data());
+  pk::MarkLoadedFromFile(doc, scratch.ImageFileName);
+  doc.OpenFileName = scratch.OpenFileName;
+  m_imageFile = std::move(guard);
+  m_view.InitDiskImage();
 }
 
 bool DocumentCommands::SaveChanges() {
@@ -83,7 +93,7 @@ bool DocumentCommands::SaveDiskimageDialog() {
   if (mark != std::string::npos && proposed[mark] == '.') proposed.erase(mark);
   spec.proposed = PathToQString(proposed);
 
-  const FileDialogResult result = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), spec);
+  const FileDialogResult result = m_boxes.AskFile(spec, "saveimage");
   if (!result.accepted || result.files.isEmpty()) {
     doc.ImageFileName = previous;
     return false;
@@ -140,7 +150,7 @@ void DocumentCommands::Opendiskimage1Click() {
   spec.typeSuffixes = {QString::fromStdString(pk::SaveFormSuffix({pk::Container::Dsk, false}))};
   spec.selectedFilter = 0;
   spec.proposed = PathToQString(m_doc.OpenFileName);
-  const FileDialogResult result = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), spec);
+  const FileDialogResult result = m_boxes.AskFile(spec, "openimage");
   if (!result.accepted || result.files.isEmpty()) return;
   m_doc.OpenFileName = QStringToPath(result.files.first());
   LoadDiskImage();

@@ -1,13 +1,20 @@
 // The main window's commands on the disk name and on the files of the image.
 #include "ui/filecommands.h"
 
+#include <algorithm>
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include "host/pcfiles.h"
 #include "host/pcnames.h"
+#include "platform/paths.h"
 #include "samfs/direntry.h"
 #include "samfs/diskname.h"
 #include "samfs/files.h"
+#include "samfs/samfile.h"
 #include "samfs/text.h"
 #include "ui/directoryview.h"
 #include "ui/messages.h"
@@ -15,9 +22,21 @@
 #include "ui/rename.h"
 #include "ui/windowboxes.h"
 
+namespace {
+
+constexpr std::uint8_t kProtectedFlag = 0x40;
+// How many protected files a question names before it says "...".
+constexpr int kNamesInQuestion = 5;
+
+}  // namespace
+
 bool FileCommands::ExecuteRenameDialog() {
   m_nameDialog.Edit1->setFocus();
   return m_boxes.ExecCentred(m_nameDialog);
+}
+
+bool FileCommands::KeepHeader() const {
+  return m_keepHeader && m_keepHeader->isChecked();
 }
 
 void FileCommands::Changediskname1Click() {
@@ -33,22 +52,66 @@ void FileCommands::Changediskname1Click() {
   m_view.UpdateStatusBar();
 }
 
+// Damaged files are written all the same, for recovery; the user must know what they hold.
+void FileCommands::ReportDamagedExtracts(const std::vector<int>& slots) {
+  std::string text;
+  for (const int slot : slots) {
+    const std::string damage = pk::ChainDamage(m_doc, slot);
+    if (damage.empty()) continue;
+    if (!text.empty()) text += "\n";
+    const auto at = std::find(m_doc.FileSlots.begin(), m_doc.FileSlots.end(), slot);
+    const int row = static_cast<int>(at - m_doc.FileSlots.begin());
+    text += "File " + std::to_string(slot + 1) + " (" + pk::CurrentFileName(m_doc, row) + ") is damaged: " + damage + ".";
+  }
+  if (text.empty()) return;
+  m_boxes.ShowRefusal(text + "\n" + (slots.size() == 1 ? "It was" : "Damaged files were") +
+                      " written anyway, with zeros where the chain ends.");
+}
+
 void FileCommands::ExtractFile1Click() {
-  const int row = m_view.SelectedRow();
-  if (row < 0) return;
+  const std::vector<int> rows = m_view.SelectedRows();
+  if (rows.empty()) return;
+  const bool header = KeepHeader();
+  const std::string_view suffix = header ? pk::kSamFileSuffix : std::string_view();
+  if (rows.size() == 1) {
+    const int row = rows.front();
+    FileDialogSpec spec;
+    spec.mode = FileDialogSpec::Mode::Save;
+    // The proposal comes from the disk: it must not lead into another folder.
+    spec.proposed = PathToQString(pk::PcFileName(pk::CurrentFileName(m_doc, row)) + std::string(suffix));
+    spec.confirmOverwrite = false;
+    const FileDialogResult result = m_boxes.AskFile(spec, "extract");
+    if (!result.accepted || result.files.isEmpty()) return;
+    const int slot = m_doc.FileSlots[std::size_t(row)];
+    pk::ExtractToPcFile(m_doc, slot, QStringToPath(result.files.first()), header);
+    ReportDamagedExtracts({slot});
+    return;
+  }
+
+  // Several files go into one folder, under the names `get --all` gives them.
   FileDialogSpec spec;
-  spec.mode = FileDialogSpec::Mode::Save;
-  // The proposal comes from the disk: it must not lead into another folder.
-  spec.proposed = PathToQString(pk::PcFileName(pk::CurrentFileName(m_doc, row)));
-  spec.confirmOverwrite = false;
-  const FileDialogResult result = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), spec);
+  spec.mode = FileDialogSpec::Mode::Folder;
+  spec.title = QStringLiteral("Extract %1 files into folder").arg(rows.size());
+  const FileDialogResult result = m_boxes.AskFile(spec, "extract");
   if (!result.accepted || result.files.isEmpty()) return;
-  const int slot = m_doc.FileSlots[std::size_t(row)];
-  pk::ExtractToPcFile(m_doc, slot, QStringToPath(result.files.first()));
-  // Written for recovery all the same; the user must know what the file holds.
-  if (const std::string damage = pk::ChainDamage(m_doc, slot); !damage.empty())
-    m_boxes.ShowRefusal("File " + std::to_string(slot + 1) + " (" + pk::CurrentFileName(m_doc, row) +
-                        ") is damaged: " + damage + ".\nIt was written anyway, with zeros where the chain ends.");
+  const QString folder = result.files.first();
+  std::vector<int> slots;
+  for (const int row : rows) slots.push_back(m_doc.FileSlots[std::size_t(row)]);
+  const std::vector<std::string> targets = pk::ExtractionTargets(m_doc, slots, QStringToPath(folder), suffix);
+  int existing = 0;
+  for (const std::string& target : targets) existing += QFileInfo::exists(PathToQString(target)) ? 1 : 0;
+  if (existing > 0) {
+    const QString question =
+        (existing == 1 ? QStringLiteral("%1 of these files exists already in %2.")
+                       : QStringLiteral("%1 of these files exist already in %2."))
+            .arg(existing)
+            .arg(QDir::toNativeSeparators(folder)) +
+        QStringLiteral("\r\nReplace ") + (existing == 1 ? QStringLiteral("it ?") : QStringLiteral("them ?"));
+    if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, m_boxes.MessageWidth(question, 247)) != BoxAnswer::Yes)
+      return;
+  }
+  for (std::size_t i = 0; i < slots.size(); ++i) pk::ExtractToPcFile(m_doc, slots[i], targets[i], header);
+  ReportDamagedExtracts(slots);
 }
 
 void FileCommands::AddFile1Click() {
@@ -56,9 +119,13 @@ void FileCommands::AddFile1Click() {
   spec.mode = FileDialogSpec::Mode::OpenMany;
   spec.title = QStringLiteral("Add file");
   spec.filters = {QStringLiteral("All files (*)")};
-  const FileDialogResult result = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), spec);
+  const FileDialogResult result = m_boxes.AskFile(spec, "add");
   if (!result.accepted) return;
-  for (const QString& path : result.files) {
+  AddPcFiles(result.files);
+}
+
+void FileCommands::AddPcFiles(const QStringList& paths) {
+  for (const QString& path : paths) {
     // A file that cannot be read ends the whole command (the error reaches RunCommand).
     const pk::Outcome<pk::AddResult> added = pk::SaveSamFile(m_doc, QStringToPath(path));
     if (!added) {
@@ -75,17 +142,69 @@ void FileCommands::AddFile1Click() {
   }
 }
 
-void FileCommands::DeleteFile1Click() {
-  const int row = m_view.SelectedRow();
-  if (row < 0) return;
-  if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, QString::fromLatin1(boxes::kDeleteFile.text),
-                  boxes::kDeleteFile.width) != BoxAnswer::Yes)
-    return;
-  if (const pk::Outcome<> deleted = pk::DeleteSamFile(m_doc, row); !deleted) {
-    m_boxes.ShowRefusal(deleted.Message());
-    return;
+void FileCommands::AddSamFileCopies(const QByteArray& samFiles) {
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(samFiles.constData()), std::size_t(samFiles.size()));
+  for (const pk::SamFileCopy& file : pk::DecodeSamFiles(bytes)) {
+    const pk::Outcome<pk::AddResult> added = pk::AddSamFileCopy(m_doc, file);
+    if (!added) {
+      m_boxes.ShowRefusal(added.Message());
+      continue;
+    }
+    if (added->relisted) {
+      m_view.ListAgain(added->rows);
+    } else {
+      m_view.AddDirEntry(added->row, added->listing);
+    }
+    m_view.UpdateStatusBar();
   }
-  m_view.RemoveRow(row);
+}
+
+QString FileCommands::DeleteQuestion(const std::vector<int>& rows) const {
+  const auto name = [this](int row) {
+    return QStringLiteral("\"") + FromDisk(pk::CurrentFileName(m_doc, row)) + QStringLiteral("\"");
+  };
+  const auto isProtected = [this](int row) {
+    return (pk::entry::TypeByte(pk::entry::At(m_doc, m_doc.FileSlots[std::size_t(row)])) & kProtectedFlag) != 0;
+  };
+  if (rows.size() == 1) {
+    return (isProtected(rows.front()) ? QStringLiteral("Delete the protected file %1 from diskimage ?")
+                                      : QStringLiteral("Delete %1 from diskimage ?"))
+        .arg(name(rows.front()));
+  }
+  QStringList protectedNames;
+  for (const int row : rows) {
+    if (isProtected(row)) protectedNames << name(row);
+  }
+  QString text = QStringLiteral("Delete these %1 files from diskimage ?").arg(rows.size());
+  if (protectedNames.size() == 1) {
+    text += QStringLiteral("\r\n%1 is protected.").arg(protectedNames.front());
+  } else if (!protectedNames.isEmpty()) {
+    const qsizetype count = protectedNames.size();
+    if (count > kNamesInQuestion) {
+      protectedNames = protectedNames.mid(0, kNamesInQuestion);
+      protectedNames << QStringLiteral("...");
+    }
+    text += QStringLiteral("\r\n%1 of them are protected: %2").arg(count).arg(protectedNames.join(QStringLiteral(", ")));
+  }
+  return text;
+}
+
+void FileCommands::DeleteFile1Click() {
+  const std::vector<int> rows = m_view.SelectedRows();
+  if (rows.empty()) return;
+  const QString question = DeleteQuestion(rows);
+  if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question,
+                  m_boxes.MessageWidth(question, boxes::kDeleteFile.width)) != BoxAnswer::Yes)
+    return;
+  // From the last row up, so that the earlier rows keep their places in FileSlots.
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    const int slot = m_doc.FileSlots[std::size_t(*it)];
+    if (const pk::Outcome<> deleted = pk::DeleteSamFile(m_doc, *it); !deleted) {
+      m_boxes.ShowRefusal(deleted.Message());
+      break;
+    }
+    m_view.RemoveFileRow(slot);
+  }
   m_view.UpdateStatusBar();
 }
 
@@ -107,5 +226,5 @@ void FileCommands::RenameFile1Click() {
     m_boxes.ShowRefusal(renamed.Message());
     return;
   }
-  m_view.ShowFileName(row, *renamed);
+  m_view.ShowFileName(m_doc.FileSlots[std::size_t(row)], *renamed);
 }

@@ -1,17 +1,25 @@
 #pragma once
 
+#include <QString>
+#include <vector>
+
 #include "samfs/document.h"
 
 class DirectoryView;
+class QAction;
 class TOKBottomDlg2;
 class WindowBoxes;
 
 // The commands on the disk name and on the files of the image: change the disk name, extract,
-// add, rename and delete.
+// add, rename and delete. Extract and delete act on every selected row; rename (and view) on the
+// current one.
 class FileCommands {
  public:
   FileCommands(pk::Document& doc, DirectoryView& view, WindowBoxes& boxes, TOKBottomDlg2& nameDialog)
       : m_doc(doc), m_view(view), m_boxes(boxes), m_nameDialog(nameDialog) {}
+
+  // The option "keep SAM header" of Extract (a checkable action of the window), if any.
+  void SetKeepHeaderOption(const QAction* option) { m_keepHeader = option; }
 
   void Changediskname1Click();
   void ExtractFile1Click();
@@ -19,12 +27,23 @@ class FileCommands {
   void RenameFile1Click();
   void DeleteFile1Click();
 
+  // Adds the PC files as Add File does (a .samfile restored whole), one after the other.
+  void AddPcFiles(const QStringList& paths);
+  // Adds the files whole, as the samfs form holds them one after the other.
+  void AddSamFileCopies(const QByteArray& samFiles);
+  // The question Delete asks for these listing rows.
+  QString DeleteQuestion(const std::vector<int>& rows) const;
+
   // The name dialog, prepared by the caller; true when closed with OK.
   bool ExecuteRenameDialog();
 
  private:
+  void ReportDamagedExtracts(const std::vector<int>& slots);
+  bool KeepHeader() const;
+
   pk::Document& m_doc;
   DirectoryView& m_view;
   WindowBoxes& m_boxes;
   TOKBottomDlg2& m_nameDialog;
+  const QAction* m_keepHeader = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "ui/floppycommands.h"
 
 #include <QEventLoop>
+#include <algorithm>
 #include <QProgressBar>
 #include <exception>
 #include <thread>
@@ -40,7 +41,7 @@ void FloppyCommands::SetFloppyDrive(std::unique_ptr<pk::FloppyDrive> drive) {
   m_floppy = std::move(drive);
 }
 
-pk::TransferResult FloppyCommands::RunFloppyTransfer(bool writing) {
+pk::TransferResult FloppyCommands::RunFloppyTransfer(bool writing, pk::ImageBuffer& image) {
   m_progress.setWindowTitle(writing ? QStringLiteral("Saving SAM disk ...") : QStringLiteral("Loading SAM disk ..."));
   m_progress.StepTo(0);
   m_boxes.CentreOverWindow(m_progress);
@@ -51,7 +52,6 @@ pk::TransferResult FloppyCommands::RunFloppyTransfer(bool writing) {
   // keeps the windows painted. The progress window is modal, so no command can touch the image
   // meanwhile; the thread alone uses it until it has ended.
   pk::FloppyChannel& channel = m_floppy->Channel();
-  pk::ImageBuffer& image = m_doc.DiskImage;
   pk::TransferResult result;
   QEventLoop loop;
   TForm2* window = &m_progress;
@@ -77,24 +77,26 @@ pk::TransferResult FloppyCommands::RunFloppyTransfer(bool writing) {
   return result;
 }
 
-bool FloppyCommands::ReadSamDisk() {
-  const pk::TransferResult result = RunFloppyTransfer(false);
+bool FloppyCommands::ReadSamDisk(pk::ImageBuffer& image) {
+  const pk::TransferResult result = RunFloppyTransfer(false, image);
   if (!result.ok)
     m_boxes.ShowError(WithReason(boxes::kDiskLoadingError, result.reason), boxes::kDiskLoadingError.width);
   return result.ok;
 }
 
 bool FloppyCommands::WriteSamDisk() {
-  const pk::TransferResult result = RunFloppyTransfer(true);
+  const pk::TransferResult result = RunFloppyTransfer(true, m_doc.DiskImage);
   if (!result.ok) m_boxes.ShowError(WithReason(boxes::kDiskWriteError, result.reason), boxes::kDiskWriteError.width);
   return result.ok;
 }
 
 void FloppyCommands::LOAD1Click() {
   if (!m_documents.SaveChanges()) return;
-  // The image open until now is closed whatever the floppy brings.
+  // The floppy is read aside: a failed read leaves the open image as it was.
+  pk::ImageBuffer read;
+  if (!ReadSamDisk(read)) return;
   m_documents.CloseDocument();
-  if (!ReadSamDisk()) return;
+  std::copy_n(read.data(), pk::ImageBuffer::size(), m_doc.DiskImage.data());
   // Read from a floppy, the image has no file yet: closing asks to save, saving asks for a name,
   // which the disk name proposes.
   pk::MarkReadFromFloppy(m_doc, "Untitled.dsk");

@@ -24,8 +24,8 @@ class FloppyCommands {
   void LOAD1Click();
   void Save1Click();
   // Show the progress window while the transfer runs and report a failure; true when the whole
-  // disk was done.
-  bool ReadSamDisk();
+  // disk was done. A read goes into `image`, not the open document.
+  bool ReadSamDisk(pk::ImageBuffer& image);
   bool WriteSamDisk();
 
   // The drive of "&Load" and "&Save"; until set, the one that pk::FloppyDevicePath() names.
@@ -34,7 +34,7 @@ class FloppyCommands {
   bool TransferRunning() const { return m_transferRunning; }
 
  private:
-  pk::TransferResult RunFloppyTransfer(bool writing);
+  pk::TransferResult RunFloppyTransfer(bool writing, pk::ImageBuffer& image);
 
   pk::Document& m_doc;
   DirectoryView& m_view;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -12,24 +13,37 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProxyStyle>
+#include <QSettings>
+#include <QShortcut>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "image/imagefile.h"
 #include "platform/paths.h"
+#include "samfs/direntry.h"
 #include "samfs/directory.h"
+#include "samfs/files.h"
 #include "samfs/listing.h"
+#include "samfs/samfile.h"
 #include "samfs/summary.h"
+#include "host/pcfiles.h"
 #include "ui/about.h"
 #include "ui/apptitle.h"
+#include "ui/checkwindow.h"
 #include "ui/icons.h"
+#include "ui/messages.h"
 #include "ui/newdisk.h"
 #include "ui/options.h"
 #include "ui/progbar.h"
 #include "ui/qtstrings.h"
 #include "ui/rename.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -65,12 +79,123 @@ bool HasImageExtension(const QString& path) {
   return pk::IsImageFileName(QStringToPath(path));
 }
 
+// Each cell carries what its column sorts by, and the row the slot it shows.
+constexpr int kSortRole = Qt::UserRole + 1;
+constexpr int kSlotRole = Qt::UserRole + 2;
+
+// A date text ("dd-mm-yyyy hh:mm" or "dd-mm-yyyy hh:mm:ss") as a number that sorts by time; -1
+// for no date, which sorts first.
+qlonglong DateKey(const std::string& text) {
+  if (text.empty()) return -1;
+  const QStringList parts = QString::fromLatin1(text).split(QRegularExpression(QStringLiteral("[- :]")));
+  if (parts.size() < 5) return -1;
+  const qlonglong day = parts[0].toLongLong(), month = parts[1].toLongLong(), year = parts[2].toLongLong();
+  const qlonglong hour = parts[3].toLongLong(), minute = parts[4].toLongLong();
+  const qlonglong second = parts.size() > 5 ? parts[5].toLongLong() : 0;
+  return ((((year * 100 + month) * 100 + day) * 1000 + hour) * 1000 + minute) * 100 + second;
+}
+
+// Texts as people read them: a run of digits counts by its value, so "9" comes before "10".
+int NaturalCompare(const QString& a, const QString& b) {
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].isDigit() && b[j].isDigit()) {
+      qsizetype endA = i, endB = j;
+      while (endA < a.size() && a[endA].isDigit()) ++endA;
+      while (endB < b.size() && b[endB].isDigit()) ++endB;
+      QStringView x = QStringView(a).mid(i, endA - i), y = QStringView(b).mid(j, endB - j);
+      while (x.size() > 1 && x.front() == QLatin1Char('0')) x = x.mid(1);
+      while (y.size() > 1 && y.front() == QLatin1Char('0')) y = y.mid(1);
+      if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+      if (const int order = x.compare(y); order != 0) return order;
+      i = endA;
+      j = endB;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
+      ++i;
+      ++j;
+    }
+  }
+  const qsizetype restA = a.size() - i, restB = b.size() - j;
+  return restA == restB ? 0 : restA < restB ? -1 : 1;
+}
+
+// A row that sorts by its cells' sort keys, and by slot where they are equal, so that every
+// order is stable and "File #" gives the disk's own order.
+class ListingItem : public QTreeWidgetItem {
+ public:
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    const QVariant mine = data(column, kSortRole);
+    const QVariant theirs = other.data(column, kSortRole);
+    if (mine.typeId() == QMetaType::QString && theirs.typeId() == QMetaType::QString) {
+      const int order = NaturalCompare(mine.toString(), theirs.toString());
+      if (order != 0) return order < 0;
+    } else {
+      const QPartialOrdering order = QVariant::compare(mine, theirs);
+      if (order == QPartialOrdering::Less) return true;
+      if (order == QPartialOrdering::Greater) return false;
+    }
+    return data(0, kSlotRole).toInt() < other.data(0, kSlotRole).toInt();
+  }
+};
+
+// The listing: rows dragged out carry what the window makes of them.
+class ListingView : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+  std::function<QMimeData*(const std::vector<int>&)> dragData;
+
+ protected:
+  QStringList mimeTypes() const override {
+    return {QStringLiteral("text/uri-list"), QString::fromLatin1(TForm1::kSamFilesMimeType),
+            QString::fromLatin1(TForm1::kSourceMimeType)};
+  }
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+    std::vector<int> slots;
+    for (const QTreeWidgetItem* item : items) slots.push_back(item->data(0, kSlotRole).toInt());
+    std::sort(slots.begin(), slots.end());
+    return dragData ? dragData(slots) : nullptr;
+  }
+  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+};
+
+// What the row pictures mean, for their tooltips.
+QString RowIconTip(int icon) {
+  switch (icon) {
+    case pk::kIconProtected:
+      return QStringLiteral("Protected");
+    case pk::kIconHidden:
+      return QStringLiteral("Hidden");
+    case pk::kIconHiddenProtected:
+      return QStringLiteral("Hidden and protected");
+    case pk::kIconBroken:
+      return QStringLiteral("Damaged: the file's sector chain is broken");
+    default:
+      return QString();
+  }
+}
+
+QString TypeIconTip(int icon, const QString& type) {
+  switch (icon) {
+    case pk::kIconBasicAutostart:
+      return QStringLiteral("SAM BASIC program that runs when loaded");
+    case pk::kIconCodeExec:
+      return QStringLiteral("SAM CODE that runs when loaded");
+    case pk::kIconCodeSignature:
+      return QStringLiteral("SAM CODE that begins with the bootable code sequence");
+    default:
+      return type;
+  }
+}
+
+constexpr const char* kPanelTips[5] = {"Directory format", "Disk name", "Number of files", "Corrupted files",
+                                       "Free space"};
+
 }  // namespace
 
 TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList arguments, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                              Qt::MSWindowsFixedSizeDialogHint),
+    : QMainWindow(parent),
       m_dialogs(dialogs),
       m_starter(starter),
       m_arguments(std::move(arguments)),
@@ -97,7 +222,6 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
 
   CreateMenu();
   auto* client = new QWidget(this);
-  client->setFixedSize(kClientWidth, kClientHeight);
   auto* layout = new QVBoxLayout(client);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -114,11 +238,36 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   layout->addWidget(DiskWarning);
   layout->addWidget(StatusBar1);
   setCentralWidget(client);
-  // The frame follows the fixed client area: no resizing, no maximising.
-  this->layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The design's size to begin with; the listing takes whatever the user gives the window.
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  RestoreWindowSettings();
+  m_files.SetKeepHeaderOption(KeepSamHeader1);
 
   m_doc.ImageUntitled = false;
   InitDiskImage();
+}
+
+void TForm1::RestoreWindowSettings() {
+  QSettings settings;
+  const QByteArray geometry = settings.value(QStringLiteral("window/geometry")).toByteArray();
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
+  const QList<QVariant> widths = settings.value(QStringLiteral("window/columns")).toList();
+  if (widths.size() == 6) {
+    for (int i = 0; i < 6; ++i) {
+      const int width = widths[i].toInt();
+      if (width > 0) ListView1->setColumnWidth(i, width);
+    }
+  }
+  KeepSamHeader1->setChecked(settings.value(QStringLiteral("extract/keepSamHeader"), false).toBool());
+}
+
+void TForm1::SaveWindowSettings() const {
+  QSettings settings;
+  settings.setValue(QStringLiteral("window/geometry"), saveGeometry());
+  QList<QVariant> widths;
+  for (int i = 0; i < 6; ++i) widths << ListView1->columnWidth(i);
+  settings.setValue(QStringLiteral("window/columns"), widths);
+  settings.setValue(QStringLiteral("extract/keepSamHeader"), KeepSamHeader1->isChecked());
 }
 
 TForm1::~TForm1() = default;
@@ -131,7 +280,10 @@ QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& captio
   action->setShortcut(shortcut);
   action->setShortcutContext(Qt::WindowShortcut);
   if (menu) menu->addAction(action);
-  connect(action, &QAction::triggered, this, [this, handler] { m_boxes.RunCommand(handler); });
+  connect(action, &QAction::triggered, this, [this, handler] {
+    m_boxes.RunCommand(handler);
+    ShowModified();
+  });
   return action;
 }
 
@@ -160,8 +312,16 @@ void TForm1::CreateMenu() {
                         [&files] { files.AddFile1Click(); });
   RenameFile1 = AddCommand(File1, "RenameFile1", QStringLiteral("&Rename File"), QKeySequence(Qt::CTRL | Qt::Key_R),
                            [&files] { files.RenameFile1Click(); });
+  RenameFile1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F2)});
   DeleteFile1 = AddCommand(File1, "DeleteFile1", QStringLiteral("&Delete File"), QKeySequence(Qt::Key_Delete),
                            [&files] { files.DeleteFile1Click(); });
+  File1->addSeparator();
+  KeepSamHeader1 = new QAction(QStringLiteral("&Keep SAM header on extract"), this);
+  KeepSamHeader1->setObjectName(QStringLiteral("KeepSamHeader1"));
+  KeepSamHeader1->setCheckable(true);
+  File1->addAction(KeepSamHeader1);
+  CheckDisk1 = AddCommand(File1, "CheckDisk1", QStringLiteral("C&heck disk"), QKeySequence(),
+                          [this] { CheckDisk1Click(); });
   File1->addSeparator();
   Exit1 = AddCommand(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(), [this] { Exit1Click(); });
 
@@ -184,7 +344,13 @@ void TForm1::CreateMenu() {
 }
 
 void TForm1::CreateListing() {
-  ListView1 = new QTreeWidget(this);
+  auto* view = new ListingView(this);
+  view->dragData = [this](const std::vector<int>& slots) { return DragData(slots); };
+  ListView1 = view;
+  // Rows are dragged out as files; what is dropped goes to the window.
+  ListView1->setDragDropMode(QAbstractItemView::DragOnly);
+  ListView1->setDefaultDropAction(Qt::CopyAction);
+  ListView1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   ListView1->setObjectName(QStringLiteral("ListView1"));
   ListView1->setColumnCount(6);
   QStringList captions;
@@ -197,19 +363,51 @@ void TForm1::CreateListing() {
   ListView1->setItemsExpandable(false);
   ListView1->setUniformRowHeights(true);
   ListView1->setAllColumnsShowFocus(true);
-  ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ListView1->setIconSize(QSize(16, 16));
   auto* style = new ListingStyle;
   style->setParent(ListView1);
   ListView1->setStyle(style);
-  ListView1->setSortingEnabled(false);
-  // Viewing needs a selected row; a double click on a row views it.
-  connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ViewFile1->setEnabled(SelectedRow() >= 0); });
+  // Sorted by clicking a column's header; "File #" always gives the disk's own order.
+  ListView1->setSortingEnabled(true);
+  ListView1->sortByColumn(0, Qt::AscendingOrder);
+  // The disk's own order is the listing's plain state: no arrow in the narrow "File #" header.
+  ListView1->header()->setSortIndicatorShown(false);
+  connect(ListView1->header(), &QHeaderView::sortIndicatorChanged, this,
+          [this](int column, Qt::SortOrder) { ListView1->header()->setSortIndicatorShown(column != 0); });
+  // (After the header has turned the order round and the listing has sorted by it.)
+  connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    if (column == 0 && ListView1->header()->sortIndicatorOrder() != Qt::AscendingOrder)
+      ListView1->header()->setSortIndicator(0, Qt::AscendingOrder);
+  });
+  // Texts fitted to a column's width fit again when it changes.
+  connect(ListView1->header(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) FitCellText(ListView1->topLevelItem(i), column);
+  });
+  // Viewing needs a current row; a double click on a row, or Enter, views it.
+  connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateSelectionCommands(); });
+  connect(ListView1, &QTreeWidget::currentItemChanged, this, [this] { UpdateSelectionCommands(); });
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (ViewFile1->isEnabled()) ViewFile1->trigger();
   });
+  for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+    auto* shortcut = new QShortcut(QKeySequence(key), ListView1, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+      if (ViewFile1->isEnabled()) ViewFile1->trigger();
+    });
+  }
+  ListMenu1 = new QMenu(this);
+  ListMenu1->setObjectName(QStringLiteral("ListMenu1"));
+  ListMenu1->addAction(ViewFile1);
+  ListMenu1->addAction(ExtractFile1);
+  ListMenu1->addAction(RenameFile1);
+  ListMenu1->addAction(DeleteFile1);
+  ListMenu1->addSeparator();
+  ListMenu1->addAction(AddFile1);
+  ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ListView1, &QWidget::customContextMenuRequested, this, &TForm1::ShowListMenu);
   // Drops go to the window, not to the list.
   ListView1->setAcceptDrops(false);
   ListView1->viewport()->setAcceptDrops(false);
@@ -229,6 +427,7 @@ void TForm1::CreateStatusBar() {
     panel->setContentsMargins(2, 0, 2, 0);
     panel->setIndent(0);  // a framed label would otherwise indent by half an "x"
     panel->setTextFormat(Qt::PlainText);
+    panel->setToolTip(QString::fromLatin1(kPanelTips[i]));
     if (i < 4) {
       panel->setFixedSize(kPanelWidths[i], kStatusBarHeight);
     } else {
@@ -251,6 +450,7 @@ void TForm1::InitDiskImage() {
   Savediskimageas1->setEnabled(loaded);
   Changediskname1->setEnabled(loaded);
   AddFile1->setEnabled(loaded);
+  CheckDisk1->setEnabled(loaded);
   if (loaded) Save1->setEnabled(true);
   ListView1->clear();
   SetFileCommandsEnabled(false);
@@ -261,8 +461,9 @@ void TForm1::InitDiskImage() {
     EmptyStatusPanels();
     return;
   }
-  for (std::size_t i = 0; i < rows.size(); ++i) AddDirEntry(int(i), rows[i]);
-  if (ListView1->topLevelItemCount() > 0) ListView1->setCurrentItem(ListView1->topLevelItem(0));
+  ListAgain(rows);
+  // The first row of the disk's own order.
+  if (!rows.empty()) ListView1->setCurrentItem(ItemOfSlot(rows.front().slot));
   UpdateStatusBar();
 }
 
@@ -270,38 +471,81 @@ void TForm1::SetFileCommandsEnabled(bool enabled) {
   ExtractFile1->setEnabled(enabled);
   RenameFile1->setEnabled(enabled);
   DeleteFile1->setEnabled(enabled);
-  ViewFile1->setEnabled(enabled && SelectedRow() >= 0);
+  UpdateSelectionCommands();
+}
+
+void TForm1::UpdateSelectionCommands() {
+  ViewFile1->setEnabled(ExtractFile1->isEnabled() && SelectedRow() >= 0);
 }
 
 void TForm1::AddDirEntry(int row, const pk::ListingRow& listing) {
-  auto* item = new QTreeWidgetItem;
+  auto* item = new ListingItem;
+  item->setData(0, kSlotRole, listing.slot);
   item->setText(0, FromDisk(listing.number));
   item->setIcon(0, icons::ListingIcon(listing.rowIcon));
+  item->setToolTip(0, RowIconTip(listing.rowIcon));
   item->setText(1, FromDisk(listing.name));
   item->setIcon(1, icons::ListingIcon(listing.typeIcon));
+  item->setToolTip(1, TypeIconTip(listing.typeIcon, FromDisk(listing.type)));
   item->setText(2, FromDisk(listing.size));
   item->setText(3, FromDisk(listing.type));
   item->setText(4, FromDisk(listing.details));
   item->setText(5, FromDisk(listing.date));
+  // What each column sorts by: the number and size as numbers (the size in sectors, then bytes),
+  // the texts without regard to case, the date by time.
+  const std::uint8_t* e = pk::entry::At(m_doc, listing.slot);
+  item->setData(0, kSortRole, listing.slot);
+  item->setData(1, kSortRole, FromDisk(listing.name).toLower());
+  item->setData(2, kSortRole, qlonglong(pk::entry::SectorCount(e)) << 32 | pk::ContentLength(m_doc, listing.slot));
+  item->setData(3, kSortRole, FromDisk(listing.type).toLower());
+  item->setData(4, kSortRole, FromDisk(listing.details).toLower());
+  item->setData(5, kSortRole, DateKey(listing.date));
   for (int column = 0; column < 6; ++column) FitCellText(item, column);
-  ListView1->insertTopLevelItem(row, item);
+  // The listing sorts it into its place.
+  ListView1->insertTopLevelItem(qBound(0, row, ListView1->topLevelItemCount()), item);
   SetFileCommandsEnabled(true);
 }
 
 void TForm1::ListAgain(const std::vector<pk::ListingRow>& rows) {
   ListView1->clear();
+  // Filled unsorted and sorted once.
+  const int column = ListView1->sortColumn();
+  const Qt::SortOrder order = ListView1->header()->sortIndicatorOrder();
+  ListView1->setSortingEnabled(false);
   for (std::size_t i = 0; i < rows.size(); ++i) AddDirEntry(int(i), rows[i]);
+  ListView1->setSortingEnabled(true);  // which shows the header's arrow again
+  ListView1->sortByColumn(column, order);
+  ListView1->header()->setSortIndicatorShown(column != 0);
 }
 
-void TForm1::RemoveRow(int row) {
-  delete ListView1->takeTopLevelItem(row);
+QTreeWidgetItem* TForm1::ItemOfSlot(int slot) const {
+  for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = ListView1->topLevelItem(i);
+    if (item->data(0, kSlotRole).toInt() == slot) return item;
+  }
+  return nullptr;
+}
+
+int TForm1::RowOfItem(const QTreeWidgetItem* item) const {
+  if (!item) return -1;
+  const auto slot = std::uint16_t(item->data(0, kSlotRole).toInt());
+  const auto at = std::lower_bound(m_doc.FileSlots.begin(), m_doc.FileSlots.end(), slot);
+  if (at == m_doc.FileSlots.end() || *at != slot) return -1;
+  return int(at - m_doc.FileSlots.begin());
+}
+
+void TForm1::RemoveFileRow(int slot) {
+  delete ItemOfSlot(slot);
   ListView1->clearSelection();
   if (m_doc.FileSlots.empty()) SetFileCommandsEnabled(false);
+  UpdateSelectionCommands();
 }
 
-void TForm1::ShowFileName(int row, const std::string& name) {
-  QTreeWidgetItem* item = ListView1->topLevelItem(row);
+void TForm1::ShowFileName(int slot, const std::string& name) {
+  QTreeWidgetItem* item = ItemOfSlot(slot);
+  if (!item) return;
   item->setText(1, FromDisk(name));
+  item->setData(1, kSortRole, FromDisk(name).toLower());
   FitCellText(item, 1);
 }
 
@@ -334,16 +578,53 @@ void TForm1::EmptyStatusPanels() {
 
 void TForm1::ShowTitle() {
   if (m_doc.ImageLoaded) {
-    setWindowTitle(kApplicationTitle + QStringLiteral(" - ") +
-                   PathToQString(std::string(pk::LastComponent(m_doc.ImageFileName))));
+    // "[*]" is where the desktop marks unsaved changes (setWindowModified).
+    QString name = PathToQString(std::string(pk::LastComponent(m_doc.ImageFileName)));
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"));  // a literal "[*]" in a name
+    setWindowTitle(kApplicationTitle + QStringLiteral(" - ") + name + QStringLiteral("[*]"));
   } else {
     setWindowTitle(kApplicationTitle + QStringLiteral(" - No diskimage loaded"));
   }
+  ShowModified();
+}
+
+void TForm1::ShowModified() {
+  setWindowModified(m_doc.ImageLoaded && m_doc.ImageModified);
 }
 
 int TForm1::SelectedRow() const {
+  QTreeWidgetItem* current = ListView1->currentItem();
+  if (current && current->isSelected()) return RowOfItem(current);
+  // A selection without a current row (made by the program): its first row in the listing.
   const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
-  return selected.isEmpty() ? -1 : ListView1->indexOfTopLevelItem(selected.first());
+  return selected.isEmpty() ? -1 : RowOfItem(selected.first());
+}
+
+std::vector<int> TForm1::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QTreeWidgetItem* item : ListView1->selectedItems()) {
+    const int row = RowOfItem(item);
+    if (row >= 0) rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TForm1::ShowListMenu(const QPoint& position) {
+  if (!ExtractFile1->isEnabled() && !AddFile1->isEnabled()) return;
+  // A click on a row outside the selection acts on that row alone, as file managers do.
+  QTreeWidgetItem* item = ListView1->itemAt(position);
+  if (item && !item->isSelected())
+    ListView1->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ListMenu1->popup(ListView1->viewport()->mapToGlobal(position));
+}
+
+void TForm1::CheckDisk1Click() {
+  auto* window = new CheckWindow(m_doc, this);
+  window->move(frameGeometry().center() - window->rect().center());
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -392,6 +673,20 @@ void TForm1::ColdStart() {
   m_coldStartDone = true;
   m_boxes.RunCommand([this] {
     const qsizetype n = m_arguments.size();
+    // A path that names no file is said, rather than leaving an empty window unexplained.
+    QStringList missing;
+    for (const QString& argument : m_arguments) {
+      const QFileInfo info(argument);
+      if (info.isDir()) {
+        missing << argument + QStringLiteral(": a folder, not a diskimage file");
+      } else if (!info.exists()) {
+        missing << argument + QStringLiteral(": no such file");
+      }
+    }
+    if (!missing.isEmpty()) {
+      const QString text = QStringLiteral("\r") + missing.join(QLatin1Char('\r'));
+      m_boxes.ShowError(text, m_boxes.MessageWidth(text, boxes::kInvalidImage.width));
+    }
     for (qsizetype i = 0; i < n; ++i) {
       const QString& argument = m_arguments.at(i);
       if (!QFileInfo(argument).isFile()) continue;
@@ -404,6 +699,7 @@ void TForm1::ColdStart() {
       }
     }
   });
+  ShowModified();
 }
 
 void TForm1::DropFiles(const QStringList& paths) {
@@ -437,6 +733,10 @@ void TForm1::DropFiles(const QStringList& paths) {
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   const QMimeData* data = event->mimeData();
+  if (data && data->hasFormat(QString::fromLatin1(kSamFilesMimeType))) {
+    event->acceptProposedAction();
+    return;
+  }
   if (data && data->hasUrls()) {
     for (const QUrl& url : data->urls()) {
       if (url.isLocalFile()) {
@@ -447,14 +747,103 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   }
 }
 
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  // A window's own rows have nowhere to go in its listing.
+  const bool own = event->mimeData()->data(QString::fromLatin1(kSourceMimeType)) == SourceId();
+  if (own && IsOverListing(event->position().toPoint())) {
+    event->ignore();
+  } else {
+    event->acceptProposedAction();
+  }
+}
+
 void TForm1::dropEvent(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
   QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls()) {
+  for (const QUrl& url : data->urls()) {
     if (url.isLocalFile()) paths << url.toLocalFile();
   }
+  const QByteArray samFiles = data->data(QString::fromLatin1(kSamFilesMimeType));
+  const bool own = data->data(QString::fromLatin1(kSourceMimeType)) == SourceId();
+  const bool onListing = m_doc.ImageLoaded && IsOverListing(event->position().toPoint());
   event->acceptProposedAction();
-  // Finish the drag first: the save question and the load must not run inside the drop.
-  QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
+  // Finish the drag first: the questions, the load and the adds must not run inside the drop.
+  if (onListing) {
+    QTimer::singleShot(0, this, [this, paths, samFiles, own] { DropOnListing(paths, samFiles, own); });
+  } else {
+    QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
+  }
+}
+
+bool TForm1::IsOverListing(const QPoint& windowPosition) const {
+  return ListView1->rect().contains(ListView1->mapFrom(this, windowPosition));
+}
+
+QByteArray TForm1::SourceId() const {
+  return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(quintptr(this));
+}
+
+void TForm1::DropOnListing(const QStringList& paths, const QByteArray& samFiles, bool fromThisWindow) {
+  if (m_floppyCommands.TransferRunning()) {
+    QTimer::singleShot(100, this, [=, this] { DropOnListing(paths, samFiles, fromThisWindow); });
+    return;
+  }
+  raise();
+  activateWindow();
+  m_boxes.RunCommand([&] {
+    if (!samFiles.isEmpty()) {
+      // Rows of another window: copied whole. A window's own rows stay where they are.
+      if (!fromThisWindow) m_files.AddSamFileCopies(samFiles);
+      return;
+    }
+    for (const QString& path : paths) {
+      if (HasImageExtension(path) && QFileInfo(path).isFile()) {
+        const QString question = QStringLiteral("\r") + QFileInfo(path).fileName() +
+                                 QStringLiteral(" is a diskimage.\r\nOpen it, or add it to this diskimage as a file ?");
+        const BoxAnswer answer =
+            m_boxes.Ask(MessageBoxSpec::Buttons::OpenAddCancel, question, m_boxes.MessageWidth(question, 247));
+        if (answer == BoxAnswer::Cancel) return;
+        if (answer == BoxAnswer::Yes) {
+          if (m_documents.SaveChanges()) {
+            m_doc.OpenFileName = QStringToPath(path);
+            m_documents.LoadDiskImage();
+          }
+          return;
+        }
+      }
+      m_files.AddPcFiles({path});
+    }
+  });
+  ShowModified();
+}
+
+QMimeData* TForm1::DragData(const std::vector<int>& slots) {
+  auto* data = new QMimeData;
+  if (slots.empty() || !m_doc.ImageLoaded) return data;
+  const bool header = KeepSamHeader1->isChecked();
+  if (!m_dragFolder) m_dragFolder = std::make_unique<QTemporaryDir>();
+  // A folder for each drag: a file manager may still be copying the last one's files.
+  const QString folder = m_dragFolder->filePath(QStringLiteral("drag-%1").arg(++m_drags));
+  QList<QUrl> urls;
+  if (m_dragFolder->isValid() && QDir().mkpath(folder)) {
+    m_boxes.RunCommand([&] {
+      const std::vector<std::string> targets = pk::ExtractionTargets(
+          m_doc, slots, QStringToPath(folder), header ? pk::kSamFileSuffix : std::string_view());
+      for (std::size_t i = 0; i < slots.size(); ++i) {
+        pk::ExtractToPcFile(m_doc, slots[i], targets[i], header);
+        urls << QUrl::fromLocalFile(PathToQString(targets[i]));
+      }
+    });
+  }
+  data->setUrls(urls);
+  QByteArray samFiles;
+  for (const int slot : slots) {
+    const std::vector<std::uint8_t> bytes = pk::EncodeSamFile(pk::CopyOfSamFile(m_doc, slot));
+    samFiles.append(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+  }
+  data->setData(QString::fromLatin1(kSamFilesMimeType), samFiles);
+  data->setData(QString::fromLatin1(kSourceMimeType), SourceId());
+  return data;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -465,6 +854,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   bool mayClose = false;
   m_boxes.RunCommand([this, &mayClose] { mayClose = m_documents.SaveChanges(); });
   if (mayClose) {
+    SaveWindowSettings();
     event->accept();
   } else {
     event->ignore();

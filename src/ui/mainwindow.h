@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "samfs/document.h"
 #include "ui/directoryview.h"
@@ -15,6 +16,8 @@
 #include "ui/windowboxes.h"
 
 class QAction;
+class QMimeData;
+class QTemporaryDir;
 class QLabel;
 class QMenu;
 class QTreeWidget;
@@ -51,15 +54,28 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void ShowTitle() override;
   void AddDirEntry(int row, const pk::ListingRow& listing) override;
   void ListAgain(const std::vector<pk::ListingRow>& rows) override;
-  void RemoveRow(int row) override;
-  void ShowFileName(int row, const std::string& name) override;
+  void RemoveFileRow(int slot) override;
+  void ShowFileName(int slot, const std::string& name) override;
   void UpdateStatusBar() override;
   int SelectedRow() const override;
+  std::vector<int> SelectedRows() const override;
 
   // Handles the command line once, after the window was first shown.
   void ColdStart();
   // Files dropped on the window, in the order the file manager gave them.
   void DropFiles(const QStringList& paths);
+  // What was dropped on the listing of a loaded image: rows of another Platterkin window are
+  // copied whole; PC files are added (a .samfile restored), an image file after asking whether
+  // to open it instead.
+  void DropOnListing(const QStringList& paths, const QByteArray& samFiles, bool fromThisWindow);
+  // The drag data of the files of these slots: file URLs of PC files written into a temporary
+  // folder as Extract writes them, and the files whole (kSamFilesMimeType) for other windows.
+  QMimeData* DragData(const std::vector<int>& slots);
+
+  // Rows dragged between Platterkin windows: their .samfile forms, one after the other.
+  static constexpr const char* kSamFilesMimeType = "application/x-platterkin-samfiles";
+  // Which window a drag came from (process and window), so a window ignores its own rows.
+  static constexpr const char* kSourceMimeType = "application/x-platterkin-source";
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -67,6 +83,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
 
  private:
   void CreateMenu();
@@ -81,8 +98,21 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void EmptyStatusPanels();
   void SetFileCommandsEnabled(bool enabled);
   void FitCellText(QTreeWidgetItem* item, int column) const;
+  QTreeWidgetItem* ItemOfSlot(int slot) const;
+  int RowOfItem(const QTreeWidgetItem* item) const;
+  void UpdateSelectionCommands();
+  void ShowListMenu(const QPoint& position);
+  void ShowModified();
+  void RestoreWindowSettings();
+  void SaveWindowSettings() const;
+  void CheckDisk1Click();
+
+  QByteArray SourceId() const;
+  bool IsOverListing(const QPoint& windowPosition) const;
 
   pk::Document m_doc;
+  std::unique_ptr<QTemporaryDir> m_dragFolder;  // what rows dragged out were written to
+  int m_drags = 0;
   UserDialogs& m_dialogs;
   InstanceStarter& m_starter;
   QStringList m_arguments;
@@ -101,6 +131,8 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QAction* AddFile1;
   QAction* RenameFile1;
   QAction* DeleteFile1;
+  QAction* KeepSamHeader1;
+  QAction* CheckDisk1;
   QAction* Exit1;
   QMenu* SAMdisk1;
   QAction* Load1;
@@ -109,6 +141,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QAction* Options1;
   QAction* about1;
 
+  QMenu* ListMenu1;  // the rows' context menu
   QTreeWidget* ListView1;
   QWidget* StatusBar1;
   QLabel* StatusPanels[5];

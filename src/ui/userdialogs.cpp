@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -44,6 +45,14 @@ BoxAnswer QtUserDialogs::messageBox(QWidget* parent, const MessageBoxSpec& spec)
       box.setDefaultButton(QMessageBox::Yes);
       box.setEscapeButton(QMessageBox::Cancel);
       break;
+    case MessageBoxSpec::Buttons::OpenAddCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.button(QMessageBox::Yes)->setText(QStringLiteral("&Open"));
+      box.button(QMessageBox::No)->setText(QStringLiteral("&Add"));
+      box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+      box.setDefaultButton(QMessageBox::Yes);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
   }
   if (spec.topLeft) {
     // An explicit position keeps Qt from centring the box on its parent.
@@ -81,6 +90,11 @@ FileDialogResult QtUserDialogs::fileDialog(QWidget* parent, const FileDialogSpec
       dialog.setFileMode(QFileDialog::AnyFile);
       dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.confirmOverwrite);
       break;
+    case FileDialogSpec::Mode::Folder:
+      dialog.setAcceptMode(QFileDialog::AcceptOpen);
+      dialog.setFileMode(QFileDialog::Directory);
+      dialog.setOption(QFileDialog::ShowDirsOnly, true);
+      break;
   }
   if (!spec.filters.isEmpty()) {
     dialog.setNameFilters(spec.filters);
@@ -92,10 +106,19 @@ FileDialogResult QtUserDialogs::fileDialog(QWidget* parent, const FileDialogSpec
     const qsizetype index = spec.filters.indexOf(filter);
     if (index >= 0 && index < spec.typeSuffixes.size()) dialog.setDefaultSuffix(spec.typeSuffixes.at(index));
   });
-  if (!spec.proposed.isEmpty()) {
+  // Where nothing says otherwise the dialog starts in the home folder, not in the working
+  // folder, which for a program started from the desktop is the program's own.
+  if (spec.mode == FileDialogSpec::Mode::Folder) {
+    dialog.setDirectory(spec.proposed.isEmpty() ? QDir::homePath() : spec.proposed);
+  } else if (!spec.proposed.isEmpty()) {
     const QFileInfo proposed(spec.proposed);
-    dialog.setDirectory(proposed.absolutePath());
+    // A name the program made up (a disk or file name) has no folder of its own.
+    const bool bareName = spec.mode == FileDialogSpec::Mode::Save && !spec.proposed.contains(QLatin1Char('/')) &&
+                          !spec.proposed.contains(QLatin1Char('\\'));
+    dialog.setDirectory(bareName ? QDir::homePath() : proposed.absolutePath());
     dialog.selectFile(proposed.fileName());
+  } else {
+    dialog.setDirectory(QDir::homePath());
   }
 
   FileDialogResult result;

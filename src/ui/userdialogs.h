@@ -14,7 +14,8 @@ class QWidget;
 
 struct MessageBoxSpec {
   enum class Icon { Question, Error };
-  enum class Buttons { Ok, YesNo, YesNoCancel };
+  // OpenAddCancel: "&Open" answers Yes, "&Add" No.
+  enum class Buttons { Ok, YesNo, YesNoCancel, OpenAddCancel };
   Icon icon = Icon::Error;
   Buttons buttons = Buttons::Ok;
   QString title;
@@ -26,12 +27,12 @@ struct MessageBoxSpec {
 enum class BoxAnswer { Ok, Yes, No, Cancel };
 
 struct FileDialogSpec {
-  enum class Mode { OpenOne, OpenMany, Save };
+  enum class Mode { OpenOne, OpenMany, Save, Folder };
   Mode mode = Mode::OpenOne;
   QString title;
   QStringList filters;       // Qt filter syntax, e.g. "DSK diskimage (*.dsk)"
   int selectedFilter = 0;    // index into filters
-  QString proposed;          // file name or path the dialog starts with
+  QString proposed;          // file name or path the dialog starts with (Folder: the folder)
   QStringList typeSuffixes;  // per filter: what a confirmed name without extension receives
   bool confirmOverwrite = false;
 };

@@ -1,6 +1,8 @@
 #include "ui/windowboxes.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QWidget>
 #include <new>
@@ -10,6 +12,7 @@
 #include "ui/apptitle.h"
 #include "ui/messages.h"
 #include "ui/qtstrings.h"
+#include "ui/settings.h"
 
 QPoint WindowBoxes::MessageBoxPosition(int width) const {
   const QRect frame = m_window.frameGeometry();
@@ -54,6 +57,21 @@ int WindowBoxes::MessageWidth(const QString& text, int minimum) const {
   for (const QString& line : DisplayedMessageText(text).split(QLatin1Char('\n')))
     widest = qMax(widest, m_window.fontMetrics().horizontalAdvance(line));
   return qMax(minimum, widest + 76);
+}
+
+FileDialogResult WindowBoxes::AskFile(FileDialogSpec spec, const char* dialog) {
+  const QString folder = settings::LastFolder(dialog);
+  if (!folder.isEmpty()) {
+    if (spec.proposed.isEmpty()) {
+      spec.proposed = spec.mode == FileDialogSpec::Mode::Folder ? folder : folder + QLatin1Char('/');
+    } else if (QFileInfo(spec.proposed).isRelative()) {
+      spec.proposed = QDir(folder).filePath(spec.proposed);
+    }
+  }
+  FileDialogResult result = m_dialogs.fileDialog(&m_window, spec);
+  if (result.accepted && !result.files.isEmpty())
+    settings::RememberFolder(dialog, result.files.first(), spec.mode == FileDialogSpec::Mode::Folder);
+  return result;
 }
 
 void WindowBoxes::CentreOverWindow(QWidget& dialog) const {

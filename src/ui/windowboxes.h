@@ -33,6 +33,9 @@ class WindowBoxes {
   // A box width for a text of the program's own that has no width of its own: its widest line
   // and the box's icon and margins, at least `minimum`.
   int MessageWidth(const QString& text, int minimum) const;
+  // A file dialog that starts in the folder where the dialog named `dialog` was last confirmed (a
+  // proposed name without a folder goes there), and remembers the folder the user confirms.
+  FileDialogResult AskFile(FileDialogSpec spec, const char* dialog);
   // Moves a dialog to the middle of the window.
   void CentreOverWindow(QWidget& dialog) const;
   // Shows a prepared modal dialog in the middle of the window; true when closed with OK.

@@ -332,6 +332,50 @@ TEST(Cli, PutIntoAFullDirectoryIsRefused) {
   EXPECT_EQ(ReadFile(dir.file("full.sad")), before);
 }
 
+// A whole file goes from one image to another, through the PC (get --with-header, put) or
+// straight (copy), with its type, flags, addresses and date.
+TEST(Cli, FilesTravelWholeBetweenImages) {
+  TempDir dir;
+  Document doc;
+  test::NewImage(doc, kSamDos);
+  ScanDirectory(doc);
+  ASSERT_EQ(test::Verdict(AddSamFile(doc, test::Pattern(700, 3), "PROG", kWhen)), test::kDone);
+  ASSERT_EQ(test::Verdict(AddSamFile(doc, test::Pattern(50, 4), "DATA", kWhen)), test::kDone);
+  std::uint8_t* e = test::EntryAt(doc, 0);
+  e[entry::kTypeByte] = 0x50;  // protected SAM BASIC, running from line 20
+  e[entry::kExecPage] = 0;
+  WriteLE16(e + entry::kExecOffset, 20);
+  Save(doc, dir.file("src.dsk"));
+  Document empty;
+  test::NewImage(empty, kSamDos);
+  Save(empty, dir.file("viapc.dsk"));
+  Save(empty, dir.file("copied.dsk"));
+
+  auto r = Cli({"get", "--with-header", dir.file("src.dsk"), "PROG"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(std::filesystem::exists(dir.file("PROG.samfile")));
+  r = Cli({"put", dir.file("viapc.dsk"), dir.file("PROG.samfile")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Cli({"copy", dir.file("src.dsk"), "1", "DATA", dir.file("copied.dsk")});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const auto listing = [](const std::string& path) { return Cli({"ls", path}).out; };
+  const std::string viaPc = listing(dir.file("viapc.dsk"));
+  EXPECT_NE(viaPc.find("Autostart at line 20"), std::string::npos) << viaPc;
+  const std::string copied = listing(dir.file("copied.dsk"));
+  const std::string source = listing(dir.file("src.dsk"));
+  // The same rows, under the other image's name.
+  EXPECT_EQ(copied.substr(copied.find('\n')), source.substr(source.find('\n')));
+
+  // A FILE that is not there copies nothing.
+  const auto before = ReadFile(dir.file("copied.dsk"));
+  r = Cli({"copy", dir.file("src.dsk"), "PROG", "NOSUCH", dir.file("copied.dsk")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(ReadFile(dir.file("copied.dsk")), before);
+  r = Cli({"copy", dir.file("src.dsk"), "PROG"});
+  EXPECT_EQ(r.status, 2) << r.err;
+}
+
 TEST(Cli, CheckReportsDamage) {
   TempDir dir;
   Document doc;

@@ -8,6 +8,8 @@
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
+#include "samfs/samfile.h"
+#include "host/pcnames.h"
 #include "support/imagebuilder.h"
 #include "support/outcomes.h"
 #include "support/tempdir.h"
@@ -61,6 +63,54 @@ TEST(SaveSamFile, UnreadableFileThrowsAndChangesNothing) {
   EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
   EXPECT_FALSE(doc.ImageModified);
   EXPECT_TRUE(doc.FileSlots.empty());
+}
+
+// What get --with-header writes, put restores as it was; anything else goes in as CODE, even a
+// file that merely begins like that form.
+TEST(SamFileOnThePc, ExtractWithHeaderThenAddGivesTheFileBack) {
+  test::TempDir dir;
+  Document source;
+  NewScanned(source);
+  ASSERT_EQ(test::Verdict(AddSamFile(source, test::Pattern(2'000), "BASIC", LocalTime{1, 2, 2003, 4, 5})),
+            test::kDone);
+  EntryAt(source, 0)[entry::kTypeByte] = 0x50;  // protected SAM BASIC
+  EntryAt(source, 0)[entry::kExecPage] = 0;
+  WriteLE16(EntryAt(source, 0) + entry::kExecOffset, 10);  // runs from line 10
+  const std::string kept = dir.file("BASIC.samfile");
+  ExtractToPcFile(source, 0, kept, true);
+  EXPECT_EQ(test::ReadFile(kept), EncodeSamFile(CopyOfSamFile(source, 0)));
+
+  Document dest;
+  NewScanned(dest);
+  const Outcome<AddResult> added = SaveSamFile(dest, kept);
+  ASSERT_TRUE(added) << added.Message();
+  EXPECT_EQ(CopyOfSamFile(dest, 0).entry, CopyOfSamFile(source, 0).entry);
+  EXPECT_EQ(added->listing.details, "Autostart at line 10");
+  EXPECT_EQ(added->listing.rowIcon, kIconProtected);
+
+  // One byte more, and it is just a PC file.
+  std::vector<std::uint8_t> bytes = test::ReadFile(kept);
+  bytes.push_back(0);
+  test::WriteFile(dir.file("other.samfile"), bytes);
+  const Outcome<AddResult> plain = SaveSamFile(dest, dir.file("other.samfile"));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->listing.type, "Code");
+  EXPECT_EQ(ExtractSamFile(dest, 1), bytes);
+}
+
+TEST(SamFileOnThePc, ExtractionTargetsAreSafeUniqueAndSuffixed) {
+  Document doc;
+  NewScanned(doc);
+  for (const char* name : {"A", "a/b", "B", "..", "x.y"})
+    ASSERT_EQ(test::Verdict(AddSamFile(doc, test::Pattern(5), name, LocalTime{})), test::kDone);
+  // Two files of one name are refused by an add, yet disks written elsewhere hold them.
+  entry::At(doc, 2)[entry::kFileName] = 'A';
+  std::vector<int> slots = {0, 1, 2, 3, 4};
+  const std::vector<std::string> plain = ExtractionTargets(doc, slots, "out");
+  const std::vector<std::string> names = UniquePcNames({"A", "a/b", "A", "..", "x.y"});
+  for (std::size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(plain[i], "out/" + names[i]);
+  EXPECT_EQ(plain[2], "out/A_2");
+  EXPECT_EQ(ExtractionTargets(doc, {4}, "out/", ".samfile"), std::vector<std::string>{"out/x.y.samfile"});
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ class FilesTest : public QObject {
     };
     uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
     QVERIFY(h.dialogs.boxes.isEmpty());  // no save question after a cancelled dialog
-    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - a.dsk"));
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - a.dsk") + QStringLiteral("[*]"));
     bool checked = false;
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       auto& dlg = static_cast<TOKBottomDlg1&>(dialog);
@@ -135,7 +135,7 @@ class FilesTest : public QObject {
     Harness h;
     h.dialogs.dialogScripts << NewDisk(flavour, name);
     uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
-    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - Untitled.dsk"));
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - Untitled.dsk") + QStringLiteral("[*]"));
     QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified && h.doc().ImageUntitled);
     QCOMPARE(h.doc().ImageFileName, std::string("Untitled.dsk"));
     QCOMPARE(Bytes(h.doc(), 210, 10), head);
@@ -289,8 +289,9 @@ class FilesTest : public QObject {
     QVERIFY(!h.doc().ImageModified);
     const MessageBoxSpec& question = h.dialogs.boxes[0];
     QCOMPARE(question.title, QStringLiteral("Confirm"));
-    QCOMPARE(question.text, QStringLiteral("Delete this file from diskimage ?"));
-    QCOMPARE(question.width, boxes::kDeleteFile.width);
+    // One file: the question names it.
+    QCOMPARE(question.text, QStringLiteral("Delete \"BROKEN\" from diskimage ?"));
+    QCOMPARE(question.width, h.form->Boxes().MessageWidth(question.text, boxes::kDeleteFile.width));
     QCOMPARE(question.buttons, MessageBoxSpec::Buttons::YesNo);
     QCOMPARE(h.dialogs.beeps, 0);
 
@@ -440,7 +441,7 @@ class FilesTest : public QObject {
 
     for (const char* image : {"games.sad", "games.dsk"}) {
       h.open(dir.file(image));
-      QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - ") + QString::fromLatin1(image));
+      QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - ") + QString::fromLatin1(image) + QStringLiteral("[*]"));
       QCOMPARE(h.panels(), expectedPanels);
       QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 2);
       QCOMPARE(h.row(0)[1], QStringLiteral("large.bin "));

@@ -111,17 +111,34 @@ class ListingTest : public QObject {
              (QStringList{"SAM-DOS format", "Disk has no name", "0 Files", "0 Corrupted files", "780.0 K free"}));
   }
 
-  void rejectedLoadAfterAnImageEmptiesEverything() {
+  // A file that is refused, or cannot be read at all, leaves the open image as it was.
+  void rejectedLoadAfterAnImageKeepsIt() {
     TempDir dir;
     const std::string good = dir.file("mixed.dsk"), bad = dir.file("bad.dsk");
     WriteMixedImage(good);
     pk::test::WriteFile(bad, {1, 2, 3});
     Harness h;
     h.open(good);
-    h.open(bad);
-    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 0);
-    QCOMPARE(h.panels(), QStringList(5, QString()));
-    QVERIFY(!uitest::Widget<QAction>(*h.form, "ExtractFile1")->isEnabled());
+    h.doc().ImageModified = true;  // an unsaved change is kept too
+    const QStringList panels = h.panels();
+    const QStringList first = h.row(0);
+    const std::vector<std::uint8_t> bytes(h.doc().DiskImage.data(), h.doc().DiskImage.data() + pk::kImageSize);
+    for (const std::string& path : {bad, dir.file("missing.dsk")}) {
+      h.dialogs.boxAnswers << BoxAnswer::No;  // no save
+      h.open(path);
+      QCOMPARE(h.dialogs.boxes.last().title, path == bad ? QStringLiteral("Error") : kApplicationTitle);
+      // The box names the file.
+      QVERIFY(h.dialogs.boxes.last().text.contains(path == bad ? QStringLiteral("bad.dsk") : QStringLiteral("missing.dsk")));
+      QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified);
+      QCOMPARE(h.doc().ImageFileName, good);
+      QVERIFY(std::equal(bytes.begin(), bytes.end(), h.doc().DiskImage.data()));
+      QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 4);
+      QCOMPARE(h.row(0), first);
+      QCOMPARE(h.panels(), panels);
+      QVERIFY(uitest::Widget<QAction>(*h.form, "ExtractFile1")->isEnabled());
+      QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - mixed.dsk[*]"));
+      QVERIFY(h.form->isWindowModified());
+    }
   }
 
   void namedDisks_data() {

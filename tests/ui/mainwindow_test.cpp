@@ -107,21 +107,28 @@ class MainWindowTest : public QObject {
     QCOMPARE(bar[3], uitest::Widget<QAction>(f, "about1"));
     QVERIFY(uitest::Widget<QAction>(f, "Options1")->menu() == nullptr &&
             uitest::Widget<QAction>(f, "about1")->menu() == nullptr);
-    // File menu order with its two separators.
+    // File menu order with its separators; the extract option and Check disk before Exit.
     const QList<QAction*> file = uitest::Widget<QMenu>(f, "File1")->actions();
-    QCOMPARE(file.size(), 13);
+    QCOMPARE(file.size(), 16);
     QVERIFY(file[5]->isSeparator());
     QVERIFY(file[11]->isSeparator());
     QCOMPARE(file[6], uitest::Widget<QAction>(f, "ExtractFile1"));
-    QCOMPARE(file[12], uitest::Widget<QAction>(f, "Exit1"));
+    QCOMPARE(file[12], uitest::Widget<QAction>(f, "KeepSamHeader1"));
+    QVERIFY(file[12]->isCheckable() && !file[12]->isChecked());
+    QCOMPARE(file[13], uitest::Widget<QAction>(f, "CheckDisk1"));
+    QCOMPARE(file[13]->text(), QStringLiteral("C&heck disk"));
+    QVERIFY(!file[13]->isEnabled());  // until an image is loaded
+    QVERIFY(file[14]->isSeparator());
+    QCOMPARE(file[15], uitest::Widget<QAction>(f, "Exit1"));
   }
 
   void windowGeometryListingAndPanels() {
     Harness h;
     TForm1& f = *h.form;
+    // The design's size to begin with; resizable and maximisable, the listing taking the room.
     QCOMPARE(f.centralWidget()->size(), QSize(538, 319));
-    QCOMPARE(f.minimumSize(), f.maximumSize());  // not resizable
-    QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(f.minimumSize() != f.maximumSize());
+    QVERIFY(f.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(f.windowFlags() & Qt::WindowMinimizeButtonHint);
     const char* captions[] = {"File #", "Filename", "Size", "Type", "Details", "Date stamp"};
     const int widths[] = {40, 112, 46, 80, 128, 112};
@@ -130,7 +137,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->headerItem()->text(c), QString::fromLatin1(captions[c]));
       QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->columnWidth(c), widths[c]);
     }
-    QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->iconSize(), QSize(16, 16));
@@ -155,7 +162,7 @@ class MainWindowTest : public QObject {
     Harness h({Q(path)});
     QCoreApplication::processEvents();  // the queued start-up handling
     QVERIFY(h.doc().ImageLoaded);
-    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - Game One.dsk"));
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - Game One.dsk") + QStringLiteral("[*]"));
     QCOMPARE(FileMenuStates(*h.form),
              (QList<bool>{true, true, true, true, true, false, false, true, false, false, true}));
     QVERIFY(!h.doc().ImageModified);
@@ -213,7 +220,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.dialogs.boxes.size(), 1);
     const MessageBoxSpec& box = h.dialogs.boxes[0];
     // The design's box, with what is wrong on a line of its own; the box grows to hold it.
-    QCOMPARE(box.text, QStringLiteral("\rInvalid diskimage\r") + reason);
+    QCOMPARE(box.text, QStringLiteral("\rInvalid diskimage\r") + name + QStringLiteral(": ") + reason);
     QCOMPARE(box.title, QStringLiteral("Error"));
     QCOMPARE(box.width, h.form->Boxes().MessageWidth(box.text, boxes::kInvalidImage.width));
     QVERIFY(box.width > boxes::kInvalidImage.width);
@@ -223,14 +230,13 @@ class MainWindowTest : public QObject {
     QVERIFY(box.topLeft.has_value());
     QCOMPARE(*box.topLeft,
              QPoint(frame.left() + (frame.width() - box.width) / 2, frame.top() + (frame.height() - 122) / 2));
-    QVERIFY(!h.doc().ImageLoaded);
+    // The image open before stays as it was.
+    QVERIFY(h.doc().ImageLoaded);
     QVERIFY(!h.doc().ImageModified);
+    QCOMPARE(h.doc().ImageFileName, good);
     QVERIFY(h.doc().OpenFileName.empty());
-    QCOMPARE(h.form->windowTitle(), kNoImageTitle);
-    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 0);
-    QCOMPARE(h.panels(), QStringList(5, QString()));
-    QCOMPARE(FileMenuStates(*h.form),
-             (QList<bool>{true, false, false, true, false, false, false, false, false, false, true}));
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - good.dsk[*]"));
+    QVERIFY(!h.form->isWindowModified());
   }
 
   void messageBoxRuleTruncatesTowardZero() {
@@ -337,7 +343,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(FileBytes(dir.file("Untitled.sad")).size(), 819222);
     QVERIFY(!h.doc().ImageModified);
     QVERIFY(!h.doc().ImageUntitled);
-    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - Untitled.sad"));
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - Untitled.sad") + QStringLiteral("[*]"));
   }
 
   void noQuestionWithoutChanges() {
@@ -349,7 +355,7 @@ class MainWindowTest : public QObject {
     h.open(a);
     h.open(b);
     QVERIFY(h.dialogs.boxes.isEmpty());
-    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - b.dsk"));
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - b.dsk") + QStringLiteral("[*]"));
   }
 
   void openNoThenCancelKeepsChanges() {
@@ -483,7 +489,7 @@ class MainWindowTest : public QObject {
     h.open(dsk);
     h.dialogs.answerFile(Q(dir.file("copy.sad")), 1);
     uitest::Widget<QAction>(*h.form, "Savediskimageas1")->trigger();
-    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - copy.sad"));
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - copy.sad") + QStringLiteral("[*]"));
     h.open(dir.file("copy.sad"));
     QVERIFY(h.doc().ImageLoaded);
     QVERIFY(std::equal(image.data(), image.data() + pk::kImageSize, h.doc().DiskImage.data()));
@@ -524,7 +530,7 @@ class MainWindowTest : public QObject {
     QVERIFY(h.doc().ImageModified);
     // The name the title shows stays the name a save writes to.
     QCOMPARE(h.doc().ImageFileName, path);
-    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - game.dsk"));
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - game.dsk") + QStringLiteral("[*]"));
     QCOMPARE(FileBytes(path).at(0), char(0x22));
     QVERIFY(!QFileInfo::exists(Q(target)));
     uitest::Widget<QAction>(*h.form, "Savediskimage1")->trigger();
@@ -606,14 +612,21 @@ class MainWindowTest : public QObject {
     for (const QString& name : started) expectedStarts << root + QLatin1Char('/') + name;
     QCOMPARE(h.starter.started, expectedStarts);
     QCOMPARE(h.doc().ImageLoaded, !loaded.isEmpty());
-    if (!loaded.isEmpty()) QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - ") + loaded);
+    if (!loaded.isEmpty()) QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - ") + loaded + QStringLiteral("[*]"));
     QCOMPARE(Q(h.doc().OpenFileName), openFileName.isEmpty() ? QString() : root + QLatin1Char('/') + openFileName);
     QVERIFY(h.dialogs.unexpected.isEmpty());
-    if (names == QStringList{"x.txt"}) {
-      QCOMPARE(h.dialogs.beeps, 1);  // the Invalid diskimage box
-      QCOMPARE(h.dialogs.boxes.size(), 1);
-    } else {
-      QVERIFY(h.dialogs.boxes.isEmpty());
+    // A folder or a missing path is said in one box, before anything opens.
+    QStringList reported;
+    for (const QString& name : names) {
+      if (name.isEmpty()) reported << root + QStringLiteral("/folder.dsk: a folder, not a diskimage file");
+      if (name == QLatin1String("*")) reported << root + QStringLiteral("/missing.dsk: no such file");
+    }
+    const bool invalid = names == QStringList{"x.txt"};  // the Invalid diskimage box
+    QCOMPARE(h.dialogs.boxes.size(), (reported.isEmpty() ? 0 : 1) + (invalid ? 1 : 0));
+    QCOMPARE(h.dialogs.beeps, h.dialogs.boxes.size());
+    if (!reported.isEmpty()) {
+      QCOMPARE(h.dialogs.boxes[0].title, QStringLiteral("Error"));
+      QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("\r") + reported.join(QLatin1Char('\r')));
     }
   }
 
@@ -657,7 +670,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.starter.started, expectedStarts);
     QCOMPARE(h.dialogs.beeps, beeps);
     QCOMPARE(h.doc().ImageLoaded, !loaded.isEmpty());
-    if (!loaded.isEmpty()) QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - ") + loaded);
+    if (!loaded.isEmpty()) QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - ") + loaded + QStringLiteral("[*]"));
     QVERIFY(h.dialogs.boxes.isEmpty());
   }
 
@@ -676,7 +689,7 @@ class MainWindowTest : public QObject {
     // The other instance is started before the question; Cancel keeps the image.
     QCOMPARE(h.starter.started, QStringList{Q(b)});
     QCOMPARE(h.dialogs.events, QStringList{"box:Confirm"});
-    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - a.dsk"));
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - a.dsk") + QStringLiteral("[*]"));
     QVERIFY(h.doc().ImageModified);
   }
 

@@ -68,7 +68,7 @@ class RealDisksTest : public QObject {
     Harness h;
     h.open(pk::test::FixturePath(stored.toStdString()));
     QVERIFY(h.doc().ImageLoaded);
-    QCOMPARE(h.form->windowTitle(), kTitle + stored);
+    QCOMPARE(h.form->windowTitle(), kTitle + stored + QStringLiteral("[*]"));
     QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), rows);
     QCOMPARE(h.panels(), status);
     QCOMPARE(h.row(0), firstRow);
@@ -96,7 +96,7 @@ class RealDisksTest : public QObject {
     h.open(dir.file("nine.dsk"));
     QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "beep", "box:Error"}));
     const MessageBoxSpec& box = h.dialogs.boxes[0];
-    QCOMPARE(box.text, QStringLiteral("\rInvalid diskimage\runsupported DSK: track 12 side 1 has 9 sectors"));
+    QCOMPARE(box.text, QStringLiteral("\rInvalid diskimage\rnine.dsk: unsupported DSK: track 12 side 1 has 9 sectors"));
     QCOMPARE(box.title, QStringLiteral("Error"));
     QVERIFY(box.width >
             h.form->fontMetrics().horizontalAdvance(QStringLiteral("unsupported DSK: track 12 side 1 has 9 sectors")));
@@ -117,7 +117,7 @@ class RealDisksTest : public QObject {
     QTRY_VERIFY(h.doc().ImageLoaded);
     QCOMPARE(h.starter.started, QStringList{root + "/a.mgt.gz"});
     QCOMPARE(h.dialogs.beeps, 1);  // c.gz names no image
-    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("b.MGT"));
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("b.MGT") + QStringLiteral("[*]"));
   }
 
   void savingAsCompressedMgtKeepsEverything() {
@@ -126,7 +126,7 @@ class RealDisksTest : public QObject {
     h.open(pk::test::FixturePath("screens-edsk.dsk.gz"));
     h.dialogs.answerFile(Q(dir.file("screens.mgt.gz")), 5);
     uitest::Widget<QAction>(*h.form, "Savediskimageas1")->trigger();
-    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("screens.mgt.gz"));
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("screens.mgt.gz") + QStringLiteral("[*]"));
     const auto file = pk::test::ReadFile(dir.file("screens.mgt.gz"));
     QVERIFY(file.size() > 2 && file[0] == 0x1F && file[1] == 0x8B);
     const QStringList first = h.row(0);
@@ -167,7 +167,7 @@ class RealDisksTest : public QObject {
     uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
     QCOMPARE(h.dialogs.boxes.size(), 2);
     QCOMPARE(h.dialogs.boxes[1].text, message);
-    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("plain.dsk"));
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("plain.dsk") + QStringLiteral("[*]"));
     QVERIFY(h.dialogs.unexpected.isEmpty());
   }
 };

@@ -100,7 +100,7 @@ class SamDiskTest : public QObject {
 
     uitest::Widget<QAction>(*h.form, "Load1")->trigger();
 
-    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("GAMES.dsk"));
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("GAMES.dsk") + QStringLiteral("[*]"));
     QCOMPARE(h.doc().ImageFileName, std::string("GAMES.dsk"));
     QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified && h.doc().ImageUntitled);
     QVERIFY(ImageIsFile(h.doc().DiskImage, drive));
@@ -150,11 +150,11 @@ class SamDiskTest : public QObject {
     Harness h;
     h.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("drive.dsk")));
     uitest::Widget<QAction>(*h.form, "Load1")->trigger();
-    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("Untitled.dsk"));
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("Untitled.dsk") + QStringLiteral("[*]"));
     QVERIFY(h.doc().ImageUntitled);
   }
 
-  void aFailedLoadClosesTheImageAndSaysWhy() {
+  void aFailedLoadKeepsTheImageAndSaysWhy() {
     TempDir dir;
     WriteDisk(dir.file("a.dsk"), pk::kMasterDos, "OLD");
     const std::string drive = dir.file("short.dsk");
@@ -164,6 +164,7 @@ class SamDiskTest : public QObject {
     Harness h;
     h.open(dir.file("a.dsk"));
     QVERIFY(h.doc().ImageLoaded);
+    const QStringList panels = h.panels();
     h.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(drive));
     ProgressWatch watch(uitest::Widget<TForm2>(*h.form, "Form2"));
 
@@ -179,11 +180,12 @@ class SamDiskTest : public QObject {
     QCOMPARE(watch.captions, QStringList{"Loading SAM disk ..."});
     QCOMPARE(watch.hides, 1);
 
-    QVERIFY(!h.doc().ImageLoaded);
-    QCOMPARE(h.form->windowTitle(), kNoImageTitle);
-    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 0);
-    QCOMPARE(h.panels(), QStringList(5, QString()));
-    QVERIFY(!uitest::Widget<QAction>(*h.form, "Savediskimage1")->isEnabled());
+    // The image open before the failed read stays as it was.
+    QVERIFY(h.doc().ImageLoaded);
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk[*]"));
+    QCOMPARE(h.doc().ImageFileName, dir.file("a.dsk"));
+    QCOMPARE(h.panels(), panels);
+    QVERIFY(uitest::Widget<QAction>(*h.form, "Savediskimage1")->isEnabled());
   }
 
   void loadAsksAboutUnsavedChangesFirst() {
@@ -200,12 +202,12 @@ class SamDiskTest : public QObject {
     QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "box:Confirm"}));
     QVERIFY(floppy.log.empty());  // the floppy is not read
     QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified);
-    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk"));
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk") + QStringLiteral("[*]"));
 
     h.dialogs.boxAnswers << BoxAnswer::No;
     uitest::Widget<QAction>(*h.form, "Load1")->trigger();
     QCOMPARE(floppy.Count(pk::test::MemoryFloppy::Op::Read), 160);
-    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("Untitled.dsk"));  // a zeroed disk
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("Untitled.dsk[*]"));  // a zeroed disk
   }
 
   void saveWritesTheImageOntoTheFloppyAndChangesNothingElse() {
@@ -226,7 +228,7 @@ class SamDiskTest : public QObject {
     QCOMPARE(h.dialogs.events, QStringList{"file:Open diskimage"});  // no question before overwriting
     QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified && !h.doc().ImageUntitled);
     QCOMPARE(h.doc().ImageFileName, dir.file("a.dsk"));
-    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk"));
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk") + QStringLiteral("[*]"));
   }
 
   void aFailedSaveSaysWhyAndKeepsTheDocument() {
@@ -243,7 +245,7 @@ class SamDiskTest : public QObject {
     QCOMPARE(box.width, boxes::kDiskWriteError.width);
     QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(boxes::kDiskWriteError.width));
     QVERIFY(h.doc().ImageLoaded && !h.doc().ImageModified);
-    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk"));
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk") + QStringLiteral("[*]"));
   }
 
   // Nothing has been opened, read or made since start-up: nothing worth writing.
@@ -264,7 +266,7 @@ class SamDiskTest : public QObject {
     made.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("missing")));
     made.dialogs.boxAnswers << BoxAnswer::No;
     uitest::Widget<QAction>(*made.form, "Load1")->trigger();
-    QVERIFY(!made.doc().ImageLoaded);
+    QVERIFY(made.doc().ImageLoaded);  // the new image stays
     QVERIFY(uitest::Widget<QAction>(*made.form, "Save1")->isEnabled());
   }
 
@@ -312,7 +314,7 @@ class SamDiskTest : public QObject {
     QVERIFY(checked);
     QVERIFY(h.dialogs.unexpected.isEmpty());
     QVERIFY(h.doc().ImageLoaded);
-    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("SLOW.dsk"));
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("SLOW.dsk") + QStringLiteral("[*]"));
     QVERIFY(!uitest::Widget<TForm2>(*h.form, "Form2")->isVisible());
   }
 
@@ -337,10 +339,10 @@ class SamDiskTest : public QObject {
     h.form->show();
     uitest::Widget<QAction>(*h.form, "Load1")->trigger();
     QVERIFY(checked);
-    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("Untitled.dsk"));
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("Untitled.dsk") + QStringLiteral("[*]"));
 
     h.dialogs.boxAnswers << BoxAnswer::No;
-    QTRY_COMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk"));
+    QTRY_COMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk[*]"));
     QCOMPARE(h.dialogs.events, QStringList{"box:Confirm"});
   }
 

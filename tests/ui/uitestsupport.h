@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QString>
 #include <QTest>
 #include <QTreeWidget>
@@ -26,6 +28,19 @@
 #include "ui/rename.h"
 
 namespace uitest {
+
+// The window remembers its size, columns and folders (QSettings): the tests keep them in a
+// folder of their own, never the user's, before any window is made.
+inline QTemporaryDir& SettingsFolder() {
+  static QTemporaryDir folder;
+  return folder;
+}
+inline const bool kTemporarySettings = [] {
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, SettingsFolder().path());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsFolder().path());
+  return true;
+}();
 
 // A widget of the window by its object name; a missing one fails the test loudly.
 template <typename T>
@@ -56,6 +71,8 @@ struct Harness {
   std::unique_ptr<TForm1> form;
 
   explicit Harness(const QStringList& arguments = {}, bool show = true) {
+    // Each window starts as on a first run: nothing remembered from another test.
+    QSettings().clear();
     form = std::make_unique<TForm1>(dialogs, starter, arguments);
     if (show) {
       form->show();

@@ -1,0 +1,56 @@
+#include <filesystem>
+#include <iostream>
+
+#include "cli/cli.h"
+#include "samfs/samfile.h"
+
+namespace pk::cli {
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(FsPath(a), FsPath(b), ec) && !ec;
+}
+
+int Run(const Args& args) {
+  if (args.positional.size() < 3) BadUsage("copy needs SRC-IMAGE, at least one FILE and DEST-IMAGE");
+  const std::string& source = args.positional.front();
+  const std::string& dest = args.positional.back();
+  if (SameFile(source, dest)) RefuseCommand(source + ": copying into the same image; use two images");
+  Document from;
+  const std::vector<ListingRow> rows = OpenImage(from, source);
+  // Every FILE is found before anything is copied, so a wrong one changes nothing.
+  std::vector<int> slots;
+  for (std::size_t i = 1; i + 1 < args.positional.size(); ++i)
+    slots.push_back(rows[static_cast<std::size_t>(FindRow(rows, args.positional[i], source))].slot);
+
+  Document to;
+  ImageFileGuard guard;
+  OpenImageForChange(to, guard, dest);
+  int status = kExitOk;
+  for (const int slot : slots) {
+    if (const Outcome<AddResult> added = AddSamFileCopy(to, CopyOfSamFile(from, slot)); !added) {
+      std::cerr << "platterkin-cli: " << dest << ": file " << slot + 1 << ": " << Latin1ToUtf8(added.Message())
+                << "\n";
+      status = kExitRefused;
+    }
+  }
+  if (to.ImageModified) SaveImage(to, guard);
+  return status;
+}
+
+}  // namespace
+
+Command CopyCommand() {
+  return {"copy",
+          "copy SRC-IMAGE FILE... DEST-IMAGE  copy files between images, whole",
+          "Usage: platterkin-cli copy SRC-IMAGE FILE... DEST-IMAGE\n"
+          "Copies files from one image to another with everything of them: type, flags, name,\n"
+          "addresses, auto-run line, date and data. Each goes where put would place a new file. FILE\n"
+          "is a number as the listing shows it, or a name. If any FILE is not found, nothing is\n"
+          "copied; a file that does not fit is reported and the others still go in (exit status 1).\n",
+          {{}, {}},
+          Run};
+}
+
+}  // namespace pk::cli

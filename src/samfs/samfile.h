@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "base/outcome.h"
+#include "samfs/direntry.h"
+#include "samfs/document.h"
+#include "samfs/files.h"
+
+namespace pk {
+
+// A SAM file whole, as it can go from one disk to another: its directory entry and its data as
+// its sectors hold it. Where it lay is not part of it: the entry's first sector and sector map
+// (bytes 13-209) are zero, and a disk it is added to places it anew.
+struct SamFileCopy {
+  std::array<std::uint8_t, entry::kSize> entry{};
+  // SectorCount x 510 bytes: the 9-byte file header, the content, and whatever the last sector
+  // holds after it; zeros where a broken chain supplied nothing.
+  std::vector<std::uint8_t> data;
+};
+
+// The file of `slot` of the scanned image, with its entry's fields and its data.
+SamFileCopy CopyOfSamFile(const Document& doc, int slot);
+
+// Adds the file where an add would place it (PlaceNewFile) with every field of its entry as the
+// copy holds it: type byte and flags, name, sector count, the ZX and SAM header fields, the date
+// stamp. In slot 0 the disk's own bytes of that entry stay as they are: the flavour marks (byte 210
+// and the B-DOS signature) always, and on a MasterDOS or B-DOS disk its name and extra tracks. Refuses as AddSamFile does, and a copy whose data is not
+// SectorCount x 510 bytes or whose type byte marks no file ("not a SAM file").
+Outcome<AddResult> AddSamFileCopy(Document& doc, const SamFileCopy& file);
+
+// The PC form of a SAM file that keeps everything of it (name suffix kSamFileSuffix): the 8 bytes
+// "SAMFILE" 0x1A, a version byte 1, the 256-byte entry as the copy holds it, then the data.
+inline constexpr std::string_view kSamFileSuffix = ".samfile";
+inline constexpr std::size_t kSamFileHeadSize = 9 + entry::kSize;
+std::vector<std::uint8_t> EncodeSamFile(const SamFileCopy& file);
+// The copy a PC file in that form holds; nothing when the bytes are not exactly that form (other
+// magic or version, a type byte of 0, a length that is not the head and SectorCount x 510 bytes).
+std::optional<SamFileCopy> DecodeSamFile(std::span<const std::uint8_t> bytes);
+// Several files in that form one after the other, as far as they are whole and in that form.
+std::vector<SamFileCopy> DecodeSamFiles(std::span<const std::uint8_t> bytes);
+
+}  // namespace pk

@@ -1,0 +1,50 @@
+#include "ui/checkwindow.h"
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/paths.h"
+#include "samfs/check.h"
+#include "ui/qtstrings.h"
+
+CheckWindow::CheckWindow(const pk::Document& doc, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("CheckWindow"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  const QString name = PathToQString(std::string(pk::LastComponent(doc.ImageFileName)));
+  setWindowTitle(QStringLiteral("Check disk - ") + name);
+
+  const std::vector<pk::Damage> damage = pk::CheckDisk(doc);
+  auto* summary = new QLabel(this);
+  summary->setObjectName(QStringLiteral("CheckSummary"));
+  summary->setText(damage.empty() ? QStringLiteral("No damage found.")
+                   : damage.size() == 1
+                       ? QStringLiteral("1 problem found:")
+                       : QStringLiteral("%1 problems found:").arg(qsizetype(damage.size())));
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setReadOnly(true);
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  QStringList lines;
+  for (const pk::Damage& d : damage) lines << FromDisk(pk::DamageLine(d));
+  Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+  Memo1->setVisible(!damage.empty());
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Close"));
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(summary);
+  layout->addWidget(Memo1, 1);
+  layout->addWidget(buttons);
+  resize(damage.empty() ? 320 : 560, damage.empty() ? 100 : 320);
+}
+
+QString CheckWindow::Report() const {
+  return Memo1->toPlainText();
+}

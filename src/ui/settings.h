@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// What the window remembers between runs (QSettings under the application's name): its size and
+// place, the listing's column widths, the last folder of each file dialog, the extract option.
+namespace settings {
+
+// The folder the dialog named `dialog` was last confirmed in, or "" the first time.
+QString LastFolder(const char* dialog);
+// Remembers the folder of `chosen` (a file, or the folder itself when `isFolder`).
+void RememberFolder(const char* dialog, const QString& chosen, bool isFolder = false);
+
+}  // namespace settings
