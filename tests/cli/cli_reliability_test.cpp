@@ -96,6 +96,31 @@ void AsOrdinaryUser() {
   if (::setuid(65534) != 0 && errno != EPERM) ::_exit(126);
 }
 
+// A folder of its own under /tmp that every user may enter, holding a copy of the tool, for runs as
+// another user: the build may lie in a private folder (a clone in root's home, mode 0700) that
+// such a user cannot reach, and then the start itself fails (127) and no refusal of the tool's own
+// is ever seen. The data of such a run belongs in the same folder, for the same reason.
+class ReachableFolder {
+ public:
+  ReachableFolder() : m_dir("/tmp") {
+    fs::permissions(m_dir.path(), fs::perms::all);
+    m_tool = m_dir.file("platterkin-cli");
+    fs::copy_file(Tool(), m_tool);
+    fs::permissions(m_tool, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  }
+  const TempDir& dir() const { return m_dir; }
+  std::string file(const std::string& name) const { return m_dir.file(name); }
+  // Runs the copy of the tool, as the other user when `setup` makes the child one.
+  test::ProcessResult Run(const std::vector<std::string>& args, const test::ChildSetup& setup) const {
+    return test::RunProcess(m_tool, args, {}, setup);
+  }
+
+ private:
+  TempDir m_dir;
+  std::string m_tool;
+};
+
 // Ends a child that hangs, so that a hang fails the test instead of stopping the run.
 void HangLimit() {
   ::alarm(20);
@@ -161,9 +186,7 @@ TEST(CliReliability, TwoPutsAtOnceLoseNoFileIn50Rounds) {
 // --- Write-protected and hard-linked images ------------------------------------------------------
 
 TEST(CliReliability, PutRefusesAnImageTheUserMayNotWrite) {
-  TempDir dir;
-  // An ordinary user may make files in the folder: only the image's own mode forbids the change.
-  fs::permissions(dir.path(), fs::perms::all);
+  ReachableFolder dir;
   const std::string image = dir.file("locked.dsk");
   MakeImage(image, {});
   ::chmod(image.c_str(), 0444);
@@ -171,11 +194,17 @@ TEST(CliReliability, PutRefusesAnImageTheUserMayNotWrite) {
   ::chmod(dir.file("NEW").c_str(), 0644);
   const auto before = ReadFile(image);
 
-  const auto r = Cli({"put", image, dir.file("NEW")}, {}, AsOrdinaryUser);
+  // The other user reaches the tool and the image: what follows is the tool's own answer, not the
+  // system's refusal to start it (126, 127).
+  const auto listed = dir.Run({"ls", image}, AsOrdinaryUser);
+  ASSERT_EQ(listed.status, 0) << listed.err;
+
+  // An ordinary user may make files in the folder: only the image's own mode forbids the change.
+  const auto r = dir.Run({"put", image, dir.file("NEW")}, AsOrdinaryUser);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "platterkin-cli: cannot write " + image + ": Permission denied.\n");
   EXPECT_EQ(ReadFile(image), before);
-  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"NEW", "locked.dsk"}));
+  EXPECT_EQ(FolderEntries(dir.dir().path()), (std::vector<std::string>{"NEW", "locked.dsk", "platterkin-cli"}));
 }
 
 TEST(CliReliability, PutKeepsTheOtherNamesOfAHardLinkedImage) {
