@@ -14,6 +14,8 @@ int Run(const Args& args) {
   if (!args.has("--force") && PathExists(path)) RefuseCommand(path + " exists already (use --force to replace it)");
 
   FloppyDrive drive(FloppyDeviceFor(args));
+  // A drive file of the wrong kind is refused before a byte of it is read or written.
+  if (const Outcome<> usable = CheckFloppyDevice(drive.Device()); !usable) RefuseCommand(usable.Message());
   ImageBuffer image;
   TransferResult result;
   {

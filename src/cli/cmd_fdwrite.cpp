@@ -12,6 +12,8 @@ int Run(const Args& args) {
   LoadImage(doc, args.positional[0]);
 
   FloppyDrive drive(FloppyDeviceFor(args));
+  // A drive file of the wrong kind is refused before a byte of it is read or written.
+  if (const Outcome<> usable = CheckFloppyDevice(drive.Device()); !usable) RefuseCommand(usable.Message());
   TransferResult result;
   {
     TransferMeter meter("Writing");

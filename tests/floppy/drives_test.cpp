@@ -191,5 +191,33 @@ TEST(FloppyDevice, ARegularFileIsAnImageFileDriveAndAnythingElseTheSystemsDrive)
 #endif
 }
 
+// The window's transfers take the drive's channel straight away: one that is no disk fails there,
+// with the reason, and the file is neither read into the image nor written over.
+TEST(FloppyDevice, AFileOfAnotherSizeOrACharacterDeviceIsNoDrive) {
+  TempDir dir;
+  const std::string path = dir.file("emu.dsk");
+  const std::vector<std::uint8_t> bytes = RandomBytes(860'416, 12);
+  WriteFile(path, bytes);
+  FloppyDrive drive(path);
+  ImageBuffer image;
+  FillRandom(image, 13);
+  ImageBuffer kept;
+  FillRandom(kept, 13);
+  const TransferResult read = ReadSamDisk(drive.Channel(), image);
+  EXPECT_FALSE(read.ok);
+  EXPECT_EQ(read.reason, path + " holds 860,416 bytes: " + kDriveFileRule);
+  EXPECT_TRUE(SameImage(image, kept));
+  EXPECT_FALSE(WriteSamDisk(drive.Channel(), image).ok);
+  EXPECT_EQ(ReadFile(path), bytes);
+
+  WriteFile(path, RandomBytes(kImageSize, 14));
+  EXPECT_TRUE(CheckFloppyDevice(path));
+  EXPECT_TRUE(CheckFloppyDevice(dir.file("nothing"))) << "the system's drive says why";
+#ifndef _WIN32
+  const Outcome<> zero = CheckFloppyDevice("/dev/zero");
+  EXPECT_EQ(zero.Message(), std::string("/dev/zero is a character device: ") + kDriveFileRule);
+#endif
+}
+
 }  // namespace
 }  // namespace pk
