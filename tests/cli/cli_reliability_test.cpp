@@ -407,6 +407,34 @@ TEST(CliReliability, DiskTextsNeverReachTheTerminalRaw) {
   for (char c : r.out) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n');
 }
 
+// --- Names at the length limit -------------------------------------------------------------------
+
+// An image named with all 255 bytes a folder entry holds can be changed: the temporary file of the
+// save (and the copy of a hard-linked image's old bytes) must fit beside it, and goes again.
+TEST(CliReliability, AnImageWithA255ByteNameCanBeChanged) {
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "hard-linked" : "one name");
+    TempDir dir;
+    const std::string name = std::string(251, 'n') + ".dsk";
+    ASSERT_EQ(name.size(), 255u);
+    const std::string image = dir.file(name);
+    MakeImage(image, {});
+    if (linked) fs::create_hard_link(image, dir.file("other.dsk"));
+    WriteFile(dir.file("NEW"), test::Pattern(3'000, 5));
+
+    auto r = Cli({"put", image, dir.file("NEW")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Cli({"label", image, "LONG"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ListedNames(image), (std::vector<std::string>{"NEW"}));
+    EXPECT_EQ(Cli({"label", image}).out, "LONG\n");
+    std::vector<std::string> expected = {"NEW", name};
+    if (linked) expected.push_back("other.dsk");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(dir.path()), expected) << "a temporary file stayed";
+  }
+}
+
 // --- Error messages name the operation and the path -----------------------------------------------
 
 TEST(CliReliability, ErrorsNameTheOperationAndThePath) {
