@@ -101,6 +101,9 @@ int ForEachImage(const std::vector<std::string>& paths, Document& doc,
                                          const ImageFormat& format)>& each);
 // Prints a refusal, a file error or another exception on standard error.
 void Report(const std::exception& error);
+// "platterkin-cli: " and the message (UTF-8) on standard error, its control characters and broken
+// bytes shown as "?": a path or a typed name that holds terminal escapes never acts on the terminal.
+void ReportLine(std::string_view message);
 
 // Writes the document back to the file it came from, atomically, under the guard's lock; refuses
 // when another program changed the file since it was read.

@@ -11,12 +11,13 @@ int Run(const Args& args) {
   return ForEachImage(args.positional, doc,
                       [&](const std::string& path, const std::vector<ListingRow>&, const ImageFormat&) {
                         const std::vector<Damage> damage = CheckDisk(doc);
+                        const std::string shown = PrintableHostText(path);
                         if (damage.empty()) {
-                          Out(path + ": no damage found\n");
+                          Out(shown + ": no damage found\n");
                           return kExitOk;
                         }
                         for (const Damage& d : damage)
-                          Out(path + ": file " + std::to_string(d.slot + 1) + " (" + PrintableText(TrimName(d.name)) +
+                          Out(shown + ": file " + std::to_string(d.slot + 1) + " (" + PrintableText(TrimName(d.name)) +
                               "): " + d.problem + "\n");
                         return kExitRefused;
                       });

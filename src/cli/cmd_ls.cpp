@@ -96,7 +96,7 @@ void AppendListingJson(std::string& out, const Document& doc, const std::string&
 namespace {
 
 std::string Text(const std::string& path, const std::vector<ListingRow>& rows, const StatusTexts& status) {
-  std::string out = path + "\n";
+  std::string out = PrintableHostText(path) + "\n";
   for (std::size_t i = 0; i < status.size(); ++i) out += (i ? " | " : "") + PrintableText(status[i]);
   out += "\n";
   if (rows.empty()) return out;

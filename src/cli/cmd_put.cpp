@@ -17,7 +17,7 @@ int Run(const Args& args) {
     const std::string& pcFile = args.positional[i];
     // A file that cannot be read ends the command before the image is written: all or nothing.
     if (const Outcome<AddResult> added = SaveSamFile(doc, pcFile); !added) {
-      std::cerr << "platterkin-cli: " << pcFile << ": " << added.Message() << "\n";
+      ReportLine(pcFile + ": " + Latin1ToUtf8(added.Message()));
       status = kExitRefused;
     }
   }

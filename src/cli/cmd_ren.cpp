@@ -8,7 +8,8 @@ namespace {
 int Run(const Args& args) {
   if (args.positional.size() != 3) BadUsage("ren needs IMAGE, FILE and NEWNAME");
   const std::string& image = args.positional[0];
-  const std::string name = DiskText(args.positional[2], entry::kFileNameLength, "name");
+  // Blanks at both ends are dropped before the name's length counts.
+  const std::string name = DiskText(TrimName(args.positional[2]), entry::kFileNameLength, "name");
   Document doc;
   ImageFileGuard guard;
   auto rows = OpenImageForChange(doc, guard, image);

@@ -130,11 +130,15 @@ std::string SaveRuleText(const std::string& name) {
          std::string(kGzipExtension);
 }
 
+void ReportLine(std::string_view message) {
+  std::cerr << "platterkin-cli: " << PrintableHostText(message) << "\n";
+}
+
 void Report(const std::exception& error) {
   if (const auto* file = dynamic_cast<const FileError*>(&error)) {
-    std::cerr << "platterkin-cli: " << file->message() << "\n";
+    ReportLine(file->message());
   } else {
-    std::cerr << "platterkin-cli: " << error.what() << "\n";
+    ReportLine(error.what());
   }
 }
 
@@ -152,7 +156,7 @@ int RunGuarded(const std::string& command, const std::function<int()>& body) {
     std::cerr << "platterkin-cli: " << command << ": not enough memory\n";
     return kExitRefused;
   } catch (const std::exception& e) {
-    std::cerr << "platterkin-cli: " << command << ": " << e.what() << "\n";
+    ReportLine(command + ": " + e.what());
     return kExitRefused;
   }
 }

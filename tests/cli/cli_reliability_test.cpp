@@ -435,6 +435,39 @@ TEST(CliReliability, AnImageWithA255ByteNameCanBeChanged) {
   }
 }
 
+// A path is printed as disk text is: a file named with terminal escapes shows them as "?", in the
+// listing, in check's lines and in error messages alike.
+TEST(CliReliability, PathsNeverReachTheTerminalRaw) {
+  TempDir dir;
+  const std::string escape = "\x1b]0;X\x07\x1b[2J\xc2\x9b" "1m\xff";
+  const std::string shown = "?]0;X??[2J?1m?";
+  const std::string image = dir.file(escape + ".dsk");
+  MakeImage(image, {});
+  const std::string shownImage = dir.file(shown + ".dsk");
+  const std::string notImage = dir.file(escape + ".sad");
+  WriteFile(notImage, {1, 2, 3});
+  const std::string shownNotImage = dir.file(shown + ".sad");
+
+  auto r = Cli({"ls", image});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, shownImage.size() + 1), shownImage + "\n");
+  r = Cli({"check", image});
+  EXPECT_EQ(r.out, shownImage + ": no damage found\n");
+  r = Cli({"check", notImage});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.substr(0, 16 + shownNotImage.size() + 2), "platterkin-cli: " + shownNotImage + ": ");
+  r = Cli({"ls", dir.file(escape + ".none")});
+  EXPECT_EQ(r.err, "platterkin-cli: cannot open " + dir.file(shown + ".none") + ": No such file or directory.\n");
+  r = Cli({"put", image, dir.file(escape)});
+  EXPECT_EQ(r.err, "platterkin-cli: cannot open " + dir.file(shown) + ": No such file or directory.\n");
+  r = Cli({escape});
+  EXPECT_EQ(r.err, "platterkin-cli: unknown command '" + shown + "'\nTry 'platterkin-cli --help'.\n");
+  // A name in another script is no escape: it stays readable.
+  const std::string greek = dir.file("\xce\xb4\xce\xaf\xcf\x83\xce\xba\xce\xbf\xcf\x82.dsk");
+  MakeImage(greek, {});
+  EXPECT_EQ(Cli({"check", greek}).out, greek + ": no damage found\n");
+}
+
 // --- Error messages name the operation and the path -----------------------------------------------
 
 TEST(CliReliability, ErrorsNameTheOperationAndThePath) {
