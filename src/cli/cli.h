@@ -85,8 +85,9 @@ Command ViewCommand();
 
 // --- Shared helpers -----------------------------------------------------------------------------
 
-// Loads an image into the document and gives how it was read; a rejected file ends the command
-// with "Invalid diskimage" and, when known, what is wrong with it.
+// Loads an image into the document under the file's shared lock (FileLock), and gives how it was
+// read; a rejected file ends the command with "Invalid diskimage" and, when known, what is wrong
+// with it.
 ImageFormat LoadImage(Document& doc, const std::string& path);
 // Loads an image as LoadImage does, scans its directory and gives the listing rows.
 std::vector<ListingRow> OpenImage(Document& doc, const std::string& path, ImageFormat* format = nullptr);

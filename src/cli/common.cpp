@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "image/imagefile.h"
 #include "platform/fileerror.h"
+#include "platform/filelock.h"
 #include "platform/paths.h"
 #include "samfs/directory.h"
 #include "samfs/text.h"
@@ -60,6 +61,9 @@ namespace {
 
 ImageFormat LoadImage(Document& doc, const std::string& path) {
   doc.OpenFileName = path;
+  // Read under a reader's lock: a hard-linked image is rewritten in place, under the writer's
+  // lock, and must not be read half old and half new.
+  const FileLock lock(path, LockKind::Shared);
   const LoadOutcome outcome = LoadDiskImage(doc);
   if (!outcome) RefuseInvalidImage(path, outcome);
   return *outcome;

@@ -3,10 +3,13 @@
 //
 // PLATTERKIN_CLI_UNDER_TEST names another build of the tool to run these tests against (to see
 // that each one catches the fault it is about).
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "image/imagefile.h"
@@ -22,6 +26,7 @@
 #include "samfs/document.h"
 #include "samfs/files.h"
 #include "support/imagebuilder.h"
+#include "support/lockwaiters.h"
 #include "support/outcomes.h"
 #include "support/process.h"
 #include "support/tempdir.h"
@@ -405,6 +410,86 @@ TEST(CliReliability, DiskTextsNeverReachTheTerminalRaw) {
   EXPECT_NE(r.out.find("\"name\":\"A\\u001b[2J\\u009b1m  \""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Disk name: A\\u001b]0;X\\u0007B"), std::string::npos) << r.out;
   for (char c : r.out) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n');
+}
+
+// --- Readers wait for a writer ---------------------------------------------------------------------
+
+// A hard-linked image is rewritten in place under the writer's lock. Each reading command must wait
+// for that lock and then read the new disk whole, never half of each. Here the test is the writer:
+// it holds the lock, sees the reader wait for it (in /proc/locks), rewrites the file and lets go.
+TEST(CliReliability, ReadersWaitForAWriterHoldingTheLock) {
+  TempDir dir;
+  const auto oldData = test::Pattern(5'000, 21);
+  const auto newData = test::Pattern(5'000, 22);
+  MakeImage(dir.file("new.dsk"), {{"DATA", newData}, {"SECOND", {1}}});
+  const std::vector<std::uint8_t> newFile = ReadFile(dir.file("new.dsk"));
+  ImageBuffer newDisk;
+  ASSERT_TRUE(ReadImageFile(dir.file("new.dsk"), newDisk));
+  const std::vector<std::uint8_t> newBytes(newDisk.data(), newDisk.data() + kImageSize);
+  WriteFile(dir.file("drive.dsk"), std::vector<std::uint8_t>(kImageSize, 0xE5));
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // after the tool, "" is the image
+    std::function<void(const std::string& output)> check;
+  };
+  auto diskIn = [&](const std::string& path) {
+    ImageBuffer read;
+    EXPECT_TRUE(ReadImageFile(path, read));
+    return std::vector<std::uint8_t>(read.data(), read.data() + kImageSize);
+  };
+  const Case cases[] = {
+      {"ls", {"ls", ""}, [](const std::string& out) {
+         EXPECT_NE(out.find("SECOND"), std::string::npos) << out;
+       }},
+      {"get", {"get", "", "DATA", "-"}, [&](const std::string& out) {
+         EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.end()), newData);
+       }},
+      {"convert", {"convert", "", dir.file("copy.sad")}, [&](const std::string&) {
+         EXPECT_EQ(diskIn(dir.file("copy.sad")), newBytes);
+       }},
+      {"fdwrite", {"fdwrite", "", "--device", dir.file("drive.dsk")}, [&](const std::string&) {
+         EXPECT_EQ(diskIn(dir.file("drive.dsk")), newBytes);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string image = dir.file("games.dsk");
+    MakeImage(image, {{"DATA", oldData}});
+    fs::remove(dir.file("other-name.dsk"));
+    fs::create_hard_link(image, dir.file("other-name.dsk"));
+
+    // Not inherited: the reader must not hold the writer's lock itself.
+    const int fd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+      if (a.empty()) a = dir.file("other-name.dsk");
+    const std::string output = dir.file("output");
+    const pid_t reader = test::StartProcess(Tool(), args, output);
+    bool waited = false;
+    int status = 0;
+    for (;;) {
+      if (test::WaitsForLock(reader, image)) {
+        waited = true;
+        break;
+      }
+      const pid_t ended = ::waitpid(reader, &status, WNOHANG);
+      if (ended == reader) break;
+      std::this_thread::yield();
+    }
+    // The writer's change, done in place while the reader waits.
+    ASSERT_EQ(::pwrite(fd, newFile.data(), newFile.size(), 0), static_cast<ssize_t>(newFile.size()));
+    ::close(fd);
+    if (!waited) {
+      ADD_FAILURE() << "the reader read without waiting for the writer's lock";
+      continue;
+    }
+    EXPECT_EQ(test::WaitProcess(reader), 0);
+    const auto out = ReadFile(output);
+    c.check(std::string(out.begin(), out.end()));
+  }
 }
 
 // --- Names at the length limit -------------------------------------------------------------------

@@ -179,8 +179,10 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   return result;
 }
 
-// Starts a program as RunProcess does, without waiting; its output goes to /dev/null.
-inline pid_t StartProcess(const std::string& program, const std::vector<std::string>& args) {
+// Starts a program as RunProcess does, without waiting; its output goes to /dev/null, or its
+// standard output to the file `output` when one is named.
+inline pid_t StartProcess(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& output = {}) {
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -188,6 +190,11 @@ inline pid_t StartProcess(const std::string& program, const std::vector<std::str
     ::dup2(devnull, 0);
     ::dup2(devnull, 1);
     ::dup2(devnull, 2);
+    if (!output.empty()) {
+      const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0) ::_exit(126);
+      ::dup2(out, 1);
+    }
     detail::Exec(program, args, {}, {});
   }
   return pid;
