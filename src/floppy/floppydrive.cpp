@@ -16,15 +16,15 @@ namespace {
 class NoFloppyChannel : public FloppyChannel {
  public:
   explicit NoFloppyChannel(std::string reason) : m_reason(std::move(reason)) {}
-  bool SetMediaType(std::uint8_t, std::uint8_t, std::uint8_t) override { return false; }
-  bool ReadSectors(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t*, std::uint8_t, std::uint8_t) override {
-    return false;
+  Outcome<> SetMediaType(std::uint8_t, std::uint8_t, std::uint8_t) override { return Refuse(m_reason); }
+  Outcome<> ReadSectors(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t*, std::uint8_t,
+                        std::uint8_t) override {
+    return Refuse(m_reason);
   }
-  bool WriteSectors(std::uint8_t, std::uint8_t, std::uint8_t, const std::uint8_t*, std::uint8_t,
-                    std::uint8_t) override {
-    return false;
+  Outcome<> WriteSectors(std::uint8_t, std::uint8_t, std::uint8_t, const std::uint8_t*, std::uint8_t,
+                         std::uint8_t) override {
+    return Refuse(m_reason);
   }
-  std::string FailureReason() const override { return m_reason; }
 
  private:
   std::string m_reason;
