@@ -86,8 +86,9 @@ Command ViewCommand();
 
 // --- Shared helpers -----------------------------------------------------------------------------
 
-// Loads an image into the document and gives how it was read; a rejected file ends the command
-// with "Invalid diskimage" and, when known, what is wrong with it.
+// Loads an image into the document under the file's shared lock (FileLock), and gives how it was
+// read; a rejected file ends the command with "Invalid diskimage" and, when known, what is wrong
+// with it.
 ImageFormat LoadImage(Document& doc, const std::string& path);
 // Loads an image as LoadImage does, scans its directory and gives the listing rows.
 std::vector<ListingRow> OpenImage(Document& doc, const std::string& path, ImageFormat* format = nullptr);
@@ -102,6 +103,9 @@ int ForEachImage(const std::vector<std::string>& paths, Document& doc,
                                          const ImageFormat& format)>& each);
 // Prints a refusal, a file error or another exception on standard error.
 void Report(const std::exception& error);
+// "platterkin-cli: " and the message (UTF-8) on standard error, its control characters and broken
+// bytes shown as "?": a path or a typed name that holds terminal escapes never acts on the terminal.
+void ReportLine(std::string_view message);
 
 // Writes the document back to the file it came from, atomically, under the guard's lock; refuses
 // when another program changed the file since it was read.

@@ -12,14 +12,15 @@ int Run(const Args& args) {
   return ForEachImage(args.positional, doc,
                       [&](const std::string& path, const std::vector<ListingRow>&, const ImageFormat&) {
                         const std::vector<Damage> damage = CheckDisk(doc);
+                        const std::string shown = PrintableHostText(path);
                         if (const std::string warning = NotSamDiskText(doc); !warning.empty())
-                          Out(path + ": " + warning + "\n");
+                          Out(shown + ": " + warning + "\n");
                         if (damage.empty()) {
-                          Out(path + ": no damage found\n");
+                          Out(shown + ": no damage found\n");
                           return kExitOk;
                         }
                         for (const Damage& d : damage)
-                          Out(path + ": " + DamageLine(d) + "\n");
+                          Out(shown + ": " + DamageLine(d) + "\n");
                         return kExitRefused;
                       });
 }

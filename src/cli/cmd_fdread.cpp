@@ -14,13 +14,16 @@ int Run(const Args& args) {
   if (!args.has("--force") && PathExists(path)) RefuseCommand(path + " exists already (use --force to replace it)");
 
   FloppyDrive drive(FloppyDeviceFor(args));
+  // A drive file of the wrong kind is refused before a byte of it is read or written.
+  if (const Outcome<> usable = CheckFloppyDevice(drive.Device()); !usable) RefuseCommand(usable.Message());
   ImageBuffer image;
-  TransferResult result;
+  TransferPlace stopped;
+  Outcome<> result = Done();
   {
     TransferMeter meter("Reading");
-    result = ReadSamDisk(drive.Channel(), image, [&meter](int done) { meter.Show(done); });
+    result = ReadSamDisk(drive.Channel(), image, [&meter](int done) { meter.Show(done); }, &stopped);
   }
-  if (!result.ok) RefuseCommand(TransferError("Disk Loading Error", result));
+  if (!result) RefuseCommand(TransferError("Disk Loading Error", stopped, result));
   // Only a whole disk is written, and atomically: a failure leaves no file behind.
   WriteImageFile(path, image);
   return kExitOk;

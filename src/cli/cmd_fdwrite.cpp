@@ -12,12 +12,15 @@ int Run(const Args& args) {
   LoadImage(doc, args.positional[0]);
 
   FloppyDrive drive(FloppyDeviceFor(args));
-  TransferResult result;
+  // A drive file of the wrong kind is refused before a byte of it is read or written.
+  if (const Outcome<> usable = CheckFloppyDevice(drive.Device()); !usable) RefuseCommand(usable.Message());
+  TransferPlace stopped;
+  Outcome<> result = Done();
   {
     TransferMeter meter("Writing");
-    result = WriteSamDisk(drive.Channel(), doc.DiskImage, [&meter](int done) { meter.Show(done); });
+    result = WriteSamDisk(drive.Channel(), doc.DiskImage, [&meter](int done) { meter.Show(done); }, &stopped);
   }
-  if (!result.ok) RefuseCommand(TransferError("Disk write Error", result));
+  if (!result) RefuseCommand(TransferError("Disk write Error", stopped, result));
   return kExitOk;
 }
 

@@ -29,8 +29,7 @@ std::string DamageReport(const Document& doc, const std::string& image, const Li
 }
 
 void ReportDamage(const std::string& line, bool written) {
-  std::cerr << "platterkin-cli: " << line << (written ? " (written anyway)" : " (not written)")
-            << "\n";
+  ReportLine(line + (written ? " (written anyway)" : " (not written)"));
 }
 
 void WriteToStdout(const std::vector<std::uint8_t>& bytes) {

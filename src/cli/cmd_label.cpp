@@ -18,6 +18,7 @@ int Run(const Args& args) {
   ImageFileGuard guard;
   OpenImageForChange(doc, guard, image);
   const std::string name = DiskText(args.positional[1], static_cast<std::size_t>(DiskNameMaxLength(doc)), "disk name");
+  if (const Outcome<> checked = CheckDiskName(doc.DosFormat, name); !checked) BadUsage(Latin1ToUtf8(checked.Message()));
   if (const Outcome<> named = ChangeDiskName(doc, name); !named) BadUsage(Latin1ToUtf8(named.Message()));
   SaveImage(doc, guard);
   return kExitOk;

@@ -116,7 +116,7 @@ namespace {
 
 std::string Text(const std::string& path, const std::vector<ListingRow>& rows, const StatusTexts& status,
                  const std::string& warning) {
-  std::string out = path + "\n";
+  std::string out = PrintableHostText(path) + "\n";
   for (std::size_t i = 0; i < status.size(); ++i) out += (i ? " | " : "") + PrintableText(status[i]);
   out += "\n";
   if (!warning.empty()) out += warning + "\n";

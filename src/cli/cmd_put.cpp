@@ -18,10 +18,10 @@ int Run(const Args& args) {
     // A file that cannot be read ends the command before the image is written: all or nothing.
     const Outcome<AddResult> added = SaveSamFile(doc, pcFile);
     if (!added) {
-      std::cerr << "platterkin-cli: " << pcFile << ": " << Latin1ToUtf8(added.Message()) << "\n";
+      ReportLine(pcFile + ": " + Latin1ToUtf8(added.Message()));
       status = kExitRefused;
     } else if (!added->nameNote.empty()) {
-      std::cerr << "platterkin-cli: " << pcFile << ": " << added->nameNote << "\n";
+      ReportLine(pcFile + ": " + added->nameNote);
     }
   }
   if (doc.ImageModified) SaveImage(doc, guard);

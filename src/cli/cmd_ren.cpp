@@ -9,7 +9,8 @@ namespace {
 int Run(const Args& args) {
   if (args.positional.size() != 3) BadUsage("ren needs IMAGE, FILE and NEWNAME");
   const std::string& image = args.positional[0];
-  const std::string name = Require(TypedFileName(args.positional[2]));
+  // Blanks at both ends are dropped before the name's length counts.
+  const std::string name = Require(TypedFileName(TrimName(args.positional[2])));
   if (name.size() > static_cast<std::size_t>(entry::kFileNameLength))
     BadUsage("name '" + args.positional[2] + "' is longer than " + std::to_string(entry::kFileNameLength) +
              " characters");

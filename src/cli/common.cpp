@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "image/imagefile.h"
 #include "platform/fileerror.h"
+#include "platform/filelock.h"
 #include "platform/paths.h"
 #include "samfs/directory.h"
 #include "samfs/text.h"
@@ -60,6 +61,9 @@ namespace {
 
 ImageFormat LoadImage(Document& doc, const std::string& path) {
   doc.OpenFileName = path;
+  // Read under a reader's lock: a hard-linked image is rewritten in place, under the writer's
+  // lock, and must not be read half old and half new.
+  const FileLock lock(path, LockKind::Shared);
   const LoadOutcome outcome = LoadDiskImage(doc);
   if (!outcome) RefuseInvalidImage(path, outcome);
   return *outcome;
@@ -130,11 +134,15 @@ std::string SaveRuleText(const std::string& name) {
          std::string(kGzipExtension);
 }
 
+void ReportLine(std::string_view message) {
+  std::cerr << "platterkin-cli: " << PrintableHostText(message) << "\n";
+}
+
 void Report(const std::exception& error) {
   if (const auto* file = dynamic_cast<const FileError*>(&error)) {
-    std::cerr << "platterkin-cli: " << file->message() << "\n";
+    ReportLine(file->message());
   } else {
-    std::cerr << "platterkin-cli: " << error.what() << "\n";
+    ReportLine(error.what());
   }
 }
 
@@ -152,7 +160,7 @@ int RunGuarded(const std::string& command, const std::function<int()>& body) {
     std::cerr << "platterkin-cli: " << command << ": not enough memory\n";
     return kExitRefused;
   } catch (const std::exception& e) {
-    std::cerr << "platterkin-cli: " << command << ": " << e.what() << "\n";
+    ReportLine(command + ": " + e.what());
     return kExitRefused;
   }
 }

@@ -42,9 +42,9 @@ void TransferMeter::Finish() {
   m_open = false;
 }
 
-std::string TransferError(const char* what, const TransferResult& result) {
-  std::string text = std::string(what) + " " + FailurePlace(result);
-  if (!result.reason.empty()) text += ": " + result.reason;
+std::string TransferError(const char* what, const TransferPlace& place, const Outcome<>& refused) {
+  std::string text = std::string(what) + " " + FailurePlace(place);
+  if (!refused.Message().empty()) text += ": " + refused.Message();
   return text;
 }
 

@@ -30,7 +30,8 @@ class TransferMeter {
   bool m_open = false;
 };
 
-// "Disk Loading Error at cylinder 40 head 1: No medium found" and the like.
-std::string TransferError(const char* what, const TransferResult& result);
+// "Disk Loading Error at cylinder 40 head 1: No medium found" and the like: a refused transfer,
+// where it stopped and the system's reason when it gave one.
+std::string TransferError(const char* what, const TransferPlace& place, const Outcome<>& refused);
 
 }  // namespace pk::cli

@@ -67,7 +67,8 @@ int Run(int argc, char** argv) {
       return command.run(parsed);
     });
   }
-  std::cerr << "platterkin-cli: unknown command '" << args[0] << "'\nTry 'platterkin-cli --help'.\n";
+  ReportLine("unknown command '" + args[0] + "'");
+  std::cerr << "Try 'platterkin-cli --help'.\n";
   return kExitUsage;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "floppy/imagefiledrive.h"
+#include "image/imagefile.h"
 #include "floppy/linuxfloppy.h"
 #include "floppy/vwin32.h"
 
@@ -15,15 +16,15 @@ namespace {
 class NoFloppyChannel : public FloppyChannel {
  public:
   explicit NoFloppyChannel(std::string reason) : m_reason(std::move(reason)) {}
-  bool SetMediaType(std::uint8_t, std::uint8_t, std::uint8_t) override { return false; }
-  bool ReadSectors(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t*, std::uint8_t, std::uint8_t) override {
-    return false;
+  Outcome<> SetMediaType(std::uint8_t, std::uint8_t, std::uint8_t) override { return Refuse(m_reason); }
+  Outcome<> ReadSectors(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t*, std::uint8_t,
+                        std::uint8_t) override {
+    return Refuse(m_reason);
   }
-  bool WriteSectors(std::uint8_t, std::uint8_t, std::uint8_t, const std::uint8_t*, std::uint8_t,
-                    std::uint8_t) override {
-    return false;
+  Outcome<> WriteSectors(std::uint8_t, std::uint8_t, std::uint8_t, const std::uint8_t*, std::uint8_t,
+                         std::uint8_t) override {
+    return Refuse(m_reason);
   }
-  std::string FailureReason() const override { return m_reason; }
 
  private:
   std::string m_reason;
@@ -43,6 +44,20 @@ std::unique_ptr<FloppyChannel> SystemChannel([[maybe_unused]] const std::string&
 
 }  // namespace
 
+Outcome<> CheckFloppyDevice(const std::string& device) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(device, error);
+  if (error) return Done();
+  if (status.type() == std::filesystem::file_type::regular) {
+    const std::uintmax_t size = std::filesystem::file_size(device, error);
+    if (!error && size != static_cast<std::uintmax_t>(kImageSize))
+      return Refuse(device + " holds " + BytesText(size) + ": " + kDriveFileRule);
+  }
+  if (status.type() == std::filesystem::file_type::character)
+    return Refuse(device + " is a character device: " + kDriveFileRule);
+  return Done();
+}
+
 std::string FloppyDevicePath(const std::string& given, const char* environment) {
   if (!given.empty()) return given;
   if (environment && *environment) return environment;
@@ -58,6 +73,10 @@ FloppyDrive::FloppyDrive(std::string device) : m_device(std::move(device)) {}
 FloppyDrive::~FloppyDrive() = default;
 
 FloppyChannel& FloppyDrive::Channel() {
+  if (const Outcome<> usable = CheckFloppyDevice(m_device); !usable) {
+    m_imageFile = std::make_unique<NoFloppyChannel>(usable.Message());
+    return *m_imageFile;
+  }
   std::error_code error;
   if (std::filesystem::is_regular_file(m_device, error)) {
     m_imageFile = std::make_unique<ImageFileDrive>(m_device);

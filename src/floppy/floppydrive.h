@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/outcome.h"
 #include "floppy/channel.h"
 
 namespace pk {
@@ -24,11 +25,23 @@ std::string FloppyDevicePath(const std::string& given, const char* environment);
 // The same, reading PLATTERKIN_FLOPPY from this process's environment.
 std::string FloppyDevicePath(const std::string& given = {});
 
+// What a file standing in for a drive must be, for the messages that refuse one.
+inline constexpr char kDriveFileRule[] =
+    "a drive file must be an 819,200-byte image file in DSK order, or a block device";
+
+// Whether the path can stand for a drive: refused when it names a regular file of any other size
+// than the disk's (an emulator's EDSK or SAD file would be read as garbage and written over), or a
+// character device (/dev/zero would read as an empty disk), saying what it is and what a drive
+// file must be. A path that names nothing, or a block device, is left to the system's drive,
+// which says why it cannot go on. The message is the host's text: the path as it was given.
+Outcome<> CheckFloppyDevice(const std::string& device);
+
 // The drive that a device path names, kept for the run. At the start of each transfer it looks
 // at the path again: a regular file is an image-file drive; anything else is the system's own
 // floppy drive (the Linux floppy driver's block device at that path; on Windows, drive A:
 // through VWIN32, for which the path must be "A:"), which reports the system's error when the
-// path names nothing usable.
+// path names nothing usable. A path CheckFloppyDevice refuses gives a channel that fails every
+// request with that refusal, before anything is read or written.
 class FloppyDrive {
  public:
   explicit FloppyDrive(std::string device);

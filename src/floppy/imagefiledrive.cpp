@@ -62,33 +62,38 @@ bool ImageFileDrive::Reach(long offset, long length) {
   return std::fseek(m_file, offset, SEEK_SET) == 0 || Fail("Seek error in the image file");
 }
 
-bool ImageFileDrive::SetMediaType(std::uint8_t, std::uint8_t, std::uint8_t) {
-  return true;
+Outcome<> ImageFileDrive::Result(bool ok) const {
+  if (ok) return Done();
+  return Refuse(m_reason);
 }
 
-bool ImageFileDrive::ReadSectors(std::uint8_t, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
-                                 std::uint8_t count, std::uint8_t firstSector) {
+Outcome<> ImageFileDrive::SetMediaType(std::uint8_t, std::uint8_t, std::uint8_t) {
+  return Done();
+}
+
+Outcome<> ImageFileDrive::ReadSectors(std::uint8_t, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
+                                      std::uint8_t count, std::uint8_t firstSector) {
   const long length = count * kSectorBytes;
-  if (!Open(false) || !Reach(DriveOffset(cylinder, head, firstSector), length)) return false;
+  if (!Open(false) || !Reach(DriveOffset(cylinder, head, firstSector), length)) return Result(false);
   errno = 0;
   if (std::fread(buffer, 1, static_cast<std::size_t>(length), m_file) != static_cast<std::size_t>(length)) {
-    return Fail("Read error in the image file");
+    return Result(Fail("Read error in the image file"));
   }
-  return true;
+  return Done();
 }
 
-bool ImageFileDrive::WriteSectors(std::uint8_t, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
-                                  std::uint8_t count, std::uint8_t firstSector) {
+Outcome<> ImageFileDrive::WriteSectors(std::uint8_t, std::uint8_t cylinder, std::uint8_t head,
+                                       const std::uint8_t* buffer, std::uint8_t count, std::uint8_t firstSector) {
   const long length = count * kSectorBytes;
-  if (!Open(true) || !Reach(DriveOffset(cylinder, head, firstSector), length)) return false;
+  if (!Open(true) || !Reach(DriveOffset(cylinder, head, firstSector), length)) return Result(false);
   errno = 0;
   if (std::fwrite(buffer, 1, static_cast<std::size_t>(length), m_file) != static_cast<std::size_t>(length)) {
-    return Fail("Write error in the image file");
+    return Result(Fail("Write error in the image file"));
   }
-  return true;
+  return Done();
 }
 
-bool ImageFileDrive::EndTransfer() {
+Outcome<> ImageFileDrive::EndTransfer() {
   bool ok = true;
   if (m_file && m_writing) {
     errno = 0;
@@ -99,7 +104,7 @@ bool ImageFileDrive::EndTransfer() {
 #endif
   }
   const bool closed = Close();
-  return ok && closed;
+  return Result(ok && closed);
 }
 
 }  // namespace pk

@@ -19,15 +19,16 @@ class ImageFileDrive : public FloppyChannel {
   ImageFileDrive& operator=(const ImageFileDrive&) = delete;
 
   // A file has no format to set.
-  bool SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) override;
-  bool ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
-                   std::uint8_t count, std::uint8_t firstSector) override;
-  bool WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
-                    std::uint8_t count, std::uint8_t firstSector) override;
-  bool EndTransfer() override;
-  std::string FailureReason() const override { return m_reason; }
+  Outcome<> SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) override;
+  Outcome<> ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
+                        std::uint8_t count, std::uint8_t firstSector) override;
+  Outcome<> WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
+                         std::uint8_t count, std::uint8_t firstSector) override;
+  Outcome<> EndTransfer() override;
 
  private:
+  // The steps below give false and leave why in m_reason; the requests turn that into a refusal.
+  Outcome<> Result(bool ok) const;
   bool Open(bool forWriting);
   bool Close();
   bool Reach(long offset, long length);

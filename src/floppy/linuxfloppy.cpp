@@ -87,39 +87,44 @@ bool LinuxFloppyChannel::Open(Mode mode) {
   return true;
 }
 
-bool LinuxFloppyChannel::SetMediaType(std::uint8_t, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) {
+Outcome<> LinuxFloppyChannel::Result(bool ok) const {
+  if (ok) return Done();
+  return Refuse(m_reason);
+}
+
+Outcome<> LinuxFloppyChannel::SetMediaType(std::uint8_t, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) {
   Close();
   // O_NONBLOCK opens the drive without looking for a disk in the format it knew so far; the
   // reads and writes open it again, without, in the format set here.
   const int fd = ::open(m_device.c_str(), O_RDWR | O_NONBLOCK | O_EXCL | O_CLOEXEC);
-  if (fd < 0) return FailOpening(errno);
+  if (fd < 0) return Result(FailOpening(errno));
   floppy_struct geometry = SamGeometry(lastTrack + 1u, sectorsPerTrack);
   const bool set = ::ioctl(fd, FDSETPRM, &geometry) == 0;
   const int error = errno;
   ::close(fd);
-  return set || Fail(error);
+  return Result(set || Fail(error));
 }
 
-bool LinuxFloppyChannel::ReadSectors(std::uint8_t, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
-                                     std::uint8_t count, std::uint8_t firstSector) {
-  if (!Open(Mode::Reading)) return false;
+Outcome<> LinuxFloppyChannel::ReadSectors(std::uint8_t, std::uint8_t cylinder, std::uint8_t head,
+                                          std::uint8_t* buffer, std::uint8_t count, std::uint8_t firstSector) {
+  if (!Open(Mode::Reading)) return Result(false);
   const std::size_t length = count * kSectorBytes;
   const off_t offset = DriveOffset(cylinder, head, firstSector);
-  return MoveAll(::pread, buffer, length, offset);
+  return Result(MoveAll(::pread, buffer, length, offset));
 }
 
-bool LinuxFloppyChannel::WriteSectors(std::uint8_t, std::uint8_t cylinder, std::uint8_t head,
-                                      const std::uint8_t* buffer, std::uint8_t count, std::uint8_t firstSector) {
-  if (!Open(Mode::Writing)) return false;
+Outcome<> LinuxFloppyChannel::WriteSectors(std::uint8_t, std::uint8_t cylinder, std::uint8_t head,
+                                           const std::uint8_t* buffer, std::uint8_t count, std::uint8_t firstSector) {
+  if (!Open(Mode::Writing)) return Result(false);
   const std::size_t length = count * kSectorBytes;
   const std::size_t room = (length + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
   std::unique_ptr<std::uint8_t, FreeDeleter> aligned(
       static_cast<std::uint8_t*>(std::aligned_alloc(kDirectAlignment, room)));
-  if (!aligned) return Fail(ENOMEM);
+  if (!aligned) return Result(Fail(ENOMEM));
   std::memcpy(aligned.get(), buffer, length);
   const off_t offset = DriveOffset(cylinder, head, firstSector);
-  return MoveAll([](int fd, void* bytes, std::size_t n, off_t at) { return ::pwrite(fd, bytes, n, at); },
-                 aligned.get(), length, offset);
+  return Result(MoveAll([](int fd, void* bytes, std::size_t n, off_t at) { return ::pwrite(fd, bytes, n, at); },
+                        aligned.get(), length, offset));
 }
 
 bool LinuxFloppyChannel::MoveAll(ssize_t (*move)(int, void*, std::size_t, off_t), std::uint8_t* bytes,
@@ -140,14 +145,15 @@ bool LinuxFloppyChannel::MoveAll(ssize_t (*move)(int, void*, std::size_t, off_t)
   return true;
 }
 
-bool LinuxFloppyChannel::EndTransfer() {
+Outcome<> LinuxFloppyChannel::EndTransfer() {
   bool ok = true;
   if (m_fd >= 0 && m_mode == Mode::Writing) {
     if (::fsync(m_fd) != 0) ok = Fail(errno);
     // The floppy driver's own track buffer; other block devices do not know the request.
     if (::ioctl(m_fd, FDFLUSH) != 0 && errno != ENOTTY && errno != EINVAL && ok) ok = Fail(errno);
   }
-  return Close() && ok;
+  const bool closed = Close();
+  return Result(closed && ok);
 }
 
 }  // namespace pk

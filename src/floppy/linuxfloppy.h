@@ -25,15 +25,16 @@ class LinuxFloppyChannel : public FloppyChannel {
   LinuxFloppyChannel(const LinuxFloppyChannel&) = delete;
   LinuxFloppyChannel& operator=(const LinuxFloppyChannel&) = delete;
 
-  bool SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) override;
-  bool ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
-                   std::uint8_t count, std::uint8_t firstSector) override;
-  bool WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
-                    std::uint8_t count, std::uint8_t firstSector) override;
-  bool EndTransfer() override;
-  std::string FailureReason() const override { return m_reason; }
+  Outcome<> SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) override;
+  Outcome<> ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
+                        std::uint8_t count, std::uint8_t firstSector) override;
+  Outcome<> WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
+                         std::uint8_t count, std::uint8_t firstSector) override;
+  Outcome<> EndTransfer() override;
 
  private:
+  // The steps below give false and leave why in m_reason; the requests turn that into a refusal.
+  Outcome<> Result(bool ok) const;
   enum class Mode { Closed, Reading, Writing };
   bool Open(Mode mode);
   bool Close();

@@ -74,19 +74,19 @@ bool Vwin32Channel::VWin32Call(std::uint32_t code, RegisterBlock& block) {
   return true;
 }
 
-bool Vwin32Channel::SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) {
+Outcome<> Vwin32Channel::SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) {
   RegisterBlock block{};
   SetRegister(block, dioc::kRegEAX, std::uint32_t{kSetMediaType} << 8);
   SetRegister(block, dioc::kRegECX, std::uint32_t{lastTrack} * 256 + sectorsPerTrack);
   SetRegister(block, dioc::kRegEDX, drive);
-  if (!VWin32Call(VWIN32_DIOC_DOS_INT13, block)) return false;
+  if (!VWin32Call(VWIN32_DIOC_DOS_INT13, block)) return Refuse(m_reason);
   // This function reports by its status byte alone.
   const std::uint8_t status = ReturnedAh(block);
-  if (status != 0) m_reason = BiosStatusText(status);
-  return status == 0;
+  if (status != 0) return Refuse(BiosStatusText(status));
+  return Done();
 }
 
-bool Vwin32Channel::Transfer(std::uint8_t function, std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head,
+Outcome<> Vwin32Channel::Transfer(std::uint8_t function, std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head,
                              const std::uint8_t* buffer, std::uint8_t count, std::uint8_t firstSector) {
   RegisterBlock block{};
   // Cylinders stay below 256, so CL holds the sector number alone (no high cylinder bits).
@@ -94,19 +94,18 @@ bool Vwin32Channel::Transfer(std::uint8_t function, std::uint8_t drive, std::uin
   SetRegister(block, dioc::kRegECX, std::uint32_t{cylinder} * 256 + firstSector);
   SetRegister(block, dioc::kRegEDX, std::uint32_t{head} * 256 + drive);
   SetRegister(block, dioc::kRegEBX, m_kernel.FlatAddress(buffer));
-  if (!VWin32Call(VWIN32_DIOC_DOS_INT13, block)) return false;
+  if (!VWin32Call(VWIN32_DIOC_DOS_INT13, block)) return Refuse(m_reason);
   // Reading and writing report by the carry flag alone; AH only explains a failure.
-  if ((GetRegister(block, dioc::kRegFlags) & dioc::kCarry) == 0) return true;
-  m_reason = BiosStatusText(ReturnedAh(block));
-  return false;
+  if ((GetRegister(block, dioc::kRegFlags) & dioc::kCarry) == 0) return Done();
+  return Refuse(BiosStatusText(ReturnedAh(block)));
 }
 
-bool Vwin32Channel::ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
+Outcome<> Vwin32Channel::ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
                                 std::uint8_t count, std::uint8_t firstSector) {
   return Transfer(kReadSectors, drive, cylinder, head, buffer, count, firstSector);
 }
 
-bool Vwin32Channel::WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head,
+Outcome<> Vwin32Channel::WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head,
                                  const std::uint8_t* buffer, std::uint8_t count, std::uint8_t firstSector) {
   return Transfer(kWriteSectors, drive, cylinder, head, buffer, count, firstSector);
 }

@@ -82,27 +82,26 @@ class Vwin32Channel : public FloppyChannel {
   // True when the version record is at least major.minor.build (each field compared by itself,
   // the build number's low 16 bits) and its platform id is `platform`.
   bool CheckWinVersion(std::uint32_t major, std::uint32_t minor, std::uint16_t build, std::uint32_t platform) const;
-  // Hands the block to the device with this control code; true when the request was carried out.
-  // Code 0 closes the device instead and gives true.
+  // Hands the block to the device with this control code; true when the request was carried out
+  // (else the next request's refusal says why). Code 0 closes the device instead and gives true.
   bool VWin32Call(std::uint32_t code, RegisterBlock& block);
   DeviceHandle VWin32Handle() const { return m_handle; }
 
-  bool SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) override;
-  bool ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
-                   std::uint8_t count, std::uint8_t firstSector) override;
-  bool WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
-                    std::uint8_t count, std::uint8_t firstSector) override;
-  std::string FailureReason() const override { return m_reason; }
+  Outcome<> SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) override;
+  Outcome<> ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
+                        std::uint8_t count, std::uint8_t firstSector) override;
+  Outcome<> WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
+                         std::uint8_t count, std::uint8_t firstSector) override;
 
  private:
   bool OpenDevice();
-  bool Transfer(std::uint8_t function, std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head,
+  Outcome<> Transfer(std::uint8_t function, std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head,
                 const std::uint8_t* buffer, std::uint8_t count, std::uint8_t firstSector);
 
   Vwin32Kernel& m_kernel;
   OsVersionRecord m_version;
   DeviceHandle m_handle = kInvalidDeviceHandle;
-  std::string m_reason;
+  std::string m_reason;  // why the last VWin32Call that failed did
 };
 
 // What an INT 13h diskette status byte (AH after a failed call) means.

@@ -33,7 +33,8 @@ void ImageFileGuard::HoldLock(const std::string& path) {
 
 LoadOutcome ImageFileGuard::Load(Document& doc) {
   std::optional<FileLock> lock;
-  if (!m_held || m_held->path() != doc.OpenFileName) lock.emplace(doc.OpenFileName);
+  // A reader's lock: other readers may read along, a change waits until the whole file is read.
+  if (!m_held || m_held->path() != doc.OpenFileName) lock.emplace(doc.OpenFileName, LockKind::Shared);
   Forget();
   LoadOutcome outcome = LoadDiskImage(doc);
   if (!outcome) return outcome;

@@ -14,9 +14,9 @@ namespace pk {
 // written.
 inline constexpr char kChangedOnDisk[] = "changed on disk since it was opened; not saved";
 
-// The one way both front ends load and save the image files they change. Loads and saves wait
-// for the exclusive lock on the file (FileLock), so that two programs saving one image take turns,
-// and a save writes nothing when another program has changed the disk in that file since this
+// The one way both front ends load and save the image files they change. Loads wait for the
+// shared lock on the file (FileLock), so that they never read a change half-done; saves wait for
+// the exclusive one, so that two programs saving one image take turns; and a save writes nothing when another program has changed the disk in that file since this
 // guard read or wrote it: that program's work would otherwise be lost unseen.
 class ImageFileGuard {
  public:
@@ -24,7 +24,8 @@ class ImageFileGuard {
   // the guard ends, so that no other program's save can fall between the load and the save.
   void HoldLock(const std::string& path);
 
-  // LoadDiskImage under the lock; notes the file and the disk it held.
+  // LoadDiskImage under the shared lock (or the one HoldLock holds); notes the file and the disk
+  // it held.
   LoadOutcome Load(Document& doc);
 
   // SaveDiskImage to ImageFileName under the lock. When ImageFileName is the file this guard last

@@ -82,17 +82,6 @@ std::vector<std::span<std::uint8_t>> RawBlocks(ImageBuffer& image) {
   return blocks;
 }
 
-// "819,200".
-std::string Grouped(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-  return digits;
-}
-
-std::string BytesText(std::uint64_t n) {
-  return Grouped(n) + (n == 1 ? " byte" : " bytes");
-}
-
 // The signatures a SAD file begins with: the emulators' and disk tools', and the one this
 // program's forerunner wrote.
 constexpr std::string_view kSadSignatures[] = {"Aley's disk backup", "Quib's disk backup"};
@@ -173,6 +162,12 @@ LoadOutcome DecodePlain(std::string_view path, std::span<const std::uint8_t> fil
 }
 
 }  // namespace
+
+std::string BytesText(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return digits + (n == 1 ? " byte" : " bytes");
+}
 
 LoadOutcome DecodeImageFile(std::string_view path, std::span<const std::uint8_t> file, ImageBuffer& image) {
   if (!gzip::HasMagic(file)) return DecodePlain(path, file, image);

@@ -30,6 +30,9 @@ inline constexpr std::array<std::uint8_t, kSadHeaderSize> kSadHeader = {
 // of this disk, and a bound on what a hostile file can cost.
 inline constexpr std::size_t kMaxImageFileSize = 4 * 1024 * 1024;
 
+// "819,200 bytes", "1 byte": a size as the messages give it.
+std::string BytesText(std::uint64_t n);
+
 // How an accepted file was read.
 struct ImageFormat {
   Container container = Container::Dsk;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/fileerror.h"
 #include "platform/signals.h"
@@ -176,11 +177,23 @@ void FlushFolder(const std::string& folder) {
   if (failed) throw FileError("flush the folder", folder, std::error_code(error, std::generic_category()));
 }
 
+// The pattern of a temporary file's name beside `target`: "<target>.XXXXXX", which says whose it
+// is, while that fits in a folder entry (NAME_MAX bytes); else a short name of its own in the same
+// folder, so that an image whose name is near the limit can still be changed.
+std::string TemporaryPattern(const std::string& target) {
+  constexpr std::size_t kNameMax = 255;
+  constexpr std::string_view kSuffix = ".XXXXXX";
+  const auto slash = target.rfind('/');
+  const std::size_t nameLength = slash == std::string::npos ? target.size() : target.size() - slash - 1;
+  if (nameLength + kSuffix.size() <= kNameMax) return target + std::string(kSuffix);
+  return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".platterkin-XXXXXX";
+}
+
 // A temporary file beside `target`, removed again unless it was renamed into place, and removed by
 // an interrupting signal meanwhile.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::string& target) : m_name(target + ".XXXXXX") {
+  explicit TemporaryFile(const std::string& target) : m_name(TemporaryPattern(target)) {
     m_fd = ::mkstemp(m_name.data());
     if (m_fd < 0) ThrowFileError("create a temporary file in", FolderOf(target));
   }

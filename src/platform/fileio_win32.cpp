@@ -91,13 +91,18 @@ void WriteAll(HANDLE file, ConstBytes bytes, const std::string& path) {
   }
 }
 
-// A new, empty file beside `path` that nobody else has: "<path>.~<hex>".
+// A new, empty file beside `path` that nobody else has: "<path>.~<hex>", or "~platterkin-<hex>" in
+// the same folder when the first would not fit in a folder entry (255 characters), so that an
+// image whose name is near the limit can still be changed.
 HANDLE CreateTemporaryBeside(const std::string& path, std::string& temp) {
   const unsigned long long seed = ::GetTickCount64() ^ (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32);
+  const std::size_t slash = path.find_last_of("\\/:");
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const bool fits = path.size() - folder.size() + 18 <= 255;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".~%llx", seed + attempt);
-    temp = path + suffix;
+    temp = fits ? path + suffix : folder + "~platterkin-" + (suffix + 2);
     HANDLE file = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
     const DWORD error = ::GetLastError();

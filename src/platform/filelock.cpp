@@ -44,16 +44,21 @@ std::string MutexName(const std::string& path) {
 }  // namespace
 
 // Windows cannot rename a new file over one that another handle holds open, so the lock is not
-// held on the file itself: every program of ours that changes the file waits for the same named
-// mutex instead. A mutex its holder left by ending is handed on, as a closed file's lock would be.
-FileLock::FileLock(const std::string& path) : m_path(path) {
+// held on the file itself: every program of ours that changes or reads the file waits for the same
+// named mutex instead. A mutex has no shared mode, so readers take turns too; a read is short. A
+// mutex its holder left by ending is handed on, as a closed file's lock would be.
+FileLock::FileLock(const std::string& path, LockKind kind) : m_path(path) {
+  const bool shared = kind == LockKind::Shared;
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
+    if (shared || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
     throw FileError("open", path, std::error_code(static_cast<int>(error), std::system_category()));
   }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw FileError("open", path, std::make_error_code(std::errc::is_a_directory));
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (shared) return;
+    throw FileError("open", path, std::make_error_code(std::errc::is_a_directory));
+  }
   HANDLE mutex = ::CreateMutexA(nullptr, FALSE, MutexName(path).c_str());
   if (!mutex) throw FileError("lock", path, std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
   const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
@@ -74,12 +79,13 @@ FileLock::~FileLock() {
 
 #else
 
-FileLock::FileLock(const std::string& path) : m_path(path) {
+FileLock::FileLock(const std::string& path, LockKind kind) : m_path(path) {
+  const bool shared = kind == LockKind::Shared;
   for (;;) {
     // Without waiting: a FIFO must not hang the program before it is refused.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return;
+      if (shared || errno == ENOENT || errno == ENOTDIR) return;
       ThrowFileError("open", path);
     }
     auto fail = [&](std::error_code code) {
@@ -88,12 +94,16 @@ FileLock::FileLock(const std::string& path) : m_path(path) {
     };
     struct stat locked {};
     if (::fstat(fd, &locked) != 0) fail(std::error_code(errno, std::generic_category()));
+    if (shared && !S_ISREG(locked.st_mode)) {
+      ::close(fd);
+      return;
+    }
     if (S_ISDIR(locked.st_mode)) fail(std::make_error_code(std::errc::is_a_directory));
     if (!S_ISREG(locked.st_mode)) {
       ::close(fd);
       throw FileError("open", path, std::string("Not a regular file"));
     }
-    while (::flock(fd, LOCK_EX) != 0) {
+    while (::flock(fd, shared ? LOCK_SH : LOCK_EX) != 0) {
       if (errno != EINTR) fail(std::error_code(errno, std::generic_category()));
     }
     // The wait may have been for a program that has since renamed a new file over the path.

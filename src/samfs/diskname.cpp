@@ -23,7 +23,7 @@ int DiskNameMaxLength(const Document& doc) {
   return entry::DiskNameLength(doc.DosFormat);
 }
 
-Outcome<> CheckDiskName(int dosFormat, std::string_view typed) {
+Outcome<> CheckDiskNameKeepsFlavour(int dosFormat, std::string_view typed) {
   if (dosFormat == kBDos || typed.empty()) return Done();
   const auto first = static_cast<std::uint8_t>(typed.front());
   if (first == 0xFF) return Refuse("A disk name cannot begin with \xFF: it marks a SAM-DOS disk.");
@@ -31,8 +31,15 @@ Outcome<> CheckDiskName(int dosFormat, std::string_view typed) {
   return Done();
 }
 
+Outcome<> CheckDiskName(int dosFormat, std::string_view typed) {
+  if (Outcome<> checked = CheckDiskNameKeepsFlavour(dosFormat, typed); !checked) return checked;
+  if (dosFormat != kBDos && !typed.empty() && typed.front() == '*')
+    return Refuse("A disk name cannot begin with *: it marks a MasterDOS disk without a name.");
+  return Done();
+}
+
 Outcome<> ChangeDiskName(Document& doc, std::string_view typed) {
-  if (Outcome<> checked = CheckDiskName(doc.DosFormat, typed); !checked) return checked;
+  if (Outcome<> checked = CheckDiskNameKeepsFlavour(doc.DosFormat, typed); !checked) return checked;
   const int length = DiskNameMaxLength(doc);
   std::string name(typed.substr(0, static_cast<std::size_t>(length)));
   name.resize(static_cast<std::size_t>(length), ' ');

@@ -12,7 +12,7 @@ Outcome<> WriteNewImage(ImageBuffer& image, int dosFormat, std::string_view name
   if (dosFormat < kSamDos || dosFormat > kBDos)
     return Refuse("There is no directory flavour " + std::to_string(dosFormat) + ".");
   if (dosFormat != kSamDos) {  // SAM-DOS takes no name
-    if (Outcome<> checked = CheckDiskName(dosFormat, name); !checked) return checked;
+    if (Outcome<> checked = CheckDiskNameKeepsFlavour(dosFormat, name); !checked) return checked;
   }
   std::fill_n(image.data(), kImageSize, 0);
   std::uint8_t* e0 = image.data();

@@ -11,7 +11,7 @@ namespace pk {
 // Fills the image with the bytes of an empty disk of the flavour (0 SAM-DOS, 1 MasterDOS,
 // 2 B-DOS) named with the 8-bit text (cut to DiskNameLength, blank padded). SAM-DOS takes no
 // name; an empty MasterDOS name writes the asterisk. Refuses another flavour, and a name that
-// CheckDiskName refuses, leaving the image as it was.
+// CheckDiskNameKeepsFlavour refuses, leaving the image as it was.
 Outcome<> WriteNewImage(ImageBuffer& image, int dosFormat, std::string_view name);
 
 // Makes the document a new empty disk (MarkNewDisk): writes its bytes, names it "Untitled.dsk" and

@@ -159,6 +159,23 @@ std::string SamNameOfPcFile(std::string_view utf8) {
   return out;
 }
 
+std::string PrintableHostText(std::string_view utf8) {
+  std::string clean;
+  clean.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::uint32_t cp = 0;
+    std::size_t taken = 0;
+    const bool valid = DecodeUtf8(utf8, i, cp, taken);
+    if (valid && !(cp <= 0xFF && IsControl(static_cast<unsigned char>(cp)))) {
+      clean.append(utf8.substr(i, taken));
+    } else {
+      clean += '?';
+    }
+    i += taken;
+  }
+  return clean;
+}
+
 std::string SafePcFileName(std::string_view samName) {
   std::string out(samName);
   for (char& ch : out) {

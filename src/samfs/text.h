@@ -25,6 +25,11 @@ constexpr bool IsControl(unsigned char c) {
 // each control character shown as "?", so that no byte from a disk can act on the terminal.
 std::string PrintableText(std::string_view bytes);
 
+// A text of this system (a path or a message that holds one: UTF-8) made safe to print on a
+// terminal the same way: each control character (C0, DEL, C1) and each byte that is not part of
+// well-formed UTF-8 shown as "?". Well-formed text without control characters is kept as it is.
+std::string PrintableHostText(std::string_view utf8);
+
 // True when the bytes are well-formed UTF-8: no stray or cut sequences, no overlong forms, no
 // surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);

@@ -45,7 +45,13 @@ void FileCommands::Changediskname1Click() {
   m_nameDialog.Edit1->setMaxLength(pk::DiskNameMaxLength(doc));
   m_nameDialog.Edit1->setText(FromDisk(pk::TrimName(doc.DiskName)));
   if (!ExecuteRenameDialog()) return;
-  if (const pk::Outcome<> named = pk::ChangeDiskName(doc, ToDisk(m_nameDialog.Edit1->text())); !named) {
+  const std::string typed = ToDisk(m_nameDialog.Edit1->text());
+  // A name the disk would not show is refused here, as in the new disk's dialog.
+  if (const pk::Outcome<> checked = pk::CheckDiskName(doc.DosFormat, typed); !checked) {
+    m_boxes.ShowRefusal(checked.Message());
+    return;
+  }
+  if (const pk::Outcome<> named = pk::ChangeDiskName(doc, typed); !named) {
     m_boxes.ShowRefusal(named.Message());
     return;
   }

@@ -41,7 +41,7 @@ void FloppyCommands::SetFloppyDrive(std::unique_ptr<pk::FloppyDrive> drive) {
   m_floppy = std::move(drive);
 }
 
-pk::TransferResult FloppyCommands::RunFloppyTransfer(bool writing, pk::ImageBuffer& image) {
+pk::Outcome<> FloppyCommands::RunFloppyTransfer(bool writing, pk::ImageBuffer& image) {
   m_progress.setWindowTitle(writing ? QStringLiteral("Saving SAM disk ...") : QStringLiteral("Loading SAM disk ..."));
   m_progress.StepTo(0);
   m_boxes.CentreOverWindow(m_progress);
@@ -52,7 +52,7 @@ pk::TransferResult FloppyCommands::RunFloppyTransfer(bool writing, pk::ImageBuff
   // keeps the windows painted. The progress window is modal, so no command can touch the image
   // meanwhile; the thread alone uses it until it has ended.
   pk::FloppyChannel& channel = m_floppy->Channel();
-  pk::TransferResult result;
+  pk::Outcome<> result = pk::Done();
   QEventLoop loop;
   TForm2* window = &m_progress;
   const pk::TransferProgress progress = [window](int done) {
@@ -64,7 +64,7 @@ pk::TransferResult FloppyCommands::RunFloppyTransfer(bool writing, pk::ImageBuff
     try {
       result = writing ? pk::WriteSamDisk(channel, image, progress) : pk::ReadSamDisk(channel, image, progress);
     } catch (const std::exception& error) {
-      result = pk::TransferResult{false, 0, 0, 0, error.what()};
+      result = pk::Refuse(error.what());
     }
     QMetaObject::invokeMethod(
         &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
@@ -78,16 +78,16 @@ pk::TransferResult FloppyCommands::RunFloppyTransfer(bool writing, pk::ImageBuff
 }
 
 bool FloppyCommands::ReadSamDisk(pk::ImageBuffer& image) {
-  const pk::TransferResult result = RunFloppyTransfer(false, image);
-  if (!result.ok)
-    m_boxes.ShowError(WithReason(boxes::kDiskLoadingError, result.reason), boxes::kDiskLoadingError.width);
-  return result.ok;
+  const pk::Outcome<> result = RunFloppyTransfer(false, image);
+  if (!result)
+    m_boxes.ShowError(WithReason(boxes::kDiskLoadingError, result.Message()), boxes::kDiskLoadingError.width);
+  return bool(result);
 }
 
 bool FloppyCommands::WriteSamDisk() {
-  const pk::TransferResult result = RunFloppyTransfer(true, m_doc.DiskImage);
-  if (!result.ok) m_boxes.ShowError(WithReason(boxes::kDiskWriteError, result.reason), boxes::kDiskWriteError.width);
-  return result.ok;
+  const pk::Outcome<> result = RunFloppyTransfer(true, m_doc.DiskImage);
+  if (!result) m_boxes.ShowError(WithReason(boxes::kDiskWriteError, result.Message()), boxes::kDiskWriteError.width);
+  return bool(result);
 }
 
 void FloppyCommands::LOAD1Click() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/outcome.h"
 #include "samfs/document.h"
 
 class DirectoryView;
@@ -10,7 +11,6 @@ class TForm2;
 class WindowBoxes;
 namespace pk {
 class FloppyDrive;
-struct TransferResult;
 }  // namespace pk
 
 // The "&SAM disk" commands: the whole floppy into the image as a new untitled document, and the
@@ -34,7 +34,7 @@ class FloppyCommands {
   bool TransferRunning() const { return m_transferRunning; }
 
  private:
-  pk::TransferResult RunFloppyTransfer(bool writing, pk::ImageBuffer& image);
+  pk::Outcome<> RunFloppyTransfer(bool writing, pk::ImageBuffer& image);
 
   pk::Document& m_doc;
   DirectoryView& m_view;

@@ -3,10 +3,13 @@
 //
 // PLATTERKIN_CLI_UNDER_TEST names another build of the tool to run these tests against (to see
 // that each one catches the fault it is about).
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "image/imagefile.h"
@@ -22,6 +26,7 @@
 #include "samfs/document.h"
 #include "samfs/files.h"
 #include "support/imagebuilder.h"
+#include "support/lockwaiters.h"
 #include "support/outcomes.h"
 #include "support/process.h"
 #include "support/tempdir.h"
@@ -96,6 +101,31 @@ void AsOrdinaryUser() {
   if (::setuid(65534) != 0 && errno != EPERM) ::_exit(126);
 }
 
+// A folder of its own under /tmp that every user may enter, holding a copy of the tool, for runs as
+// another user: the build may lie in a private folder (a clone in root's home, mode 0700) that
+// such a user cannot reach, and then the start itself fails (127) and no refusal of the tool's own
+// is ever seen. The data of such a run belongs in the same folder, for the same reason.
+class ReachableFolder {
+ public:
+  ReachableFolder() : m_dir("/tmp") {
+    fs::permissions(m_dir.path(), fs::perms::all);
+    m_tool = m_dir.file("platterkin-cli");
+    fs::copy_file(Tool(), m_tool);
+    fs::permissions(m_tool, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  }
+  const TempDir& dir() const { return m_dir; }
+  std::string file(const std::string& name) const { return m_dir.file(name); }
+  // Runs the copy of the tool, as the other user when `setup` makes the child one.
+  test::ProcessResult Run(const std::vector<std::string>& args, const test::ChildSetup& setup) const {
+    return test::RunProcess(m_tool, args, {}, setup);
+  }
+
+ private:
+  TempDir m_dir;
+  std::string m_tool;
+};
+
 // Ends a child that hangs, so that a hang fails the test instead of stopping the run.
 void HangLimit() {
   ::alarm(20);
@@ -161,9 +191,7 @@ TEST(CliReliability, TwoPutsAtOnceLoseNoFileIn50Rounds) {
 // --- Write-protected and hard-linked images ------------------------------------------------------
 
 TEST(CliReliability, PutRefusesAnImageTheUserMayNotWrite) {
-  TempDir dir;
-  // An ordinary user may make files in the folder: only the image's own mode forbids the change.
-  fs::permissions(dir.path(), fs::perms::all);
+  ReachableFolder dir;
   const std::string image = dir.file("locked.dsk");
   MakeImage(image, {});
   ::chmod(image.c_str(), 0444);
@@ -171,11 +199,17 @@ TEST(CliReliability, PutRefusesAnImageTheUserMayNotWrite) {
   ::chmod(dir.file("NEW").c_str(), 0644);
   const auto before = ReadFile(image);
 
-  const auto r = Cli({"put", image, dir.file("NEW")}, {}, AsOrdinaryUser);
+  // The other user reaches the tool and the image: what follows is the tool's own answer, not the
+  // system's refusal to start it (126, 127).
+  const auto listed = dir.Run({"ls", image}, AsOrdinaryUser);
+  ASSERT_EQ(listed.status, 0) << listed.err;
+
+  // An ordinary user may make files in the folder: only the image's own mode forbids the change.
+  const auto r = dir.Run({"put", image, dir.file("NEW")}, AsOrdinaryUser);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "platterkin-cli: cannot write " + image + ": Permission denied.\n");
   EXPECT_EQ(ReadFile(image), before);
-  EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"NEW", "locked.dsk"}));
+  EXPECT_EQ(FolderEntries(dir.dir().path()), (std::vector<std::string>{"NEW", "locked.dsk", "platterkin-cli"}));
 }
 
 TEST(CliReliability, PutKeepsTheOtherNamesOfAHardLinkedImage) {
@@ -381,6 +415,147 @@ TEST(CliReliability, DiskTextsNeverReachTheTerminalRaw) {
   EXPECT_NE(r.out.find("\"name\":\"A\\u001b[2J\\u009b1m  \""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Disk name: A\\u001b]0;X\\u0007B"), std::string::npos) << r.out;
   for (char c : r.out) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n');
+}
+
+// --- Readers wait for a writer ---------------------------------------------------------------------
+
+// A hard-linked image is rewritten in place under the writer's lock. Each reading command must wait
+// for that lock and then read the new disk whole, never half of each. Here the test is the writer:
+// it holds the lock, sees the reader wait for it (in /proc/locks), rewrites the file and lets go.
+TEST(CliReliability, ReadersWaitForAWriterHoldingTheLock) {
+  TempDir dir;
+  const auto oldData = test::Pattern(5'000, 21);
+  const auto newData = test::Pattern(5'000, 22);
+  MakeImage(dir.file("new.dsk"), {{"DATA", newData}, {"SECOND", {1}}});
+  const std::vector<std::uint8_t> newFile = ReadFile(dir.file("new.dsk"));
+  ImageBuffer newDisk;
+  ASSERT_TRUE(ReadImageFile(dir.file("new.dsk"), newDisk));
+  const std::vector<std::uint8_t> newBytes(newDisk.data(), newDisk.data() + kImageSize);
+  WriteFile(dir.file("drive.dsk"), std::vector<std::uint8_t>(kImageSize, 0xE5));
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;  // after the tool, "" is the image
+    std::function<void(const std::string& output)> check;
+  };
+  auto diskIn = [&](const std::string& path) {
+    ImageBuffer read;
+    EXPECT_TRUE(ReadImageFile(path, read));
+    return std::vector<std::uint8_t>(read.data(), read.data() + kImageSize);
+  };
+  const Case cases[] = {
+      {"ls", {"ls", ""}, [](const std::string& out) {
+         EXPECT_NE(out.find("SECOND"), std::string::npos) << out;
+       }},
+      {"get", {"get", "", "DATA", "-"}, [&](const std::string& out) {
+         EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.end()), newData);
+       }},
+      {"convert", {"convert", "", dir.file("copy.sad")}, [&](const std::string&) {
+         EXPECT_EQ(diskIn(dir.file("copy.sad")), newBytes);
+       }},
+      {"fdwrite", {"fdwrite", "", "--device", dir.file("drive.dsk")}, [&](const std::string&) {
+         EXPECT_EQ(diskIn(dir.file("drive.dsk")), newBytes);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string image = dir.file("games.dsk");
+    MakeImage(image, {{"DATA", oldData}});
+    fs::remove(dir.file("other-name.dsk"));
+    fs::create_hard_link(image, dir.file("other-name.dsk"));
+
+    // Not inherited: the reader must not hold the writer's lock itself.
+    const int fd = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+      if (a.empty()) a = dir.file("other-name.dsk");
+    const std::string output = dir.file("output");
+    const pid_t reader = test::StartProcess(Tool(), args, output);
+    bool waited = false;
+    int status = 0;
+    for (;;) {
+      if (test::WaitsForLock(reader, image)) {
+        waited = true;
+        break;
+      }
+      const pid_t ended = ::waitpid(reader, &status, WNOHANG);
+      if (ended == reader) break;
+      std::this_thread::yield();
+    }
+    // The writer's change, done in place while the reader waits.
+    ASSERT_EQ(::pwrite(fd, newFile.data(), newFile.size(), 0), static_cast<ssize_t>(newFile.size()));
+    ::close(fd);
+    if (!waited) {
+      ADD_FAILURE() << "the reader read without waiting for the writer's lock";
+      continue;
+    }
+    EXPECT_EQ(test::WaitProcess(reader), 0);
+    const auto out = ReadFile(output);
+    c.check(std::string(out.begin(), out.end()));
+  }
+}
+
+// --- Names at the length limit -------------------------------------------------------------------
+
+// An image named with all 255 bytes a folder entry holds can be changed: the temporary file of the
+// save (and the copy of a hard-linked image's old bytes) must fit beside it, and goes again.
+TEST(CliReliability, AnImageWithA255ByteNameCanBeChanged) {
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "hard-linked" : "one name");
+    TempDir dir;
+    const std::string name = std::string(251, 'n') + ".dsk";
+    ASSERT_EQ(name.size(), 255u);
+    const std::string image = dir.file(name);
+    MakeImage(image, {});
+    if (linked) fs::create_hard_link(image, dir.file("other.dsk"));
+    WriteFile(dir.file("NEW"), test::Pattern(3'000, 5));
+
+    auto r = Cli({"put", image, dir.file("NEW")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Cli({"label", image, "LONG"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ListedNames(image), (std::vector<std::string>{"NEW"}));
+    EXPECT_EQ(Cli({"label", image}).out, "LONG\n");
+    std::vector<std::string> expected = {"NEW", name};
+    if (linked) expected.push_back("other.dsk");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(dir.path()), expected) << "a temporary file stayed";
+  }
+}
+
+// A path is printed as disk text is: a file named with terminal escapes shows them as "?", in the
+// listing, in check's lines and in error messages alike.
+TEST(CliReliability, PathsNeverReachTheTerminalRaw) {
+  TempDir dir;
+  const std::string escape = "\x1b]0;X\x07\x1b[2J\xc2\x9b" "1m\xff";
+  const std::string shown = "?]0;X??[2J?1m?";
+  const std::string image = dir.file(escape + ".dsk");
+  MakeImage(image, {});
+  const std::string shownImage = dir.file(shown + ".dsk");
+  const std::string notImage = dir.file(escape + ".sad");
+  WriteFile(notImage, {1, 2, 3});
+  const std::string shownNotImage = dir.file(shown + ".sad");
+
+  auto r = Cli({"ls", image});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, shownImage.size() + 1), shownImage + "\n");
+  r = Cli({"check", image});
+  EXPECT_EQ(r.out, shownImage + ": no damage found\n");
+  r = Cli({"check", notImage});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.substr(0, 16 + shownNotImage.size() + 2), "platterkin-cli: " + shownNotImage + ": ");
+  r = Cli({"ls", dir.file(escape + ".none")});
+  EXPECT_EQ(r.err, "platterkin-cli: cannot open " + dir.file(shown + ".none") + ": No such file or directory.\n");
+  r = Cli({"put", image, dir.file(escape)});
+  EXPECT_EQ(r.err, "platterkin-cli: cannot open " + dir.file(shown) + ": No such file or directory.\n");
+  r = Cli({escape});
+  EXPECT_EQ(r.err, "platterkin-cli: unknown command '" + shown + "'\nTry 'platterkin-cli --help'.\n");
+  // A name in another script is no escape: it stays readable.
+  const std::string greek = dir.file("\xce\xb4\xce\xaf\xcf\x83\xce\xba\xce\xbf\xcf\x82.dsk");
+  MakeImage(greek, {});
+  EXPECT_EQ(Cli({"check", greek}).out, greek + ": no damage found\n");
 }
 
 // --- Error messages name the operation and the path -----------------------------------------------

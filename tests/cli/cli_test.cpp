@@ -180,7 +180,8 @@ TEST(Cli, SessionOfChangesKeepsEveryByte) {
   ASSERT_EQ(Cli({"new", image, "--format", "masterdos", "--name", "GAMES"}).status, 0);
   auto r = Cli({"put", image, dir.file("big.bin"), dir.file("small.code"), dir.file("empty")});
   ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(Cli({"ren", image, "small.code", "SMALL"}).status, 0);
+  // Blanks at both ends are dropped before the 10 characters are counted.
+  ASSERT_EQ(Cli({"ren", image, "small.code", "  SMALL     "}).status, 0);
   ASSERT_EQ(Cli({"rm", image, "3"}).status, 0);
   ASSERT_EQ(Cli({"label", image, "ARCADE"}).status, 0);
 

@@ -70,20 +70,55 @@ TEST(CliFloppy, FdreadWritesTheWholeDiskInTheContainerOfTheName) {
   EXPECT_TRUE(SameImage(dir.file("copy.sad"), drive));
 }
 
-TEST(CliFloppy, AFailedReadNamesThePlaceAndLeavesNoFile) {
+TEST(CliFloppy, AFailedReadLeavesNoFile) {
   TempDir dir;
-  const std::string drive = dir.file("short.dsk");
-  WriteFile(drive, RandomBytes(81 * kTrackSize + 100, 2));
-  auto r = Cli({"fdread", "--device", drive, dir.file("copy.dsk")});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "platterkin-cli: Disk Loading Error at cylinder 40 head 1: Beyond the end of the image file\n");
-  EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"short.dsk"});
-
   auto missing = Cli({"fdread", "--device", dir.file("none"), dir.file("copy.dsk")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "platterkin-cli: Disk Loading Error at cylinder 0 head 0: " + dir.file("none") +
                              ": No such file or directory\n");
-  EXPECT_EQ(FolderNames(dir), std::vector<std::string>{"short.dsk"});
+  EXPECT_TRUE(FolderNames(dir).empty());
+}
+
+// A file of any other size than the disk's is no drive: an emulator's EDSK or SAD file would be
+// read as garbage or written over, and so would a character device. Nothing is read or written.
+TEST(CliFloppy, ADriveThatIsNoDiskIsRefusedBeforeAnythingIsReadOrWritten) {
+  TempDir dir;
+  Document doc;
+  test::NewImage(doc, kMasterDos, "GAMES");
+  doc.ImageFileName = dir.file("screens.sad");
+  SaveDiskImage(doc);
+  WriteFile(dir.file("emu.dsk"), RandomBytes(860'416, 13));
+  WriteFile(dir.file("short.dsk"), RandomBytes(81 * kTrackSize + 100, 2));
+  WriteFile(dir.file("image.dsk"), RandomBytes(kImageSize, 14));
+  const std::string rule = ": a drive file must be an 819,200-byte image file in DSK order, or a block device\n";
+  const struct {
+    std::string drive;
+    std::string what;
+  } cases[] = {
+      {dir.file("emu.dsk"), " holds 860,416 bytes"},
+      {dir.file("screens.sad"), " holds 819,222 bytes"},
+      {dir.file("short.dsk"), " holds 414,820 bytes"},
+      {"/dev/zero", " is a character device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drive);
+    const std::string refusal = "platterkin-cli: " + c.drive + c.what + rule;
+    const bool file = c.drive != "/dev/zero";
+    const std::vector<std::uint8_t> before = file ? ReadFile(c.drive) : std::vector<std::uint8_t>{};
+
+    auto read = Cli({"fdread", "--device", c.drive, dir.file("copy.dsk")});
+    EXPECT_EQ(read.status, 1);
+    EXPECT_EQ(read.err, refusal);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("copy.dsk")));
+
+    auto written = Cli({"fdwrite", dir.file("image.dsk"), "--device", c.drive});
+    EXPECT_EQ(written.status, 1);
+    EXPECT_EQ(written.err, refusal);
+    auto fromEnvironment = CliWithFloppy(c.drive, {"fdwrite", dir.file("image.dsk")});
+    EXPECT_EQ(fromEnvironment.status, 1);
+    EXPECT_EQ(fromEnvironment.err, refusal);
+    if (file) EXPECT_EQ(ReadFile(c.drive), before);
+  }
 }
 
 TEST(CliFloppy, FdreadKeepsAnExistingImageUnlessForced) {
@@ -135,26 +170,16 @@ TEST(CliFloppy, FdwriteCopiesTheImageOntoTheDrive) {
   EXPECT_EQ(std::filesystem::file_size(drive), std::uintmax_t(kImageSize));
 }
 
-TEST(CliFloppy, FdwriteStopsAtTheSectorThatFailsAndRefusesABadImage) {
+TEST(CliFloppy, FdwriteRefusesABadImageAndWritesNothing) {
   TempDir dir;
-  WriteFile(dir.file("image.dsk"), RandomBytes(kImageSize, 9));
-  const std::vector<std::uint8_t> shortDrive = RandomBytes(81 * kTrackSize + 2560, 10);
-  WriteFile(dir.file("short.dsk"), shortDrive);
-
-  auto r = Cli({"fdwrite", dir.file("image.dsk"), "--device", dir.file("short.dsk")});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "platterkin-cli: Disk write Error at cylinder 40 head 1 sector 7: Beyond the end of the image file\n");
-  const std::vector<std::uint8_t> after = ReadFile(dir.file("short.dsk"));
-  ASSERT_EQ(after.size(), shortDrive.size());
-  const std::vector<std::uint8_t> image = ReadFile(dir.file("image.dsk"));
-  EXPECT_TRUE(std::equal(after.begin(), after.begin() + 81 * kTrackSize, image.begin()));
+  const std::vector<std::uint8_t> drive = RandomBytes(kImageSize, 10);
+  WriteFile(dir.file("drive.dsk"), drive);
 
   WriteFile(dir.file("bad.dsk"), RandomBytes(1000, 11));
-  auto bad = Cli({"fdwrite", dir.file("bad.dsk"), "--device", dir.file("short.dsk")});
+  auto bad = Cli({"fdwrite", dir.file("bad.dsk"), "--device", dir.file("drive.dsk")});
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find("Invalid diskimage"), std::string::npos);
-  EXPECT_EQ(ReadFile(dir.file("short.dsk")), after);
+  EXPECT_EQ(ReadFile(dir.file("drive.dsk")), drive);
 
   EXPECT_EQ(Cli({"fdwrite"}).status, 2);
   EXPECT_EQ(Cli({"fdread", "a.dsk", "b.dsk"}).status, 2);

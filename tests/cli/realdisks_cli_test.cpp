@@ -142,6 +142,26 @@ TEST(CliRealDisks, UnsupportedAndDamagedFilesSayWhatIsWrong) {
   }
 }
 
+// "*" first marks a MasterDOS disk without a name: such a name would read back as none.
+TEST(CliRealDisks, DiskNamesThatWouldReadBackAsNoNameAreRefused) {
+  TempDir dir;
+  const std::string image = dir.file("disk.dsk");
+  ASSERT_EQ(Cli({"new", image, "--format", "masterdos", "--name", "OLD"}).status, 0);
+  const auto before = ReadFile(image);
+  const std::string message = "platterkin-cli: A disk name cannot begin with *: it marks a MasterDOS disk without a name.\n";
+  auto r = Cli({"label", image, "*GAMES"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.substr(0, message.size()), message);
+  EXPECT_EQ(ReadFile(image), before);
+  r = Cli({"new", dir.file("named.dsk"), "--format", "masterdos", "--name", "*GAMES"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.substr(0, message.size()), message);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("named.dsk")));
+  // Elsewhere in the name a "*" is a character like any other.
+  ASSERT_EQ(Cli({"label", image, "GAMES*"}).status, 0);
+  EXPECT_EQ(Cli({"label", image}).out, "GAMES*\n");
+}
+
 TEST(CliRealDisks, DiskNamesThatWouldMarkSamDosAreRefused) {
   TempDir dir;
   const std::string image = dir.file("disk.dsk");

@@ -63,8 +63,9 @@ TEST(Drives, ReadTheSameImageThatTheDskFileHolds) {
 
     ImageBuffer read;
     auto drive = kind.make(dir.file("disk.dsk"));
-    const TransferResult result = ReadSamDisk(*drive, read);
-    ASSERT_TRUE(result.ok) << result.reason;
+    TransferPlace resultAt;
+    const Outcome<> result = ReadSamDisk(*drive, read, {}, &resultAt);
+    ASSERT_TRUE(bool(result)) << result.Message();
     EXPECT_TRUE(SameImage(read, written));
   }
 }
@@ -78,8 +79,9 @@ TEST(Drives, WriteWhatTheDskFileReadsBackInPlace) {
     ImageBuffer image;
     FillRandom(image, 9);
     auto drive = kind.make(path);
-    const TransferResult result = WriteSamDisk(*drive, image);
-    ASSERT_TRUE(result.ok) << result.reason;
+    TransferPlace resultAt;
+    const Outcome<> result = WriteSamDisk(*drive, image, {}, &resultAt);
+    ASSERT_TRUE(bool(result)) << result.Message();
     drive.reset();
 
     EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t(kImageSize));
@@ -100,18 +102,20 @@ TEST(Drives, AShortDriveFailsAtTheFirstTrackPastItsEndAndDoesNotGrow) {
 
     ImageBuffer image;
     auto drive = kind.make(path);
-    const TransferResult read = ReadSamDisk(*drive, image);
-    EXPECT_FALSE(read.ok);
-    EXPECT_EQ(FailurePlace(read), "at cylinder 40 head 1");
-    EXPECT_FALSE(read.reason.empty());
+    TransferPlace readAt;
+    const Outcome<> read = ReadSamDisk(*drive, image, {}, &readAt);
+    EXPECT_FALSE(bool(read));
+    EXPECT_EQ(FailurePlace(readAt), "at cylinder 40 head 1");
+    EXPECT_FALSE(read.Message().empty());
     EXPECT_TRUE(std::equal(bytes.begin() + DriveOffset(40, 0, 1), bytes.begin() + DriveOffset(40, 1, 1),
                            image.data() + 40 * kTrackSize));
 
     // A plain file under the Linux channel would grow where a block device cannot.
     if (kind.name != std::string("image file")) continue;
-    const TransferResult write = WriteSamDisk(*drive, image);
-    EXPECT_FALSE(write.ok);
-    EXPECT_EQ(FailurePlace(write), "at cylinder 40 head 1 sector 7");  // 1 3 5 fit in the half track
+    TransferPlace writeAt;
+    const Outcome<> write = WriteSamDisk(*drive, image, {}, &writeAt);
+    EXPECT_FALSE(bool(write));
+    EXPECT_EQ(FailurePlace(writeAt), "at cylinder 40 head 1 sector 7");  // 1 3 5 fit in the half track
     drive.reset();
     EXPECT_EQ(std::filesystem::file_size(path), bytes.size()) << "a drive never grows";
   }
@@ -123,10 +127,11 @@ TEST(Drives, AMissingDeviceFailsWithTheSystemsReason) {
     TempDir dir;
     ImageBuffer image;
     auto drive = kind.make(dir.file("nothing"));
-    const TransferResult read = ReadSamDisk(*drive, image);
-    EXPECT_FALSE(read.ok);
-    EXPECT_EQ(read.reason, dir.file("nothing") + ": No such file or directory");
-    EXPECT_FALSE(WriteSamDisk(*drive, image).ok);
+    TransferPlace readAt;
+    const Outcome<> read = ReadSamDisk(*drive, image, {}, &readAt);
+    EXPECT_FALSE(bool(read));
+    EXPECT_EQ(read.Message(), dir.file("nothing") + ": No such file or directory");
+    EXPECT_FALSE(WriteSamDisk(*drive, image));
     EXPECT_FALSE(std::filesystem::exists(dir.file("nothing"))) << "a drive is never created";
   }
 }
@@ -136,8 +141,9 @@ TEST(LinuxFloppyChannel, SetMediaTypeNeedsTheFloppyDriver) {
   TempDir dir;
   WriteFile(dir.file("plain"), RandomBytes(kImageSize, 5));
   LinuxFloppyChannel channel(dir.file("plain"));
-  EXPECT_FALSE(channel.SetMediaType(0, 79, 10));
-  EXPECT_EQ(channel.FailureReason(), "Inappropriate ioctl for device");
+  const Outcome<> set = channel.SetMediaType(0, 79, 10);
+  EXPECT_FALSE(set);
+  EXPECT_EQ(set.Message(), "Inappropriate ioctl for device");
 }
 #endif
 
@@ -169,10 +175,11 @@ TEST(FloppyDevice, ARegularFileIsAnImageFileDriveAndAnythingElseTheSystemsDrive)
   FloppyChannel& missing = drive.Channel();
   EXPECT_EQ(dynamic_cast<ImageFileDrive*>(&missing), nullptr);
   ImageBuffer image;
-  EXPECT_FALSE(ReadSamDisk(missing, image).ok);
+  const Outcome<> read = ReadSamDisk(missing, image);
+  EXPECT_FALSE(read);
 #ifdef _WIN32
   // Windows reaches drive A: alone; any other name that is no file is a mistake worth naming.
-  EXPECT_EQ(missing.FailureReason(), path + " is neither drive A: nor an image file");
+  EXPECT_EQ(read.Message(), path + " is neither drive A: nor an image file");
 #endif
 
   // The path is looked at again for each transfer.
@@ -181,13 +188,42 @@ TEST(FloppyDevice, ARegularFileIsAnImageFileDriveAndAnythingElseTheSystemsDrive)
   WriteImageFile(path, written);
   FloppyChannel& file = drive.Channel();
   EXPECT_NE(dynamic_cast<ImageFileDrive*>(&file), nullptr);
-  ASSERT_TRUE(ReadSamDisk(file, image).ok);
+  ASSERT_TRUE(ReadSamDisk(file, image));
   EXPECT_TRUE(SameImage(image, written));
 
   FloppyDrive folder(dir.path().string());
   EXPECT_EQ(dynamic_cast<ImageFileDrive*>(&folder.Channel()), nullptr);
 #ifdef __linux__
   EXPECT_NE(dynamic_cast<LinuxFloppyChannel*>(&folder.Channel()), nullptr);
+#endif
+}
+
+// The window's transfers take the drive's channel straight away: one that is no disk fails there,
+// with the reason, and the file is neither read into the image nor written over.
+TEST(FloppyDevice, AFileOfAnotherSizeOrACharacterDeviceIsNoDrive) {
+  TempDir dir;
+  const std::string path = dir.file("emu.dsk");
+  const std::vector<std::uint8_t> bytes = RandomBytes(860'416, 12);
+  WriteFile(path, bytes);
+  FloppyDrive drive(path);
+  ImageBuffer image;
+  FillRandom(image, 13);
+  ImageBuffer kept;
+  FillRandom(kept, 13);
+  TransferPlace readAt;
+  const Outcome<> read = ReadSamDisk(drive.Channel(), image, {}, &readAt);
+  EXPECT_FALSE(bool(read));
+  EXPECT_EQ(read.Message(), path + " holds 860,416 bytes: " + kDriveFileRule);
+  EXPECT_TRUE(SameImage(image, kept));
+  EXPECT_FALSE(WriteSamDisk(drive.Channel(), image));
+  EXPECT_EQ(ReadFile(path), bytes);
+
+  WriteFile(path, RandomBytes(kImageSize, 14));
+  EXPECT_TRUE(CheckFloppyDevice(path));
+  EXPECT_TRUE(CheckFloppyDevice(dir.file("nothing"))) << "the system's drive says why";
+#ifndef _WIN32
+  const Outcome<> zero = CheckFloppyDevice("/dev/zero");
+  EXPECT_EQ(zero.Message(), std::string("/dev/zero is a character device: ") + kDriveFileRule);
 #endif
 }
 

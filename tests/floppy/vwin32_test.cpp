@@ -103,9 +103,9 @@ TEST(Vwin32, DrivesOneAndZeroBothAddressBiosDriveZero) {
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.drive));
     Bench b;
-    SetMediaType(b.channel, c.drive, 79, 10);
-    ReadSectors(b.channel, c.drive, 0, 0, b.memory.data(), 10, 1);
-    WriteSectors(b.channel, c.drive, 0, 0, b.memory.data(), 1, 1);
+    static_cast<void>(SetMediaType(b.channel, c.drive, 79, 10));
+    static_cast<void>(ReadSectors(b.channel, c.drive, 0, 0, b.memory.data(), 10, 1));
+    static_cast<void>(WriteSectors(b.channel, c.drive, 0, 0, b.memory.data(), 1, 1));
     ASSERT_FALSE(b.bios.calls.empty());
     for (const auto& call : b.bios.calls) EXPECT_EQ(call.Dl(), c.dl);
   }
@@ -128,9 +128,9 @@ TEST(Vwin32, SuccessIsAhForTheMediaTypeAndCarryForReadAndWrite) {
     // The same answer on every attempt.
     b.bios.faults.push_back({c.function, c.function == 0x18 ? 79 : 3, 0, 0, 3, c.status, c.carry});
     bool result = false;
-    if (c.function == 0x18) result = SetMediaType(b.channel, 0, 79, 10);
-    if (c.function == 0x02) result = ReadSectors(b.channel, 1, 3, 0, b.memory.data(), 10, 1);
-    if (c.function == 0x03) result = WriteSectors(b.channel, 1, 3, 0, b.memory.data(), 1, 1);
+    if (c.function == 0x18) result = bool(SetMediaType(b.channel, 0, 79, 10));
+    if (c.function == 0x02) result = bool(ReadSectors(b.channel, 1, 3, 0, b.memory.data(), 10, 1));
+    if (c.function == 0x03) result = bool(WriteSectors(b.channel, 1, 3, 0, b.memory.data(), 1, 1));
     EXPECT_EQ(result, c.expected);
     EXPECT_EQ(b.bios.calls.size(), c.expected ? 1u : 3u);
   }
@@ -148,9 +148,10 @@ TEST(Vwin32, TwoFailuresThenASuccessGiveTrue) {
 TEST(Vwin32, ThreeFailuresGiveFalseWithTheBiosReason) {
   Bench b;
   b.bios.faults.push_back({0x03, 5, 1, 4, 3, 0x03, true});
-  EXPECT_FALSE(WriteSectors(b.channel, 1, 5, 1, b.memory.data(), 1, 4));
+  const Outcome<> written = WriteSectors(b.channel, 1, 5, 1, b.memory.data(), 1, 4);
+  EXPECT_FALSE(written);
   EXPECT_EQ(b.bios.calls.size(), 3u);
-  EXPECT_EQ(b.channel.FailureReason(), "The disk is write-protected");
+  EXPECT_EQ(written.Message(), "The disk is write-protected");
   // A fourth request finds the BIOS well again: nothing of the failure stays behind.
   EXPECT_TRUE(WriteSectors(b.channel, 1, 5, 1, b.memory.data(), 1, 4));
 }
@@ -162,8 +163,8 @@ TEST(Vwin32, DeviceOpensOnTheFirstRequestAndStaysOpenAcrossTransfers) {
   Vwin32Channel channel(bios, Windows98());
   EXPECT_EQ(channel.VWin32Handle(), kInvalidDeviceHandle);
   EXPECT_TRUE(bios.opens.empty());
-  ASSERT_TRUE(ReadSamDisk(channel, image).ok);
-  ASSERT_TRUE(WriteSamDisk(channel, image).ok);
+  ASSERT_TRUE(ReadSamDisk(channel, image));
+  ASSERT_TRUE(WriteSamDisk(channel, image));
   ASSERT_EQ(bios.opens.size(), 1u);
   EXPECT_EQ(bios.opens[0].name, "\\\\.\\VWIN32");
   EXPECT_EQ(bios.opens[0].access, 0u);
@@ -197,7 +198,7 @@ TEST(Vwin32, TheChannelsEndClosesAnOpenDevice) {
   EXPECT_TRUE(bios.closes.empty());
   {
     Vwin32Channel channel(bios, Windows98());
-    SetMediaType(channel, 0, 79, 10);
+    static_cast<void>(SetMediaType(channel, 0, 79, 10));
   }
   EXPECT_EQ(bios.closes, std::vector<DeviceHandle>{SimulatedBios::kHandle});
 }
@@ -205,10 +206,11 @@ TEST(Vwin32, TheChannelsEndClosesAnOpenDevice) {
 TEST(Vwin32, EveryAttemptTriesAgainToOpenADeviceThatFailedToOpen) {
   Bench b;
   b.bios.failOpens = 4;
-  EXPECT_FALSE(ReadSectors(b.channel, 1, 0, 0, b.memory.data(), 10, 1));
+  const Outcome<> read = ReadSectors(b.channel, 1, 0, 0, b.memory.data(), 10, 1);
+  EXPECT_FALSE(read);
   EXPECT_EQ(b.bios.opens.size(), 3u);
   EXPECT_TRUE(b.bios.calls.empty());
-  EXPECT_EQ(b.channel.FailureReason(), "The VWIN32 device cannot be opened");
+  EXPECT_EQ(read.Message(), "The VWIN32 device cannot be opened");
   // Open number 4 fails too, number 5 works: the second attempt reads.
   EXPECT_TRUE(ReadSectors(b.channel, 1, 0, 0, b.memory.data(), 10, 1));
   EXPECT_EQ(b.bios.opens.size(), 5u);
@@ -234,16 +236,18 @@ TEST(Vwin32, OnASystemOutsideThe9xFamilyEveryOperationFailsWithoutOpening) {
   Vwin32Channel channel(bios, WindowsXp());
   EXPECT_FALSE(SetMediaType(channel, 0, 79, 10));
   EXPECT_FALSE(ReadSectors(channel, 1, 0, 0, memory.data(), 10, 1));
-  EXPECT_FALSE(WriteSectors(channel, 1, 0, 0, memory.data(), 1, 1));
+  const Outcome<> written = WriteSectors(channel, 1, 0, 0, memory.data(), 1, 1);
+  EXPECT_FALSE(written);
   EXPECT_TRUE(bios.opens.empty());
   EXPECT_TRUE(bios.calls.empty());
-  EXPECT_NE(channel.FailureReason().find("VWIN32"), std::string::npos);
+  EXPECT_NE(written.Message().find("VWIN32"), std::string::npos);
 
   ImageBuffer image;
-  const TransferResult read = ReadSamDisk(channel, image);
-  EXPECT_FALSE(read.ok);
-  EXPECT_EQ(read.cylinder, 0);
-  EXPECT_EQ(read.head, 0);
+  TransferPlace readAt;
+  const Outcome<> read = ReadSamDisk(channel, image, {}, &readAt);
+  EXPECT_FALSE(bool(read));
+  EXPECT_EQ(readAt.cylinder, 0);
+  EXPECT_EQ(readAt.head, 0);
 }
 
 TEST(Vwin32, CheckWinVersionComparesEachFieldByItself) {

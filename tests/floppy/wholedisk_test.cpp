@@ -52,8 +52,9 @@ struct BiosBench {
 TEST(ReadSamDisk, ReadsTheTracksInOrderIntoTheImageSideMajor) {
   BiosBench b;
   std::vector<int> progress;
-  const TransferResult result = ReadSamDisk(b.channel, b.image, [&](int done) { progress.push_back(done); });
-  ASSERT_TRUE(result.ok);
+  TransferPlace resultAt;
+  const Outcome<> result = ReadSamDisk(b.channel, b.image, [&](int done) { progress.push_back(done); }, &resultAt);
+  ASSERT_TRUE(bool(result));
   ASSERT_EQ(b.bios.calls.size(), 161u);
   EXPECT_EQ(b.bios.calls[0].Ah(), 0x18);
   for (int i = 0; i < 160; ++i) {
@@ -79,13 +80,14 @@ TEST(ReadSamDisk, AnUnreadableTrackStopsTheReadAfterItsThreeAttempts) {
   std::vector<std::uint8_t> before(b.image.data(), b.image.data() + kImageSize);
   b.bios.faults.push_back({0x02, 40, 1, 0, 1000, 0x10, true});
   std::vector<int> progress;
-  const TransferResult result = ReadSamDisk(b.channel, b.image, [&](int done) { progress.push_back(done); });
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.cylinder, 40);
-  EXPECT_EQ(result.head, 1);
-  EXPECT_EQ(result.sector, 0);
-  EXPECT_EQ(result.reason, "Data error (bad CRC)");
-  EXPECT_EQ(FailurePlace(result), "at cylinder 40 head 1");
+  TransferPlace resultAt;
+  const Outcome<> result = ReadSamDisk(b.channel, b.image, [&](int done) { progress.push_back(done); }, &resultAt);
+  EXPECT_FALSE(bool(result));
+  EXPECT_EQ(resultAt.cylinder, 40);
+  EXPECT_EQ(resultAt.head, 1);
+  EXPECT_EQ(resultAt.sector, 0);
+  EXPECT_EQ(result.Message(), "Data error (bad CRC)");
+  EXPECT_EQ(FailurePlace(resultAt), "at cylinder 40 head 1");
   // 81 good reads (cylinders 0-39 on both heads, 40 on head 0), then 3 attempts at 40/1.
   EXPECT_EQ(b.bios.CallsOf(0x02), 84);
   for (std::size_t i = 82; i < 85; ++i) {
@@ -108,7 +110,7 @@ TEST(ReadSamDisk, AnUnreadableTrackStopsTheReadAfterItsThreeAttempts) {
 TEST(ReadSamDisk, GoesOnWhenTheDriveRefusesTheMediaType) {
   BiosBench b;
   b.bios.faults.push_back({0x18, 79, 0, 0, 3, 0x0C, true});
-  EXPECT_TRUE(ReadSamDisk(b.channel, b.image).ok);
+  EXPECT_TRUE(ReadSamDisk(b.channel, b.image));
   EXPECT_EQ(b.bios.CallsOf(0x18), 3);
   EXPECT_EQ(b.bios.CallsOf(0x02), 160);
 }
@@ -116,8 +118,9 @@ TEST(ReadSamDisk, GoesOnWhenTheDriveRefusesTheMediaType) {
 TEST(WriteSamDisk, WritesEachTrackSectorBySectorOddsFirst) {
   BiosBench b;
   std::vector<int> progress;
-  const TransferResult result = WriteSamDisk(b.channel, b.image, [&](int done) { progress.push_back(done); });
-  ASSERT_TRUE(result.ok);
+  TransferPlace resultAt;
+  const Outcome<> result = WriteSamDisk(b.channel, b.image, [&](int done) { progress.push_back(done); }, &resultAt);
+  ASSERT_TRUE(bool(result));
   ASSERT_EQ(b.bios.CallsOf(0x03), 1600);
   EXPECT_EQ(b.bios.calls[0].Ah(), 0x18);
   const int order[] = {1, 3, 5, 7, 9, 2, 4, 6, 8, 10};
@@ -143,12 +146,13 @@ TEST(WriteSamDisk, AFailedSectorLeavesEverythingAfterItUntouched) {
   BiosBench b;
   const std::vector<std::uint8_t> old = b.bios.disk;
   b.bios.faults.push_back({0x03, 10, 0, 4, 1000, 0x04, true});
-  const TransferResult result = WriteSamDisk(b.channel, b.image);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.cylinder, 10);
-  EXPECT_EQ(result.head, 0);
-  EXPECT_EQ(result.sector, 4);
-  EXPECT_EQ(FailurePlace(result), "at cylinder 10 head 0 sector 4");
+  TransferPlace resultAt;
+  const Outcome<> result = WriteSamDisk(b.channel, b.image, {}, &resultAt);
+  EXPECT_FALSE(bool(result));
+  EXPECT_EQ(resultAt.cylinder, 10);
+  EXPECT_EQ(resultAt.head, 0);
+  EXPECT_EQ(resultAt.sector, 4);
+  EXPECT_EQ(FailurePlace(resultAt), "at cylinder 10 head 0 sector 4");
   EXPECT_EQ(b.bios.CallsOf(0x03), 20 * 10 + 6 + 3);  // 20 whole tracks, 1 3 5 7 9 2, and 4 three times
 
   for (int c = 0; c < 80; ++c) {
@@ -182,9 +186,9 @@ TEST(SamDisk, OperationsRetryThreeTimesWithDriveMinusOne) {
     floppy.faults.push_back({c.op, c.op == Op::Media ? 79 : 7, 0, 0, c.failures, "no"});
     std::uint8_t buffer[5120] = {};
     bool result = false;
-    if (c.op == Op::Media) result = SetMediaType(floppy, 1, 79, 10);
-    if (c.op == Op::Read) result = ReadSectors(floppy, 1, 7, 0, buffer, 10, 1);
-    if (c.op == Op::Write) result = WriteSectors(floppy, 1, 7, 0, buffer, 1, 3);
+    if (c.op == Op::Media) result = bool(SetMediaType(floppy, 1, 79, 10));
+    if (c.op == Op::Read) result = bool(ReadSectors(floppy, 1, 7, 0, buffer, 10, 1));
+    if (c.op == Op::Write) result = bool(WriteSectors(floppy, 1, 7, 0, buffer, 1, 3));
     EXPECT_EQ(result, c.expected);
     ASSERT_EQ(static_cast<int>(floppy.log.size()), c.requests);
     for (const auto& r : floppy.log) EXPECT_EQ(r.drive, 0);
@@ -194,24 +198,26 @@ TEST(SamDisk, OperationsRetryThreeTimesWithDriveMinusOne) {
 TEST(SamDisk, TransfersEndTheirChannelOnceAndReportAFailedFlush) {
   MemoryFloppy floppy;
   ImageBuffer image;
-  EXPECT_TRUE(ReadSamDisk(floppy, image).ok);
+  EXPECT_TRUE(ReadSamDisk(floppy, image));
   EXPECT_EQ(floppy.endTransfers, 1);
 
   floppy.faults.push_back({Op::Read, 0, 0, 0, 3, "Input/output error"});
-  const TransferResult failed = ReadSamDisk(floppy, image);
-  EXPECT_EQ(failed.reason, "Input/output error");
+  TransferPlace failedAt;
+  const Outcome<> failed = ReadSamDisk(floppy, image, {}, &failedAt);
+  EXPECT_EQ(failed.Message(), "Input/output error");
   EXPECT_EQ(floppy.endTransfers, 2);
 
   floppy.failEnd = true;
-  const TransferResult write = WriteSamDisk(floppy, image);
-  EXPECT_FALSE(write.ok);
-  EXPECT_EQ(write.reason, "Flush failed");
-  EXPECT_EQ(FailurePlace(write), "while flushing the disk");
+  TransferPlace writeAt;
+  const Outcome<> write = WriteSamDisk(floppy, image, {}, &writeAt);
+  EXPECT_FALSE(bool(write));
+  EXPECT_EQ(write.Message(), "Flush failed");
+  EXPECT_EQ(FailurePlace(writeAt), "while flushing the disk");
   EXPECT_EQ(floppy.Count(Op::Write), 1600);
   EXPECT_EQ(floppy.endTransfers, 3);
 
   // A read does not care how its end went.
-  EXPECT_TRUE(ReadSamDisk(floppy, image).ok);
+  EXPECT_TRUE(ReadSamDisk(floppy, image));
 }
 
 TEST(SamDisk, AFailedWriteKeepsTheFirstFailuresPlaceAndReason) {
@@ -219,10 +225,11 @@ TEST(SamDisk, AFailedWriteKeepsTheFirstFailuresPlaceAndReason) {
   ImageBuffer image;
   floppy.faults.push_back({Op::Write, 79, 1, 10, 3, "No medium found"});
   floppy.failEnd = true;  // the failure of the sector comes first
-  const TransferResult result = WriteSamDisk(floppy, image);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(FailurePlace(result), "at cylinder 79 head 1 sector 10");
-  EXPECT_EQ(result.reason, "No medium found");
+  TransferPlace resultAt;
+  const Outcome<> result = WriteSamDisk(floppy, image, {}, &resultAt);
+  EXPECT_FALSE(bool(result));
+  EXPECT_EQ(FailurePlace(resultAt), "at cylinder 79 head 1 sector 10");
+  EXPECT_EQ(result.Message(), "No medium found");
 }
 
 }  // namespace

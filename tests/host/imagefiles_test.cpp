@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 #include "image/imagefile.h"
 #include "platform/fileerror.h"
+#include "support/lockwaiters.h"
 #include "support/outcomes.h"
 #include "support/tempdir.h"
 
@@ -35,6 +44,38 @@ struct Opened {
     doc.ImageModified = true;
   }
 };
+
+#ifdef __linux__
+// The window's load waits while another program rewrites the file in place (a hard-linked image),
+// and then reads the new disk whole. The test is that program: it holds the lock, sees the load
+// wait for it (in /proc/locks), rewrites the file and lets go.
+TEST(ImageFileGuard, ALoadWaitsForAWriterHoldingTheLock) {
+  TempDir dir;
+  const std::string path = dir.file("disk.dsk");
+  WriteDisk(dir.file("new.dsk"), 0x22);
+  const std::vector<std::uint8_t> newFile = ReadFile(dir.file("new.dsk"));
+  WriteDisk(path, 0x11);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+  Document doc;
+  doc.OpenFileName = path;
+  ImageFileGuard guard;
+  std::atomic<bool> loaded{false};
+  std::thread load([&] {
+    EXPECT_TRUE(guard.Load(doc));
+    loaded = true;
+  });
+  bool waited = false;
+  while (!loaded && !(waited = test::WaitsForLock(::getpid(), path))) std::this_thread::yield();
+  ASSERT_EQ(::pwrite(fd, newFile.data(), newFile.size(), 0), static_cast<ssize_t>(newFile.size()));
+  ::close(fd);
+  load.join();
+  EXPECT_TRUE(waited) << "the load read without waiting for the writer's lock";
+  EXPECT_EQ(std::count(doc.DiskImage.data(), doc.DiskImage.data() + kImageSize, 0x22), kImageSize);
+}
+#endif
 
 TEST(ImageFileGuard, SavesWhatNoOtherProgramChanged) {
   Opened o;

@@ -270,5 +270,42 @@ TEST(FileLock, RefusesWhatIsNotARegularFile) {
   EXPECT_THROW(FileLock lock(dir.path().string()), FileError);
 }
 
+// Whether another process could take the lock of this kind on the file now, without waiting.
+bool CouldLock(const std::string& path, int kind) {
+  return InChild([&] {
+           const int fd = ::open(path.c_str(), O_RDONLY);
+           ::_exit(::flock(fd, kind | LOCK_NB) == 0 ? 0 : 1);
+         }) == 0;
+}
+
+// Readers share the file with each other and keep a change out; a change keeps readers out.
+TEST(FileLock, ASharedLockLetsReadersInAndKeepsAWriterOut) {
+  TempDir dir;
+  const std::string path = dir.file("img.dsk");
+  WriteFile(path, kOld);
+  {
+    const FileLock reader(path, LockKind::Shared);
+    EXPECT_TRUE(reader.held());
+    EXPECT_TRUE(CouldLock(path, LOCK_SH));
+    EXPECT_FALSE(CouldLock(path, LOCK_EX));
+  }
+  {
+    const FileLock writer(path);
+    EXPECT_FALSE(CouldLock(path, LOCK_SH));
+  }
+  EXPECT_TRUE(CouldLock(path, LOCK_EX));
+}
+
+// A reader's lock leaves what is no regular file to the read, which says what is wrong with it:
+// a FIFO or a device is read as it comes.
+TEST(FileLock, ASharedLockPassesOverWhatIsNotARegularFile) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("x.dsk").c_str(), 0600), 0);
+  EXPECT_FALSE(FileLock(dir.file("x.dsk"), LockKind::Shared).held());
+  EXPECT_FALSE(FileLock(dir.path().string(), LockKind::Shared).held());
+  EXPECT_FALSE(FileLock(dir.file("none.dsk"), LockKind::Shared).held());
+  EXPECT_FALSE(FileLock("/dev/null", LockKind::Shared).held());
+}
+
 }  // namespace
 }  // namespace pk

@@ -156,6 +156,27 @@ TEST(ChangeDiskName, RefusesAFirstCharacterThatMarksSamDos) {
             "A disk name cannot begin with \xFF: it marks a SAM-DOS disk.");
 }
 
+// A first "*" marks a MasterDOS disk without a name: the front ends refuse such a name, which the
+// disk would not show. (Stored anyway, it keeps the disk's flavour: ChangeDiskName takes it.)
+TEST(CheckDiskName, RefusesAFirstAsteriskOutsideBDos) {
+  const struct {
+    int dosFormat;
+    const char* typed;
+    bool refused;
+  } cases[] = {
+      {kMasterDos, "*GAMES", true}, {kSamDos, "*", true},  {kBDos, "*GAMES", false},
+      {kMasterDos, "G*", false},    {kMasterDos, " *", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dosFormat << " " << c.typed);
+    const Outcome<> checked = CheckDiskName(c.dosFormat, c.typed);
+    EXPECT_EQ(checked.Refused(), c.refused);
+    if (c.refused)
+      EXPECT_EQ(checked.Message(), "A disk name cannot begin with *: it marks a MasterDOS disk without a name.");
+    EXPECT_TRUE(CheckDiskNameKeepsFlavour(c.dosFormat, c.typed));
+  }
+}
+
 struct NameCase {
   const char* what;
   int dosFormat;

@@ -38,30 +38,30 @@ class MemoryFloppy : public FloppyChannel {
 
   std::uint8_t* Sector(int cylinder, int head, int sector) { return disk.data() + DriveOffset(cylinder, head, sector); }
 
-  bool SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) override {
+  Outcome<> SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) override {
     log.push_back({Op::Media, drive, lastTrack, 0, sectorsPerTrack, 0});
-    return !Faulty(Op::Media, lastTrack, 0, 0);
+    if (Faulty(Op::Media, lastTrack, 0, 0)) return Refuse(m_reason);
+    return Done();
   }
-  bool ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
-                   std::uint8_t count, std::uint8_t firstSector) override {
+  Outcome<> ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
+                        std::uint8_t count, std::uint8_t firstSector) override {
     log.push_back({Op::Read, drive, cylinder, head, firstSector, count});
-    if (Faulty(Op::Read, cylinder, head, firstSector)) return false;
+    if (Faulty(Op::Read, cylinder, head, firstSector)) return Refuse(m_reason);
     std::memcpy(buffer, Sector(cylinder, head, firstSector), count * 512u);
-    return true;
+    return Done();
   }
-  bool WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
-                    std::uint8_t count, std::uint8_t firstSector) override {
+  Outcome<> WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
+                         std::uint8_t count, std::uint8_t firstSector) override {
     log.push_back({Op::Write, drive, cylinder, head, firstSector, count});
-    if (Faulty(Op::Write, cylinder, head, firstSector)) return false;
+    if (Faulty(Op::Write, cylinder, head, firstSector)) return Refuse(m_reason);
     std::memcpy(Sector(cylinder, head, firstSector), buffer, count * 512u);
-    return true;
+    return Done();
   }
-  bool EndTransfer() override {
+  Outcome<> EndTransfer() override {
     ++endTransfers;
-    if (failEnd) m_reason = "Flush failed";
-    return !failEnd;
+    if (failEnd) return Refuse("Flush failed");
+    return Done();
   }
-  std::string FailureReason() const override { return m_reason; }
 
   int Count(Op op) const {
     return static_cast<int>(std::count_if(log.begin(), log.end(), [op](const Request& r) { return r.op == op; }));
@@ -100,21 +100,20 @@ class GatedChannel : public FloppyChannel {
     return m_passed;
   }
 
-  bool SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) override {
+  Outcome<> SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectorsPerTrack) override {
     return m_inner.SetMediaType(drive, lastTrack, sectorsPerTrack);
   }
-  bool ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
-                   std::uint8_t count, std::uint8_t firstSector) override {
+  Outcome<> ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
+                        std::uint8_t count, std::uint8_t firstSector) override {
     Wait();
     return m_inner.ReadSectors(drive, cylinder, head, buffer, count, firstSector);
   }
-  bool WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
-                    std::uint8_t count, std::uint8_t firstSector) override {
+  Outcome<> WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
+                         std::uint8_t count, std::uint8_t firstSector) override {
     Wait();
     return m_inner.WriteSectors(drive, cylinder, head, buffer, count, firstSector);
   }
-  bool EndTransfer() override { return m_inner.EndTransfer(); }
-  std::string FailureReason() const override { return m_inner.FailureReason(); }
+  Outcome<> EndTransfer() override { return m_inner.EndTransfer(); }
 
  private:
   void Wait() {

@@ -12,6 +12,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -58,6 +59,23 @@ inline std::string QuoteArgument(const std::string& arg) {
   return out + "\"";
 }
 
+// The system's text for an error code of GetLastError(), without its line break.
+inline std::string SystemErrorText(DWORD error) {
+  char* text = nullptr;
+  const DWORD n = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+      reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = n > 0 && text ? std::string(text, n) : std::string("no text for this error");
+  if (text) ::LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+    message.pop_back();
+  return message;
+}
+
+// How often a start that failed is tried again, and the pause before each new try.
+inline constexpr int kStartAttempts = 5;
+inline constexpr DWORD kStartPauseMs = 200;
+
 inline void ReadAllFrom(HANDLE pipe, std::string& into) {
   char buffer[65536];
   DWORD got = 0;
@@ -88,15 +106,30 @@ inline ProcessResult RunProcess(const std::string& given, const std::vector<std:
   std::string commandLine = QuoteArgument(program);
   for (const auto& a : args) commandLine += " " + QuoteArgument(a);
   PROCESS_INFORMATION process{};
-  const BOOL started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+  // Under Wine a start now and then fails on a loaded machine while Wine's server is busy, and the
+  // same start works a moment later: the cause is outside our code, so a failed start is tried
+  // again a few times, each failure written to standard error with the system's reason.
+  BOOL started = FALSE;
+  DWORD error = 0;
+  for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
+    started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+    if (started) break;
+    error = ::GetLastError();
+    std::fprintf(stderr, "RunProcess: start %d of %d of %s failed: error %lu: %s\n", attempt, kStartAttempts,
+                 program.c_str(), static_cast<unsigned long>(error), SystemErrorText(error).c_str());
+    // A program that is not there will not appear: no point in waiting for it.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) break;
+    if (attempt < kStartAttempts) ::Sleep(kStartPauseMs * static_cast<DWORD>(attempt));
+  }
   ::CloseHandle(outWrite);
   ::CloseHandle(errWrite);
   ::CloseHandle(nothing);
   if (!started) {
     ::CloseHandle(outRead);
     ::CloseHandle(errRead);
-    throw std::runtime_error("cannot start " + program);
+    throw std::runtime_error("cannot start " + program + ": error " + std::to_string(error) + ": " +
+                             SystemErrorText(error));
   }
   ProcessResult result;
   std::thread errors([&] { ReadAllFrom(errRead, result.err); });
@@ -179,8 +212,10 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   return result;
 }
 
-// Starts a program as RunProcess does, without waiting; its output goes to /dev/null.
-inline pid_t StartProcess(const std::string& program, const std::vector<std::string>& args) {
+// Starts a program as RunProcess does, without waiting; its output goes to /dev/null, or its
+// standard output to the file `output` when one is named.
+inline pid_t StartProcess(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& output = {}) {
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -188,6 +223,11 @@ inline pid_t StartProcess(const std::string& program, const std::vector<std::str
     ::dup2(devnull, 0);
     ::dup2(devnull, 1);
     ::dup2(devnull, 2);
+    if (!output.empty()) {
+      const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0) ::_exit(126);
+      ::dup2(out, 1);
+    }
     detail::Exec(program, args, {}, {});
   }
   return pid;

@@ -12,20 +12,22 @@
 
 namespace pk::test {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the system's temporary folder (or under `base`), removed with everything in
+// it.
 class TempDir {
  public:
-  TempDir() {
+  TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+  explicit TempDir(const std::filesystem::path& base) {
 #ifdef _WIN32
     // Windows has no mkdtemp: the first free name of a few random ones.
     std::random_device random;
     for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
-      auto candidate = std::filesystem::temp_directory_path() / ("platterkin-test-" + std::to_string(random()));
+      auto candidate = base / ("platterkin-test-" + std::to_string(random()));
       if (std::filesystem::create_directory(candidate)) m_path = candidate;
     }
     if (m_path.empty()) throw std::runtime_error("no temporary folder could be made");
 #else
-    std::string pattern = (std::filesystem::temp_directory_path() / "platterkin-test-XXXXXX").string();
+    std::string pattern = (base / "platterkin-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     m_path = pattern;
 #endif

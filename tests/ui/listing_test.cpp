@@ -187,9 +187,11 @@ class ListingTest : public QObject {
     QTest::newRow("masterdos trimmed offer")
         << QByteArray("  OLD     ") << false << 10 << "OLD"
         << " NEW" << QByteArray(" NEW      ") << QStringList{"MasterDOS format", "Disk name:  NEW      "};
+    // A disk whose name begins with "*" has none, so none is offered. (A typed name that begins so
+    // is refused: see RealDisksTest::diskNameThatWouldShowAsNoneIsRefused.)
     QTest::newRow("asterisk means no name")
         << QByteArray("*") << false << 10 << ""
-        << "*X" << QByteArray("*X        ") << QStringList{"MasterDOS format", "Disk has no name"};
+        << "X*" << QByteArray("X*        ") << QStringList{"MasterDOS format", "Disk name: X*        "};
     QTest::newRow("bdos sixteen") << QByteArray("OLDNAME   ") << true << 16 << "OLDNAME"
                                   << "TWELVE CHARS" << QByteArray("TWELVE CHA")
                                   << QStringList{"B-DOS format", "Disk name: TWELVE CHARS    "};

@@ -170,6 +170,38 @@ class RealDisksTest : public QObject {
     QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("plain.dsk") + QStringLiteral("[*]"));
     QVERIFY(h.dialogs.unexpected.isEmpty());
   }
+
+  // A first "*" marks a MasterDOS disk without a name: both name dialogs refuse it, as the disk
+  // would show no name.
+  void diskNameThatWouldShowAsNoneIsRefused() {
+    TempDir dir;
+    WriteImage(dir.file("plain.dsk"));
+    Harness h;
+    h.open(dir.file("plain.dsk"));
+    const std::vector<std::uint8_t> before(h.doc().DiskImage.data(), h.doc().DiskImage.data() + pk::kImageSize);
+    h.dialogs.dialogScripts << [](QDialog& dialog) {
+      static_cast<TOKBottomDlg2&>(dialog).Edit1->setText(QStringLiteral("*GAMES"));
+      return true;
+    };
+    uitest::Widget<QAction>(*h.form, "Changediskname1")->trigger();
+    const QString message = QStringLiteral("A disk name cannot begin with *: it marks a MasterDOS disk without a name.");
+    QCOMPARE(h.dialogs.events.mid(1), (QStringList{"dialog:Change disk name", "beep", "box:Error"}));
+    QCOMPARE(h.dialogs.boxes[0].text, message);
+    QVERIFY(!h.doc().ImageModified);
+    QVERIFY(std::equal(before.begin(), before.end(), h.doc().DiskImage.data()));
+
+    h.dialogs.dialogScripts << [](QDialog& dialog) {
+      auto& dlg = static_cast<TOKBottomDlg1&>(dialog);
+      dlg.RadioButtons[1]->click();
+      dlg.Edit1->setText(QStringLiteral("*GAMES"));
+      return true;
+    };
+    uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 2);
+    QCOMPARE(h.dialogs.boxes[1].text, message);
+    QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("plain.dsk[*]"));
+    QVERIFY(h.dialogs.unexpected.isEmpty());
+  }
 };
 
 QTEST_MAIN(RealDisksTest)

@@ -157,22 +157,22 @@ class SamDiskTest : public QObject {
   void aFailedLoadKeepsTheImageAndSaysWhy() {
     TempDir dir;
     WriteDisk(dir.file("a.dsk"), pk::kMasterDos, "OLD");
-    const std::string drive = dir.file("short.dsk");
-    std::vector<std::uint8_t> bytes = Bytes(dir.file("a.dsk"));
-    bytes.resize(81 * pk::kTrackSize);
-    pk::test::WriteFile(drive, bytes);
     Harness h;
     h.open(dir.file("a.dsk"));
     QVERIFY(h.doc().ImageLoaded);
     const QStringList panels = h.panels();
-    h.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(drive));
+    // The disk fails half-way, at cylinder 40 head 1, on each of the three attempts.
+    pk::test::MemoryFloppy floppy;
+    floppy.disk = Bytes(dir.file("a.dsk"));
+    floppy.faults.push_back({pk::test::MemoryFloppy::Op::Read, 40, 1, 0, 3, "Data error (bad CRC)"});
+    h.form->Floppy().SetFloppyDrive(std::make_unique<ChannelDrive>(floppy));
     ProgressWatch watch(uitest::Widget<TForm2>(*h.form, "Form2"));
 
     uitest::Widget<QAction>(*h.form, "Load1")->trigger();
 
     QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "beep", "box:Error"}));
     const MessageBoxSpec& box = h.dialogs.boxes.last();
-    QCOMPARE(box.text, QStringLiteral("\r\nDisk Loading Error\r\nBeyond the end of the image file"));
+    QCOMPARE(box.text, QStringLiteral("\r\nDisk Loading Error\r\nData error (bad CRC)"));
     QCOMPARE(box.icon, MessageBoxSpec::Icon::Error);
     QCOMPARE(box.buttons, MessageBoxSpec::Buttons::Ok);
     QCOMPARE(box.width, boxes::kDiskLoadingError.width);
@@ -186,6 +186,31 @@ class SamDiskTest : public QObject {
     QCOMPARE(h.doc().ImageFileName, dir.file("a.dsk"));
     QCOMPARE(h.panels(), panels);
     QVERIFY(uitest::Widget<QAction>(*h.form, "Savediskimage1")->isEnabled());
+  }
+
+  // A drive file of another size than the disk's is no drive: the load stops before reading it.
+  void aDriveFileOfAnotherSizeIsRefused() {
+    TempDir dir;
+    WriteDisk(dir.file("a.dsk"), pk::kMasterDos, "OLD");
+    const std::string drive = dir.file("short.dsk");
+    std::vector<std::uint8_t> bytes = Bytes(dir.file("a.dsk"));
+    bytes.resize(81 * pk::kTrackSize);
+    pk::test::WriteFile(drive, bytes);
+    Harness h;
+    h.open(dir.file("a.dsk"));
+    h.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(drive));
+    const QString why = QString::fromStdString(drive) + QStringLiteral(" holds 414,720 bytes: ") +
+                        QString::fromLatin1(pk::kDriveFileRule);
+
+    uitest::Widget<QAction>(*h.form, "Save1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 1);
+    QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("\r\nDisk write Error\r\n") + why);
+    QCOMPARE(Bytes(drive), bytes);
+
+    uitest::Widget<QAction>(*h.form, "Load1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 2);
+    QCOMPARE(h.dialogs.boxes[1].text, QStringLiteral("\r\nDisk Loading Error\r\n") + why);
+    QVERIFY(h.doc().ImageLoaded);  // the open image stays
   }
 
   void loadAsksAboutUnsavedChangesFirst() {

@@ -17,21 +17,20 @@ namespace {
 class CountingChannel : public FloppyChannel {
  public:
   explicit CountingChannel(FloppyChannel& inner) : m_inner(inner) {}
-  bool SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectors) override {
+  Outcome<> SetMediaType(std::uint8_t drive, std::uint8_t lastTrack, std::uint8_t sectors) override {
     ++requests;
     return m_inner.SetMediaType(drive, lastTrack, sectors);
   }
-  bool ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
-                   std::uint8_t count, std::uint8_t firstSector) override {
+  Outcome<> ReadSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, std::uint8_t* buffer,
+                        std::uint8_t count, std::uint8_t firstSector) override {
     ++requests;
     return m_inner.ReadSectors(drive, cylinder, head, buffer, count, firstSector);
   }
-  bool WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
-                    std::uint8_t count, std::uint8_t firstSector) override {
+  Outcome<> WriteSectors(std::uint8_t drive, std::uint8_t cylinder, std::uint8_t head, const std::uint8_t* buffer,
+                         std::uint8_t count, std::uint8_t firstSector) override {
     ++requests;
     return m_inner.WriteSectors(drive, cylinder, head, buffer, count, firstSector);
   }
-  std::string FailureReason() const override { return m_inner.FailureReason(); }
   int requests = 0;
 
  private:
@@ -57,10 +56,11 @@ TEST(Vwin32System, TheNtFamilyOpensNoDeviceAndEveryOperationFailsAfterThreeAttem
   EXPECT_EQ(counted.requests, 3);
   EXPECT_FALSE(ReadSectors(counted, 1, 0, 0, buffer, 10, 1));
   EXPECT_EQ(counted.requests, 6);
-  EXPECT_FALSE(WriteSectors(counted, 1, 0, 0, buffer, 1, 1));
+  const Outcome<> written = WriteSectors(counted, 1, 0, 0, buffer, 1, 1);
+  EXPECT_FALSE(written);
   EXPECT_EQ(counted.requests, 9);
   EXPECT_EQ(channel->VWin32Handle(), kInvalidDeviceHandle);
-  EXPECT_NE(channel->FailureReason().find("VWIN32"), std::string::npos) << channel->FailureReason();
+  EXPECT_NE(written.Message().find("VWIN32"), std::string::npos) << written.Message();
 
   // The block comes back as it went: nothing reached a device.
   RegisterBlock block{};
@@ -75,10 +75,11 @@ TEST(Vwin32System, AWholeDiskReadStopsAtTheFirstTrack) {
   CountingChannel counted(*system);
   ImageBuffer image;
   std::fill_n(image.data(), kImageSize, 0x5A);
-  const TransferResult result = ReadSamDisk(counted, image);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.cylinder, 0);
-  EXPECT_EQ(result.head, 0);
+  TransferPlace resultAt;
+  const Outcome<> result = ReadSamDisk(counted, image, {}, &resultAt);
+  EXPECT_FALSE(bool(result));
+  EXPECT_EQ(resultAt.cylinder, 0);
+  EXPECT_EQ(resultAt.head, 0);
   EXPECT_EQ(counted.requests, 3 + 3);  // the media type's three attempts, then the first track's
   EXPECT_EQ(image[0], 0x5A);
 }
