@@ -5,6 +5,7 @@
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
+#include "samfs/newfile.h"
 
 namespace pk {
 
@@ -86,15 +87,18 @@ LocalTime LocalTime::From(const std::tm& t) {
   return {t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour, t.tm_min};
 }
 
-Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
-                              const LocalTime& when) {
+namespace newfile {
+
+Outcome<AddResult> Add(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
+                       const LocalTime& when, const FillEntry& fill, const Placement& placement) {
   AddResult result;
   const std::uint64_t length = content.size();
   const std::uint64_t sectorsNeeded = (length + 518) / entry::kSectorData;
 
   const int end = std::min(doc.DirEntryCount, entry::kMaxSlots);
-  const int slot = FindFreeSlot(doc, end);
+  const int slot = placement.bootSector ? 0 : FindFreeSlot(doc, end);
   if (slot < 0) return Refuse(kDirectoryFull);
+  if (!entry::IsFree(entry::At(doc, slot))) return Refuse(kBootSlotTaken);
 
   // Entries after a slot that ends the directory come to light once a file is written there.
   const bool endsDirectory = entry::EndsDirectory(entry::At(doc, slot));
@@ -107,7 +111,10 @@ Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> conte
   SectorMap map{};
   std::vector<SectorAddress> sectors;
   for (int k = 0; k < entry::kDataSectors && sectors.size() < sectorsNeeded; ++k) {
-    if (entry::MapBitIn(used.data(), k)) continue;
+    if (entry::MapBitIn(used.data(), k)) {
+      if (placement.bootSector) return Refuse(kBootSectorsTaken);
+      continue;
+    }
     entry::SetMapBitIn(map.data(), k);
     sectors.push_back(entry::MapSectorAddress(k));
   }
@@ -116,7 +123,6 @@ Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> conte
 
   // The entry: only the fields of a file; bytes 210-219, 230-235 and 250-255 keep their values.
   std::uint8_t* e = entry::At(doc, slot);
-  e[entry::kTypeByte] = kSamCodeType;
   for (int i = 0; i < entry::kFileNameLength; ++i) {
     e[entry::kFileName + i] = i < static_cast<int>(samName.size()) ? static_cast<std::uint8_t>(samName[i]) : ' ';
   }
@@ -124,15 +130,10 @@ Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> conte
   e[entry::kFirstSector] = sectors[0].track;
   e[entry::kFirstSector + 1] = sectors[0].sector;
   std::copy(map.begin(), map.end(), e + entry::kSectorMap);
-  e[entry::kSpacer] = ' ';
-  e[entry::kStartPage] = 1;
-  WriteLE16(e + entry::kStartOffset, 0x8000);
   e[entry::kLengthPages] = static_cast<std::uint8_t>((length / 16'384) & 0xFF);
   e[entry::kLengthInPage] = static_cast<std::uint8_t>(length % 256);
   e[entry::kLengthInPage + 1] = static_cast<std::uint8_t>((length / 256) % 64);
-  e[entry::kExecPage] = 0xFF;
-  WriteLE16(e + entry::kExecOffset, 0xFFFF);
-  std::copy_n(e + entry::kStartPage, 9, e + entry::kHeaderCopy);
+  fill(e, slot);
   std::uint8_t* stamp = e + entry::kDateStamp;
   stamp[0] = static_cast<std::uint8_t>(when.day);
   stamp[1] = static_cast<std::uint8_t>(when.month);
@@ -142,7 +143,7 @@ Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> conte
 
   // Header, content and zeros to the end of the last sector, then the chain, written straight into
   // the sectors: the 510 data bytes of sector i are bytes i x 510 on of header and content.
-  const std::uint8_t header[entry::kFileHeaderSize] = {kSamCodeType,
+  const std::uint8_t header[entry::kFileHeaderSize] = {static_cast<std::uint8_t>(entry::TypeCode(e)),
                                                        e[entry::kLengthInPage],
                                                        e[entry::kLengthInPage + 1],
                                                        e[entry::kStartOffset],
@@ -186,6 +187,22 @@ Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> conte
   AssertDirectoryStateMatchesScan(doc);
   result.row = row;
   return result;
+}
+
+}  // namespace newfile
+
+Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
+                              const LocalTime& when) {
+  // CODE at 32768 with no execution address, the entry's bytes as this program has always written them.
+  return newfile::Add(doc, content, samName, when, [](std::uint8_t* e, int) {
+    e[entry::kTypeByte] = kSamCodeType;
+    e[entry::kSpacer] = ' ';
+    e[entry::kStartPage] = 1;
+    WriteLE16(e + entry::kStartOffset, 0x8000);
+    e[entry::kExecPage] = 0xFF;
+    WriteLE16(e + entry::kExecOffset, 0xFFFF);
+    std::copy_n(e + entry::kStartPage, 9, e + entry::kHeaderCopy);
+  });
 }
 
 }  // namespace pk
