@@ -82,6 +82,8 @@ Command CheckCommand();
 Command FdreadCommand();
 Command FdwriteCommand();
 Command ViewCommand();
+Command SetCommand();
+Command BootCommand();
 
 // --- Shared helpers -----------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "samfs/boot.h"
 #include "samfs/check.h"
 #include "samfs/text.h"
 
@@ -11,14 +12,12 @@ int Run(const Args& args) {
   return ForEachImage(args.positional, doc,
                       [&](const std::string& path, const std::vector<ListingRow>&, const ImageFormat&) {
                         const std::vector<Damage> damage = CheckDisk(doc);
-                        if (damage.empty()) {
-                          Out(path + ": no damage found\n");
-                          return kExitOk;
-                        }
+                        if (damage.empty()) Out(path + ": no damage found\n");
                         for (const Damage& d : damage)
                           Out(path + ": file " + std::to_string(d.slot + 1) + " (" + PrintableText(TrimName(d.name)) +
                               "): " + d.problem + "\n");
-                        return kExitRefused;
+                        Out(path + ": " + PrintableText(BootReport(doc)) + "\n");
+                        return damage.empty() ? kExitOk : kExitRefused;
                       });
 }
 
@@ -26,12 +25,13 @@ int Run(const Args& args) {
 
 Command CheckCommand() {
   return {"check",
-          "check IMAGE...                report damaged files",
+          "check IMAGE...                report damaged files and whether the disk boots",
           "Usage: platterkin-cli check IMAGE...\n"
           "Reports what is damaged in each image: broken sector chains, chains that run in a loop,\n"
           "sector counts above what a disk holds, sector maps that overlap or disagree with the chain,\n"
-          "and files whose maps claim directory sectors. Exit status 0 when nothing is damaged, 1\n"
-          "otherwise.\n",
+          "and files whose maps claim directory sectors. Then says whether the disk boots and what it\n"
+          "runs by itself, such as \"bootable: DOS in slot 1; runs AUTOGAME (CODE at 32768)\", or why\n"
+          "it does not boot. Exit status 0 when nothing is damaged, 1 otherwise.\n",
           {{}, {}},
           Run};
 }

@@ -25,6 +25,18 @@ Outcome<AddResult> SaveSamFile(Document& doc, const std::string& pcPath) {
   return AddSamFile(doc, content, name, LocalTime::From(LocalClock()));
 }
 
+std::vector<std::uint8_t> ReadPcFileContent(const std::string& pcPath) {
+  return ReadFileUpTo(pcPath, kLongestContent);
+}
+
+std::string SamNameOf(const std::string& pcPath) {
+  return Utf8ToLatin1(LastComponent(DisplayFileName(pcPath)));
+}
+
+LocalTime StampNow() {
+  return LocalTime::From(LocalClock());
+}
+
 void ExtractToPcFile(const Document& doc, int slot, const std::string& pcPath) {
   WriteFileAtomically(pcPath, ExtractSamFile(doc, slot), Replace::Name);
 }

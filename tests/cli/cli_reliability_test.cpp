@@ -347,7 +347,8 @@ TEST(CliReliability, CheckReportsALoopingChainThatClaimsMoreThanADisk) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, dir.file("loop.dsk") + ": file 1 (LOOP): claims 65535 sectors, more than the 1560 a disk holds\n" +
                        dir.file("loop.dsk") +
-                       ": file 1 (LOOP): chain runs in a loop: after 1 sector it comes back to one it has read\n");
+                       ": file 1 (LOOP): chain runs in a loop: after 1 sector it comes back to one it has read\n" +
+                       dir.file("loop.dsk") + ": not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)\n");
 }
 
 TEST(CliReliability, DiskTextsNeverReachTheTerminalRaw) {
@@ -368,7 +369,8 @@ TEST(CliReliability, DiskTextsNeverReachTheTerminalRaw) {
   auto r = Cli({"label", dir.file("escape.dsk")});
   EXPECT_EQ(r.out, "A?]0;X?B\n");
   r = Cli({"check", dir.file("escape.dsk")});
-  EXPECT_EQ(r.out, dir.file("escape.dsk") + ": file 1 (A?[2J?1m): broken chain: 1 of 2 sectors\n");
+  EXPECT_EQ(r.out, dir.file("escape.dsk") + ": file 1 (A?[2J?1m): broken chain: 1 of 2 sectors\n" +
+                       dir.file("escape.dsk") + ": not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)\n");
   r = Cli({"ls", dir.file("escape.dsk")});
   EXPECT_NE(r.out.find("A?[2J?1m"), std::string::npos) << r.out;
   // JSON keeps the text exactly, escaped.
