@@ -55,6 +55,30 @@ TEST(CliTyped, BootableDiskThatRunsItsBinary) {
   EXPECT_TRUE(Has(r.out, "loads AUTOGAME (CODE at 49152) but runs nothing: it has no execution address")) << r.out;
 }
 
+TEST(CliTyped, BasicLoaderTypedOnThePc) {
+  TempDir dir;
+  const std::string disk = dir.file("d.mgt");
+  const std::string text = "10 LOAD \"title\" SCREEN$\r\n20 LOAD \"game\" CODE 32768\r\n30 CALL 32768\r\n";
+  WriteFile(dir.file("loader.txt"), std::vector<std::uint8_t>(text.begin(), text.end()));
+  WriteFile(dir.file("samdos2"), FakeDos());
+  ASSERT_EQ(Cli({"new", disk}).status, 0);
+  ASSERT_EQ(Cli({"boot", disk, dir.file("samdos2")}).status, 0);
+  auto r = Cli({"put", "--basic", "--autorun", "10", "--auto", disk, dir.file("loader.txt")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Cli({"check", disk});
+  EXPECT_EQ(r.out, disk + ": no damage found\n" + disk + ": bootable: DOS in slot 1; runs AUTOloader (BASIC from line 10)\n");
+  r = Cli({"view", disk, "AUTOloader"});
+  EXPECT_EQ(r.out, "   10 LOAD \"title\" SCREEN$\n   20 LOAD \"game\" CODE 32768\n   30 CALL 32768\n");
+  r = Cli({"ls", "--json", disk});
+  EXPECT_TRUE(Has(r.out, "\"autorun\":10,\"auto\":true}")) << r.out;
+
+  const std::string bad = "10 PRINT \"x\n";
+  WriteFile(dir.file("bad.txt"), std::vector<std::uint8_t>(bad.begin(), bad.end()));
+  r = Cli({"put", "--basic", disk, dir.file("bad.txt")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("bad.txt") + ": Line 10: a string has no closing quote\n");
+}
+
 TEST(CliTyped, RefusalsAndBadUsage) {
   TempDir dir;
   const std::string disk = dir.file("d.mgt");
