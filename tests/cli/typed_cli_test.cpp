@@ -79,6 +79,31 @@ TEST(CliTyped, BasicLoaderTypedOnThePc) {
   EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("bad.txt") + ": Line 10: a string has no closing quote\n");
 }
 
+TEST(CliTyped, PicturesBecomeScreensThatShowTheSame) {
+  TempDir dir;
+  const std::string disk = dir.file("d.mgt");
+  ASSERT_EQ(Cli({"new", disk}).status, 0);
+  const std::string screens = std::string(PLATTERKIN_FIXTURES) + "/screens.mgt.gz";
+  for (const char* mode : {"3", "4"}) {
+    SCOPED_TRACE(mode);
+    const std::string name = std::string("m") + mode;
+    // What the viewer shows of a real screen, put back as a screen, shows the same.
+    ASSERT_EQ(Cli({"view", screens, std::string("m") + mode + "_sm1", "--png", dir.file(name + ".png")}).status, 0);
+    auto r = Cli({"put", "--screen", "--mode", mode, "--name", name, disk, dir.file(name + ".png")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(Cli({"view", disk, name, "--png", dir.file(name + "-back.png")}).status, 0);
+    EXPECT_EQ(test::ReadFile(dir.file(name + "-back.png")), test::ReadFile(dir.file(name + ".png")));
+    r = Cli({"ls", "--json", disk});
+    EXPECT_TRUE(Has(r.out, std::string("\"mode\":") + mode)) << r.out;
+  }
+  WriteFile(dir.file("not.png"), std::vector<std::uint8_t>(10, 0));
+  auto r = Cli({"put", "--screen", disk, dir.file("not.png")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("not.png") + ": This is not a PNG picture.\n");
+  r = Cli({"put", "--screen", "--mode", "2", disk, dir.file("not.png")});
+  EXPECT_EQ(r.status, 2);
+}
+
 TEST(CliTyped, RefusalsAndBadUsage) {
   TempDir dir;
   const std::string disk = dir.file("d.mgt");
