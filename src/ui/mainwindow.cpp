@@ -81,6 +81,7 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
       m_boxes(*this, dialogs),
       m_documents(m_doc, *this, m_boxes, *OKBottomDlg1),
       m_files(m_doc, *this, m_boxes, *OKBottomDlg2),
+      m_typed(m_doc, *this, m_boxes, this),
       m_floppyCommands(m_doc, *this, m_boxes, m_documents, *Form2),
       m_options(*OKBottomDlg),
       m_view(m_doc, *this, dialogs, *this) {
@@ -154,6 +155,13 @@ void TForm1::CreateMenu() {
                            [&files] { files.RenameFile1Click(); });
   DeleteFile1 = AddCommand(File1, "DeleteFile1", QStringLiteral("&Delete File"), QKeySequence(Qt::Key_Delete),
                            [&files] { files.DeleteFile1Click(); });
+  TypedCommands& typed = m_typed;
+  AddAs1 = AddCommand(File1, "AddAs1", QStringLiteral("Add a&s..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
+                      [&typed] { typed.AddAsClick(); });
+  Properties1 = AddCommand(File1, "Properties1", QStringLiteral("&Properties..."), QKeySequence(Qt::ALT | Qt::Key_Return),
+                           [&typed] { typed.PropertiesClick(); });
+  MakeBootable1 = AddCommand(File1, "MakeBootable1", QStringLiteral("Make &bootable..."), QKeySequence(),
+                             [&typed] { typed.MakeBootableClick(); });
   File1->addSeparator();
   Exit1 = AddCommand(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(), [this] { Exit1Click(); });
 
@@ -243,6 +251,8 @@ void TForm1::InitDiskImage() {
   Savediskimageas1->setEnabled(loaded);
   Changediskname1->setEnabled(loaded);
   AddFile1->setEnabled(loaded);
+  AddAs1->setEnabled(loaded);
+  MakeBootable1->setEnabled(loaded);
   if (loaded) Save1->setEnabled(true);
   ListView1->clear();
   SetFileCommandsEnabled(false);
@@ -262,6 +272,7 @@ void TForm1::SetFileCommandsEnabled(bool enabled) {
   ExtractFile1->setEnabled(enabled);
   RenameFile1->setEnabled(enabled);
   DeleteFile1->setEnabled(enabled);
+  Properties1->setEnabled(enabled);
   ViewFile1->setEnabled(enabled && SelectedRow() >= 0);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/directoryview.h"
 #include "ui/documentcommands.h"
 #include "ui/filecommands.h"
+#include "ui/typeddialogs.h"
 #include "ui/floppycommands.h"
 #include "ui/optionscommands.h"
 #include "ui/userdialogs.h"
@@ -101,6 +102,9 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QAction* AddFile1;
   QAction* RenameFile1;
   QAction* DeleteFile1;
+  QAction* AddAs1;
+  QAction* Properties1;
+  QAction* MakeBootable1;
   QAction* Exit1;
   QMenu* SAMdisk1;
   QAction* Load1;
@@ -122,6 +126,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   WindowBoxes m_boxes;
   DocumentCommands m_documents;
   FileCommands m_files;
+  TypedCommands m_typed;
   FloppyCommands m_floppyCommands;
   OptionsCommands m_options;
   ViewCommands m_view;

@@ -109,11 +109,15 @@ class MainWindowTest : public QObject {
             uitest::Widget<QAction>(f, "about1")->menu() == nullptr);
     // File menu order with its two separators.
     const QList<QAction*> file = uitest::Widget<QMenu>(f, "File1")->actions();
-    QCOMPARE(file.size(), 13);
+    QCOMPARE(file.size(), 16);
     QVERIFY(file[5]->isSeparator());
-    QVERIFY(file[11]->isSeparator());
+    QVERIFY(file[14]->isSeparator());
     QCOMPARE(file[6], uitest::Widget<QAction>(f, "ExtractFile1"));
-    QCOMPARE(file[12], uitest::Widget<QAction>(f, "Exit1"));
+    // The typed-file commands after the file commands, before Exit.
+    QCOMPARE(file[11], uitest::Widget<QAction>(f, "AddAs1"));
+    QCOMPARE(file[12], uitest::Widget<QAction>(f, "Properties1"));
+    QCOMPARE(file[13], uitest::Widget<QAction>(f, "MakeBootable1"));
+    QCOMPARE(file[15], uitest::Widget<QAction>(f, "Exit1"));
   }
 
   void windowGeometryListingAndPanels() {
