@@ -99,7 +99,7 @@ AddAsDialog::AddAsDialog(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("&Name:"), Name);
   form->addRow(QStringLiteral("&Load address:"), Load);
   form->addRow(QStringLiteral("&Execution address:"), Exec);
-  form->addRow(QStringLiteral("Auto-run &line:"), Autorun);
+  form->addRow(QStringLiteral("&Auto-run line:"), Autorun);
   form->addRow(QStringLiteral("Screen &mode:"), Mode);
   form->addRow(Auto);
   form->addRow(Protect);
@@ -210,7 +210,7 @@ PropertiesDialog::PropertiesDialog(QWidget* parent) : QDialog(parent) {
   form->addRow(Hide);
   form->addRow(QStringLiteral("&Load address:"), Load);
   form->addRow(QStringLiteral("&Execution address:"), Exec);
-  form->addRow(QStringLiteral("Auto-run &line:"), Autorun);
+  form->addRow(QStringLiteral("&Auto-run line:"), Autorun);
   form->addRow(QStringLiteral("Screen &mode:"), Mode);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
