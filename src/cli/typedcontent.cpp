@@ -12,7 +12,11 @@ namespace pk::cli {
 Outcome<std::vector<std::uint8_t>> ContentFor(std::vector<std::uint8_t> pcContent, bool basic, bool screen, int mode) {
   if (basic) {
     // A tokenized program goes in as it stands; anything else is taken for a listing.
-    if (ExamineBasicContent(pcContent)) return pcContent;
+    if (const Outcome<BasicContent> tokenized = ExamineBasicContent(pcContent); tokenized) {
+      return pcContent;
+    } else if (StartsWithBasicProgram(pcContent)) {
+      return Refuse(tokenized.Message());
+    }
     return TokenizeBasic(std::string_view(reinterpret_cast<const char*>(pcContent.data()), pcContent.size()));
   }
   if (screen) {

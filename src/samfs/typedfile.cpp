@@ -220,6 +220,10 @@ bool IsAutoName(std::string_view samName) {
   return true;
 }
 
+bool StartsWithBasicProgram(std::span<const std::uint8_t> content) {
+  return static_cast<bool>(ProgramLength(content));
+}
+
 Outcome<BasicContent> ExamineBasicContent(std::span<const std::uint8_t> content) {
   const Outcome<std::uint32_t> program = ProgramLength(content);
   if (!program) return Refuse(program.Message());

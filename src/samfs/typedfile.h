@@ -72,6 +72,8 @@ struct BasicContent {
   bool appendArea = false;
 };
 Outcome<BasicContent> ExamineBasicContent(std::span<const std::uint8_t> content);
+// Whether the content starts with whole program lines up to the end marker (what follows aside).
+bool StartsWithBasicProgram(std::span<const std::uint8_t> content);
 // The 92 bytes of the numeric variables area after CLEAR.
 std::span<const std::uint8_t> ClearedVariablesArea();
 inline constexpr std::uint32_t kBasicGap = 512;

@@ -283,7 +283,7 @@ void TypedCommands::AddAsClick() {
   const pk::Outcome<pk::FileSpec> spec = m_addAs.Spec();
   if (!spec) return m_boxes.ShowRefusal(spec.Message());
   std::vector<std::uint8_t> content = pk::ReadPcFileContent(path);
-  if (m_addAs.SelectedKind() == AddAsDialog::kBasic && !pk::ExamineBasicContent(content)) {
+  if (m_addAs.SelectedKind() == AddAsDialog::kBasic && !pk::StartsWithBasicProgram(content)) {
     const pk::Outcome<std::vector<std::uint8_t>> program =
         pk::TokenizeBasic(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
     if (!program) return m_boxes.ShowRefusal(program.Message());

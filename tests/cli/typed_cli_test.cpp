@@ -77,6 +77,23 @@ TEST(CliTyped, BasicLoaderTypedOnThePc) {
   r = Cli({"put", "--basic", disk, dir.file("bad.txt")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("bad.txt") + ": Line 10: a string has no closing quote\n");
+
+  // A program saved with variables of its own: they cannot be carried over, and it says so.
+  ASSERT_EQ(Cli({"get", std::string(PLATTERKIN_FIXTURES) + "/basic-program.mgt.gz", "basic", dir.file("basic.bin")}).status, 0);
+  r = Cli({"put", "--basic", disk, dir.file("basic.bin")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("basic.bin") +
+                       ": The BASIC program is followed by 661 bytes of variables whose layout is not known; give the "
+                       "program alone (up to and including its end marker 0xFF) and the variables area LOAD expects is "
+                       "written after it.\n");
+  // The program alone goes in as it stands.
+  auto program = test::ReadFile(dir.file("basic.bin"));
+  program.resize(21);
+  WriteFile(dir.file("prog.bin"), program);
+  r = Cli({"put", "--type", "basic", disk, dir.file("prog.bin")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Cli({"view", disk, "prog.bin"});
+  EXPECT_EQ(r.out, "   10 PRINT \"Hello world!\"\n");
 }
 
 TEST(CliTyped, PicturesBecomeScreensThatShowTheSame) {
