@@ -1,5 +1,8 @@
 #include "cli/cli.h"
 #include "cli/typedoptions.h"
+#include <iostream>
+
+#include "samfs/boot.h"
 #include "samfs/direntry.h"
 #include "samfs/typedfile.h"
 
@@ -35,6 +38,8 @@ int Run(const Args& args) {
   if (args.has("--unhide")) props.hidden = false;
   Require(WriteFileProperties(doc, row, props));
   SaveImage(doc, guard);
+  if (const std::string warning = AutoRunWarning(doc, row); !warning.empty())
+    std::cerr << "platterkin-cli: warning: " << Latin1ToUtf8(warning) << "\n";
   return kExitOk;
 }
 

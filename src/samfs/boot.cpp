@@ -106,6 +106,26 @@ Outcome<AddResult> MakeBootable(Document& doc, std::span<const std::uint8_t> dos
   return AddTypedFileAt(doc, dosContent, samName, spec, when, newfile::Placement{true});
 }
 
+std::string AutoRunWarning(const Document& doc, int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= doc.FileSlots.size()) return {};
+  const int slot = doc.FileSlots[static_cast<std::size_t>(row)];
+  const std::uint8_t* e = entry::At(doc, slot);
+  const std::string name(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength);
+  if (!IsAutoName(name)) return {};
+  for (const int other : doc.FileSlots) {
+    if (other >= slot) break;
+    const std::uint8_t* o = entry::At(doc, other);
+    if (IsAutoName(std::string(reinterpret_cast<const char*>(o + entry::kFileName), entry::kFileNameLength)))
+      return "\"" + NameOf(o) + "\" in " + SlotText(other) + " comes first: the DOS runs it instead of \"" + NameOf(e) + "\".";
+  }
+  const int type = entry::TypeCode(e);
+  if (type == kCodeFile && e[entry::kExecPage] == 0xFF)
+    return "\"" + NameOf(e) + "\" has no execution address: after booting the DOS only loads it.";
+  if (type == kBasicFile && (e[entry::kExecPage] & 0xC0) != 0)
+    return "\"" + NameOf(e) + "\" has no auto-run line: after booting the DOS only loads it.";
+  return {};
+}
+
 std::string BootReport(const Document& doc) {
   const std::uint8_t* bootSector = doc.DiskImage.data() + SectorOffset(kBootSector);
   if (!SignatureAt(bootSector + 256))

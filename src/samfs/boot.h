@@ -29,6 +29,11 @@ bool HasBootSignature(std::span<const std::uint8_t> dosContent);
 Outcome<AddResult> MakeBootable(Document& doc, std::span<const std::uint8_t> dosContent, std::string_view samName,
                                 const LocalTime& when);
 
+// For a file whose name starts with AUTO (listing row `row`): why the DOS would not run it after
+// booting (another AUTO file comes first; CODE without an execution address or BASIC without an
+// auto-run line only loads), or nothing when it would run, or when its name is no AUTO name.
+std::string AutoRunWarning(const Document& doc, int row);
+
 // One line on whether the disk boots and what it then runs, such as
 // "bootable: DOS in slot 1; runs AUTOGAME (CODE at 32768)", or why it does not boot.
 std::string BootReport(const Document& doc);

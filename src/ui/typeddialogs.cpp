@@ -329,6 +329,7 @@ void TypedCommands::PropertiesClick() {
   if (const pk::Outcome<> written = pk::WriteFileProperties(m_doc, row, *after); !written)
     return m_boxes.ShowRefusal(written.Message());
   Relist();
+  if (const std::string warning = pk::AutoRunWarning(m_doc, row); !warning.empty()) m_boxes.ShowRefusal(warning);
 }
 
 void TypedCommands::MakeBootableClick() {

@@ -49,8 +49,10 @@ TEST(CliTyped, BootableDiskThatRunsItsBinary) {
   // Properties: the execution address off, protected, a new load address.
   r = Cli({"set", "--exec", "none", "--protect", "--load", "&C000", disk, "AUTOGAME"});
   ASSERT_EQ(r.status, 0) << r.err;
+  const std::string warning = r.err;
   r = Cli({"ls", "--json", disk});
   EXPECT_TRUE(Has(r.out, "\"protected\":true,\"hidden\":false,\"load\":49152,\"exec\":null,\"auto\":true}")) << r.out;
+  EXPECT_EQ(warning, "platterkin-cli: warning: \"AUTOGAME\" has no execution address: after booting the DOS only loads it.\n");
   r = Cli({"check", disk});
   EXPECT_TRUE(Has(r.out, "loads AUTOGAME (CODE at 49152) but runs nothing: it has no execution address")) << r.out;
 }

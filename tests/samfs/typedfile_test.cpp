@@ -422,6 +422,27 @@ TEST(MakeBootable, RefusalsSayWhatToDo) {
   }
 }
 
+TEST(AutoRunWarning, SaysWhyTheDosWouldNotRunIt) {
+  Document doc;
+  NewScanned(doc);
+  ASSERT_EQ(test::Verdict(AddSamFile(doc, Bytes(10, 0), "AUTOCODE", kWhen)), test::kDone);
+  FileSpec basic;
+  basic.type = kBasicFile;
+  ASSERT_EQ(test::Verdict(AddTypedFile(doc, kHiProgram, "autohi", basic, kWhen)), test::kDone);
+  ASSERT_EQ(test::Verdict(AddSamFile(doc, Bytes(10, 0), "PLAIN", kWhen)), test::kDone);
+  EXPECT_EQ(AutoRunWarning(doc, 0), "\"AUTOCODE\" has no execution address: after booting the DOS only loads it.");
+  EXPECT_EQ(AutoRunWarning(doc, 1), "\"AUTOCODE\" in slot 1 comes first: the DOS runs it instead of \"autohi\".");
+  EXPECT_EQ(AutoRunWarning(doc, 2), "");
+  FileProperties p = test::MustDo(ReadFileProperties(doc, 0));
+  p.name = "CODE";
+  ASSERT_EQ(test::Verdict(WriteFileProperties(doc, 0, p)), test::kDone);
+  EXPECT_EQ(AutoRunWarning(doc, 1), "\"autohi\" has no auto-run line: after booting the DOS only loads it.");
+  p = test::MustDo(ReadFileProperties(doc, 1));
+  p.autorunLine = 10;
+  ASSERT_EQ(test::Verdict(WriteFileProperties(doc, 1, p)), test::kDone);
+  EXPECT_EQ(AutoRunWarning(doc, 1), "");
+}
+
 TEST(MakeBootable, SignatureIgnoresBitsFiveAndSeven) {
   Bytes dos = FakeDos(600);
   EXPECT_TRUE(HasBootSignature(dos));

@@ -82,6 +82,10 @@ class TypedTest : public QObject {
     Widget<QAction>(*h.form, "Properties1")->trigger();
     QCOMPARE(pk::entry::At(h.doc(), 1)[pk::entry::kExecPage], 0xFF);
     QCOMPARE(h.row(1)[4], QString());
+    // Done, with a word on what that means after booting.
+    QCOMPARE(h.dialogs.boxes.size(), 2);
+    QCOMPARE(h.dialogs.boxes[1].text,
+             QStringLiteral("\"AUTOloader\" has no auto-run line: after booting the DOS only loads it."));
 
     list->setCurrentItem(list->topLevelItem(0));
     const auto before = std::vector<std::uint8_t>(h.doc().DiskImage.data(), h.doc().DiskImage.data() + pk::kImageSize);
@@ -91,16 +95,16 @@ class TypedTest : public QObject {
       return true;
     };
     Widget<QAction>(*h.form, "Properties1")->trigger();
-    QCOMPARE(h.dialogs.boxes.size(), 2);
-    QCOMPARE(h.dialogs.boxes[1].text,
+    QCOMPARE(h.dialogs.boxes.size(), 3);
+    QCOMPARE(h.dialogs.boxes[2].text,
              QStringLiteral("A CODE file cannot load at 100: addresses below 16384 are ROM; load at 16384 or above."));
     QVERIFY(std::equal(before.begin(), before.end(), h.doc().DiskImage.data()));
 
     // The DOS again: refused with what to do.
     h.dialogs.answerFile(Q(dir.file("samdos2")));
     Widget<QAction>(*h.form, "MakeBootable1")->trigger();
-    QCOMPARE(h.dialogs.boxes.size(), 3);
-    QCOMPARE(h.dialogs.boxes[2].text, QStringLiteral("The disk boots already: \"samdos2\" in slot 1 is its DOS."));
+    QCOMPARE(h.dialogs.boxes.size(), 4);
+    QCOMPARE(h.dialogs.boxes[3].text, QStringLiteral("The disk boots already: \"samdos2\" in slot 1 is its DOS."));
   }
 
   void addAsCodeRefusesWhatCannotLoad() {
