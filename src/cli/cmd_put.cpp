@@ -1,8 +1,8 @@
 #include <iostream>
 
 #include "cli/cli.h"
-#include "cli/typedoptions.h"
 #include "cli/typedcontent.h"
+#include "cli/typedoptions.h"
 #include "host/pcfiles.h"
 #include "samfs/direntry.h"
 
@@ -21,7 +21,8 @@ FileSpec SpecFrom(const Args& args, bool& typed) {
   if (code && spec.type == kPlainCode) spec.type = kCodeFile;
   if (code && spec.type != kCodeFile) BadUsage("--load and --exec are for CODE files");
   if (const auto v = args.options.find("--load"); v != args.options.end()) spec.load = ParseNumber(v->second, "--load");
-  if (const auto v = args.options.find("--exec"); v != args.options.end()) spec.exec = ParseNumberOrNone(v->second, "--exec");
+  if (const auto v = args.options.find("--exec"); v != args.options.end())
+    spec.exec = ParseNumberOrNone(v->second, "--exec");
   if (const auto v = args.options.find("--autorun"); v != args.options.end()) {
     if (spec.type != kBasicFile) BadUsage("--autorun is for BASIC files (--basic or --type BASIC)");
     spec.autorunLine = ParseNumberOrNone(v->second, "--autorun");

@@ -1,7 +1,7 @@
-#include "cli/cli.h"
-#include "cli/typedoptions.h"
 #include <iostream>
 
+#include "cli/cli.h"
+#include "cli/typedoptions.h"
 #include "samfs/boot.h"
 #include "samfs/direntry.h"
 #include "samfs/typedfile.h"
@@ -27,8 +27,10 @@ int Run(const Args& args) {
     BadUsage("--load and --exec are for CODE files");
   if (args.options.count("--autorun") && props.type != kBasicFile) BadUsage("--autorun is for BASIC files");
   if (args.options.count("--mode") && props.type != kScreenFile) BadUsage("--mode is for SCREEN$ files");
-  if (const auto v = args.options.find("--load"); v != args.options.end()) props.load = ParseNumber(v->second, "--load");
-  if (const auto v = args.options.find("--exec"); v != args.options.end()) props.exec = ParseNumberOrNone(v->second, "--exec");
+  if (const auto v = args.options.find("--load"); v != args.options.end())
+    props.load = ParseNumber(v->second, "--load");
+  if (const auto v = args.options.find("--exec"); v != args.options.end())
+    props.exec = ParseNumberOrNone(v->second, "--exec");
   if (const auto v = args.options.find("--autorun"); v != args.options.end())
     props.autorunLine = ParseNumberOrNone(v->second, "--autorun");
   if (const auto v = args.options.find("--mode"); v != args.options.end()) props.screenMode = ParseMode(v->second);
@@ -62,7 +64,8 @@ Command SetCommand() {
           "                       has that form\n"
           "Addresses and lines are decimal, or hexadecimal after 0x or &. A file named AUTO... runs by\n"
           "itself after booting; 'check' says what a disk will run.\n",
-          {{"--protect", "--unprotect", "--hide", "--unhide"}, {"--name", "--load", "--exec", "--autorun", "--mode", "--type"}},
+          {{"--protect", "--unprotect", "--hide", "--unhide"},
+           {"--name", "--load", "--exec", "--autorun", "--mode", "--type"}},
           Run};
 }
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace pk::cli {
@@ -106,17 +106,30 @@ Outcome<Picture> DecodePng(std::span<const std::uint8_t> png) {
     at += 12 + length;
   }
   if (colourType < 0 || width == 0 || height == 0) return Refuse("The PNG picture has no header.");
-  if (width > 4096 || height > 4096) return Refuse("The PNG picture is too large (" + std::to_string(width) + "x" + std::to_string(height) + ").");
+  if (width > 4096 || height > 4096)
+    return Refuse("The PNG picture is too large (" + std::to_string(width) + "x" + std::to_string(height) + ").");
   int channels = 0;
   switch (colourType) {
-    case 0: channels = 1; break;
-    case 2: channels = 3; break;
-    case 3: channels = 1; break;
-    case 4: channels = 2; break;
-    case 6: channels = 4; break;
-    default: return Refuse("The PNG picture has an unknown colour type.");
+    case 0:
+      channels = 1;
+      break;
+    case 2:
+      channels = 3;
+      break;
+    case 3:
+      channels = 1;
+      break;
+    case 4:
+      channels = 2;
+      break;
+    case 6:
+      channels = 4;
+      break;
+    default:
+      return Refuse("The PNG picture has an unknown colour type.");
   }
-  const bool depthOk = depth == 8 || depth == 16 || ((colourType == 0 || colourType == 3) && (depth == 1 || depth == 2 || depth == 4));
+  const bool depthOk =
+      depth == 8 || depth == 16 || ((colourType == 0 || colourType == 3) && (depth == 1 || depth == 2 || depth == 4));
   if (!depthOk || (colourType == 3 && depth == 16)) return Refuse("The PNG picture has an unknown bit depth.");
   const std::size_t bitsPerPixel = static_cast<std::size_t>(channels) * static_cast<std::size_t>(depth);
   const std::size_t stride = (width * bitsPerPixel + 7) / 8;
@@ -138,18 +151,29 @@ Outcome<Picture> DecodePng(std::span<const std::uint8_t> png) {
       const int a = i >= bpp ? row[i - bpp] : 0, b = previous[i], c = i >= bpp ? previous[i - bpp] : 0;
       int v = in[i];
       switch (filter) {
-        case 0: break;
-        case 1: v += a; break;
-        case 2: v += b; break;
-        case 3: v += (a + b) / 2; break;
-        case 4: v += Paeth(a, b, c); break;
-        default: return Refuse("The PNG picture's data are damaged.");
+        case 0:
+          break;
+        case 1:
+          v += a;
+          break;
+        case 2:
+          v += b;
+          break;
+        case 3:
+          v += (a + b) / 2;
+          break;
+        case 4:
+          v += Paeth(a, b, c);
+          break;
+        default:
+          return Refuse("The PNG picture's data are damaged.");
       }
       row[i] = static_cast<std::uint8_t>(v);
     }
     for (std::size_t x = 0; x < width; ++x) {
       auto sample = [&](int channel) -> unsigned {
-        const std::size_t bit = (x * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)) * static_cast<std::size_t>(depth);
+        const std::size_t bit = (x * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)) *
+                                static_cast<std::size_t>(depth);
         if (depth == 16) return row[bit / 8];
         if (depth == 8) return row[bit / 8];
         return (row[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);

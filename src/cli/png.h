@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/outcome.h"
-
 #include "view/screen.h"
 
 namespace pk::cli {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "samfs/typedfile.h"
 #include "cli/png.h"
+#include "samfs/typedfile.h"
 #include "view/basictokens.h"
 #include "view/screenconvert.h"
 

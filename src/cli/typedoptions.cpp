@@ -16,9 +16,11 @@ std::uint32_t ParseNumber(const std::string& text, const char* option) {
     base = 16;
   }
   const bool valid = !digits.empty() && digits.size() <= 8 && std::all_of(digits.begin(), digits.end(), [&](char c) {
-    return base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : std::isdigit(static_cast<unsigned char>(c)) != 0;
+    return base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) != 0
+                      : std::isdigit(static_cast<unsigned char>(c)) != 0;
   });
-  if (!valid) BadUsage(std::string(option) + " needs a number (decimal, or hexadecimal after 0x or &), not '" + text + "'");
+  if (!valid)
+    BadUsage(std::string(option) + " needs a number (decimal, or hexadecimal after 0x or &), not '" + text + "'");
   return static_cast<std::uint32_t>(std::stoul(digits, nullptr, base));
 }
 

@@ -53,8 +53,7 @@ std::string WhatRuns(const std::uint8_t* e) {
   if (type == kCodeFile) {
     if (e[entry::kExecPage] == 0xFF) {
       const unsigned load = ((e[entry::kStartPage] & 31u) + 1u) * 16'384u + (entry::StartOffset(e) & 0x3FFFu);
-      return "loads " + name + " (CODE at " + std::to_string(load) +
-             ") but runs nothing: it has no execution address";
+      return "loads " + name + " (CODE at " + std::to_string(load) + ") but runs nothing: it has no execution address";
     }
     const unsigned exec = (e[entry::kExecPage] & 31u) * 16'384u + (entry::ExecOffset(e) & 0x3FFFu);
     return "runs " + name + " (CODE at " + std::to_string(exec) + ")";
@@ -77,8 +76,9 @@ bool HasBootSignature(std::span<const std::uint8_t> dosContent) {
 Outcome<AddResult> MakeBootable(Document& doc, std::span<const std::uint8_t> dosContent, std::string_view samName,
                                 const LocalTime& when) {
   if (!HasBootSignature(dosContent))
-    return Refuse("This is not a DOS the SAM can boot: it has no \"BOOT\" at bytes 247-250, so the ROM would stop with "
-                  "\"No DOS\". Choose the DOS file itself (such as samdos2 or MasterDOS).");
+    return Refuse(
+        "This is not a DOS the SAM can boot: it has no \"BOOT\" at bytes 247-250, so the ROM would stop with "
+        "\"No DOS\". Choose the DOS file itself (such as samdos2 or MasterDOS).");
   const std::uint8_t* bootSector = doc.DiskImage.data() + SectorOffset(kBootSector);
   if (const int owner = BootSlot(doc); owner >= 0 && SignatureAt(bootSector + 256))
     return Refuse("The disk boots already: \"" + NameOf(entry::At(doc, owner)) + "\" in " + SlotText(owner) +
@@ -93,8 +93,8 @@ Outcome<AddResult> MakeBootable(Document& doc, std::span<const std::uint8_t> dos
   for (int k = 0; k < needed; ++k) {
     const SectorAddress a = entry::MapSectorAddress(k);
     const std::string where = "track " + std::to_string(a.track) + " sector " + std::to_string(a.sector);
-    const std::string run = "The DOS loads from track 4 sector 1 on, " + std::to_string(sectors) +
-                            " sectors one after the other, ";
+    const std::string run =
+        "The DOS loads from track 4 sector 1 on, " + std::to_string(sectors) + " sectors one after the other, ";
     if (directory.Contains(k))
       return Refuse(run + "but " + where + " holds directory entries on this disk. Use a new disk.");
     if (const int owner = OwnerOf(doc, k); owner >= 0)
@@ -116,7 +116,8 @@ std::string AutoRunWarning(const Document& doc, int row) {
     if (other >= slot) break;
     const std::uint8_t* o = entry::At(doc, other);
     if (IsAutoName(std::string(reinterpret_cast<const char*>(o + entry::kFileName), entry::kFileNameLength)))
-      return "\"" + NameOf(o) + "\" in " + SlotText(other) + " comes first: the DOS runs it instead of \"" + NameOf(e) + "\".";
+      return "\"" + NameOf(o) + "\" in " + SlotText(other) + " comes first: the DOS runs it instead of \"" + NameOf(e) +
+             "\".";
   }
   const int type = entry::TypeCode(e);
   if (type == kCodeFile && e[entry::kExecPage] == 0xFF)
@@ -128,10 +129,10 @@ std::string AutoRunWarning(const Document& doc, int row) {
 
 std::string BootReport(const Document& doc) {
   const std::uint8_t* bootSector = doc.DiskImage.data() + SectorOffset(kBootSector);
-  if (!SignatureAt(bootSector + 256))
-    return "not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)";
+  if (!SignatureAt(bootSector + 256)) return "not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)";
   const int dos = BootSlot(doc);
-  std::string text = dos >= 0 ? "bootable: DOS in " + SlotText(dos) : "bootable: DOS in track 4 sector 1, in no listed file";
+  std::string text =
+      dos >= 0 ? "bootable: DOS in " + SlotText(dos) : "bootable: DOS in track 4 sector 1, in no listed file";
   if (dos >= 0 && kDosMustBeContiguous) {
     const std::uint8_t* e = entry::At(doc, dos);
     const SectorAddress next{bootSector[entry::kLinkTrack], bootSector[entry::kLinkSector]};

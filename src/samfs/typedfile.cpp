@@ -86,7 +86,8 @@ std::optional<unsigned> ReadAutorun(const std::uint8_t* e) {
 // Whether the address fields can load: CODE inside RAM, an execution address the entry can hold.
 Outcome<> CheckCode(std::uint32_t load, std::optional<std::uint32_t> exec, std::uint64_t length) {
   if (load < kFirstRamAddress)
-    return Refuse("A CODE file cannot load at " + Number(load) + ": addresses below 16384 are ROM; load at 16384 or above.");
+    return Refuse("A CODE file cannot load at " + Number(load) +
+                  ": addresses below 16384 are ROM; load at 16384 or above.");
   if (load + length > kEndOfRam)
     return Refuse("A CODE file of " + Number(length) + " bytes cannot load at " + Number(load) +
                   ": it would run past the end of memory at " + Number(kEndOfRam - 1) + ".");
@@ -104,7 +105,8 @@ Outcome<> CheckAutorun(std::optional<unsigned> line) {
 }
 
 Outcome<> CheckScreen(int mode, std::uint64_t length) {
-  if (mode < 1 || mode > 4) return Refuse("There is no screen mode " + Number(static_cast<unsigned>(mode)) + ": modes are 1 to 4.");
+  if (mode < 1 || mode > 4)
+    return Refuse("There is no screen mode " + Number(static_cast<unsigned>(mode)) + ": modes are 1 to 4.");
   if (length < MinimumScreenLength(mode))
     return Refuse("A mode " + Number(static_cast<unsigned>(mode)) + " SCREEN$ holds at least " +
                   Number(MinimumScreenLength(mode)) + " bytes (the screen, 40 palette bytes and 0xFF); this has " +
@@ -146,8 +148,15 @@ Outcome<std::uint32_t> ProgramLength(std::span<const std::uint8_t> content) {
 
 // The header the entry's fields make: type, length, start, 0xFF 0xFF, pages, start page.
 std::array<std::uint8_t, 9> HeaderOf(const std::uint8_t* e) {
-  return {static_cast<std::uint8_t>(entry::TypeCode(e)), e[entry::kLengthInPage], e[entry::kLengthInPage + 1],
-          e[entry::kStartOffset], e[entry::kStartOffset + 1], 0xFF, 0xFF, e[entry::kLengthPages], e[entry::kStartPage]};
+  return {static_cast<std::uint8_t>(entry::TypeCode(e)),
+          e[entry::kLengthInPage],
+          e[entry::kLengthInPage + 1],
+          e[entry::kStartOffset],
+          e[entry::kStartOffset + 1],
+          0xFF,
+          0xFF,
+          e[entry::kLengthPages],
+          e[entry::kStartPage]};
 }
 
 // Bytes 210-219 of entry 0 hold the disk name on MasterDOS and B-DOS disks.
@@ -193,12 +202,18 @@ bool IsListedRow(const Document& doc, int row) {
 
 std::string TypeName(int type) {
   switch (type) {
-    case kBasicFile: return "BASIC";
-    case kNumericArrayFile: return "numeric array";
-    case kStringArrayFile: return "string array";
-    case kCodeFile: return "CODE";
-    case kScreenFile: return "SCREEN$";
-    default: return "type " + Number(static_cast<unsigned>(type));
+    case kBasicFile:
+      return "BASIC";
+    case kNumericArrayFile:
+      return "numeric array";
+    case kStringArrayFile:
+      return "string array";
+    case kCodeFile:
+      return "CODE";
+    case kScreenFile:
+      return "SCREEN$";
+    default:
+      return "type " + Number(static_cast<unsigned>(type));
   }
 }
 
@@ -237,9 +252,9 @@ Outcome<BasicContent> ExamineBasicContent(std::span<const std::uint8_t> content)
     return result;
   }
   const auto after = content.subspan(*program);
-  const bool cleared = rest == kClearedArea.size() + kBasicGap &&
-                       std::equal(kClearedArea.begin(), kClearedArea.end(), after.begin()) &&
-                       std::all_of(after.begin() + kClearedArea.size(), after.end(), [](std::uint8_t b) { return b == 0; });
+  const bool cleared =
+      rest == kClearedArea.size() + kBasicGap && std::equal(kClearedArea.begin(), kClearedArea.end(), after.begin()) &&
+      std::all_of(after.begin() + kClearedArea.size(), after.end(), [](std::uint8_t b) { return b == 0; });
   if (!cleared)
     return Refuse("The BASIC program is followed by " + Number(rest) +
                   " bytes of variables whose layout is not known; give the program alone (up to and including its "
@@ -287,7 +302,8 @@ Outcome<AddResult> AddTypedFileAt(Document& doc, std::span<const std::uint8_t> c
 
   if (spec.autoRun) {
     if (type == kCodeFile && !spec.exec)
-      return Refuse("A CODE file that runs by itself after booting needs an execution address; without one it only loads.");
+      return Refuse(
+          "A CODE file that runs by itself after booting needs an execution address; without one it only loads.");
     if (type == kBasicFile && !spec.autorunLine)
       return Refuse("A BASIC program that runs by itself after booting needs an auto-run line.");
     if (!IsAutoName(name)) name = ("AUTO" + name).substr(0, entry::kFileNameLength);
@@ -306,20 +322,24 @@ Outcome<AddResult> AddTypedFileAt(Document& doc, std::span<const std::uint8_t> c
   const std::uint8_t typeByte =
       static_cast<std::uint8_t>(type | (spec.hidden ? kHiddenBit : 0) | (spec.protect ? kProtectedBit : 0));
   FileSpec fields = spec;
-  return newfile::Add(doc, bytes, name, when, [&](std::uint8_t* e, int slot) {
-    e[entry::kTypeByte] = typeByte;
-    WriteTypeFields(e, type, fields, basic, bytes);
-    e[entry::kSpacer] = 0;
-    if (!HoldsDiskName(doc, slot)) {
-      e[kDirHeaderCopy - 1] = 0;
-      const auto header = HeaderOf(e);
-      std::copy(header.begin(), header.end(), e + kDirHeaderCopy);
-    }
-  }, placement);
+  return newfile::Add(
+      doc, bytes, name, when,
+      [&](std::uint8_t* e, int slot) {
+        e[entry::kTypeByte] = typeByte;
+        WriteTypeFields(e, type, fields, basic, bytes);
+        e[entry::kSpacer] = 0;
+        if (!HoldsDiskName(doc, slot)) {
+          e[kDirHeaderCopy - 1] = 0;
+          const auto header = HeaderOf(e);
+          std::copy(header.begin(), header.end(), e + kDirHeaderCopy);
+        }
+      },
+      placement);
 }
 
 Outcome<FileProperties> ReadFileProperties(const Document& doc, int row) {
-  if (!IsListedRow(doc, row)) return Refuse("There is no file in row " + Number(static_cast<unsigned>(row)) + " of the listing.");
+  if (!IsListedRow(doc, row))
+    return Refuse("There is no file in row " + Number(static_cast<unsigned>(row)) + " of the listing.");
   const std::uint8_t* e = entry::At(doc, doc.FileSlots[static_cast<std::size_t>(row)]);
   FileProperties p;
   p.name = TrimName(std::string_view(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength));
@@ -345,7 +365,8 @@ Outcome<> WriteFileProperties(Document& doc, int row, const FileProperties& prop
 
   if (typeChanges && (!IsSamType(before->type) || !IsSamType(props.type)))
     return Refuse("The type of a " + (IsSamType(before->type) ? TypeName(before->type) : std::string("ZX or unknown")) +
-                  " file cannot become " + TypeName(props.type) + ": only the SAM types (BASIC, arrays, CODE, SCREEN$) change into each other.");
+                  " file cannot become " + TypeName(props.type) +
+                  ": only the SAM types (BASIC, arrays, CODE, SCREEN$) change into each other.");
   BasicLayout basic;
   std::vector<std::uint8_t> content;
   if (props.type == kCodeFile) {
@@ -357,7 +378,9 @@ Outcome<> WriteFileProperties(Document& doc, int row, const FileProperties& prop
       const Outcome<BasicContent> examined = ExamineBasicContent(content);
       if (!examined) return Refuse(examined.Message());
       if (examined->appendArea)
-        return Refuse("The file holds a BASIC program without the variables area LOAD expects after it; add it again as BASIC instead.");
+        return Refuse(
+            "The file holds a BASIC program without the variables area LOAD expects after it; add it again as BASIC "
+            "instead.");
       basic = examined->layout;
     }
   } else if (props.type == kScreenFile) {
@@ -375,15 +398,17 @@ Outcome<> WriteFileProperties(Document& doc, int row, const FileProperties& prop
   std::array<std::uint8_t, 9> oldHeader{};
   if (sectorHeader) std::copy_n(sectorHeader, 9, oldHeader.begin());
   const bool dirCopy = sectorHeader && std::equal(oldHeader.begin(), oldHeader.end(), e + kDirHeaderCopy);
-  const bool legacyCopy = before->type == kCodeFile && std::equal(e + entry::kStartPage, e + entry::kStartPage + 9, e + kTypeSpecific);
+  const bool legacyCopy =
+      before->type == kCodeFile && std::equal(e + entry::kStartPage, e + entry::kStartPage + 9, e + kTypeSpecific);
 
   std::array<std::uint8_t, 3> startBefore{};
   std::copy_n(e + entry::kStartPage, 3, startBefore.begin());
   const std::string name = TrimName(TrimName(props.name).substr(0, entry::kFileNameLength));
   for (int i = 0; i < entry::kFileNameLength; ++i)
     e[entry::kFileName + i] = i < static_cast<int>(name.size()) ? static_cast<std::uint8_t>(name[i]) : ' ';
-  e[entry::kTypeByte] = static_cast<std::uint8_t>((e[entry::kTypeByte] & 0x20) | (props.type & kTypeMask) |
-                                                  (props.hidden ? kHiddenBit : 0) | (props.protect ? kProtectedBit : 0));
+  e[entry::kTypeByte] =
+      static_cast<std::uint8_t>((e[entry::kTypeByte] & 0x20) | (props.type & kTypeMask) |
+                                (props.hidden ? kHiddenBit : 0) | (props.protect ? kProtectedBit : 0));
   FileSpec spec;
   spec.load = props.load;
   spec.exec = props.exec;

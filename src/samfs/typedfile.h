@@ -37,10 +37,10 @@ inline constexpr unsigned kLastBasicLine = 0xFEFF;  // 65,279
 // What to write, besides the content and the SAM name.
 struct FileSpec {
   int type = kPlainCode;
-  std::uint32_t load = kDefaultLoadAddress;    // CODE
-  std::optional<std::uint32_t> exec;           // CODE: called after loading
-  std::optional<unsigned> autorunLine;         // BASIC: GO TO after loading
-  int screenMode = 4;                          // SCREEN$: 1..4
+  std::uint32_t load = kDefaultLoadAddress;  // CODE
+  std::optional<std::uint32_t> exec;         // CODE: called after loading
+  std::optional<unsigned> autorunLine;       // BASIC: GO TO after loading
+  int screenMode = 4;                        // SCREEN$: 1..4
   bool protect = false;
   bool hidden = false;
   // Runs by itself after booting: the name gets "AUTO" in front unless it starts so, and a CODE

@@ -158,8 +158,8 @@ void TForm1::CreateMenu() {
   TypedCommands& typed = m_typed;
   AddAs1 = AddCommand(File1, "AddAs1", QStringLiteral("Add a&s..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
                       [&typed] { typed.AddAsClick(); });
-  Properties1 = AddCommand(File1, "Properties1", QStringLiteral("&Properties..."), QKeySequence(Qt::ALT | Qt::Key_Return),
-                           [&typed] { typed.PropertiesClick(); });
+  Properties1 = AddCommand(File1, "Properties1", QStringLiteral("&Properties..."),
+                           QKeySequence(Qt::ALT | Qt::Key_Return), [&typed] { typed.PropertiesClick(); });
   MakeBootable1 = AddCommand(File1, "MakeBootable1", QStringLiteral("Make &bootable..."), QKeySequence(),
                              [&typed] { typed.MakeBootableClick(); });
   File1->addSeparator();

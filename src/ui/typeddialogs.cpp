@@ -44,7 +44,8 @@ QLineEdit* NumberEdit(QWidget* parent, const QString& placeholder) {
 }
 
 // The type codes the properties dialog offers, in list order.
-constexpr int kSamTypes[] = {pk::kBasicFile, pk::kNumericArrayFile, pk::kStringArrayFile, pk::kCodeFile, pk::kScreenFile};
+constexpr int kSamTypes[] = {pk::kBasicFile, pk::kNumericArrayFile, pk::kStringArrayFile, pk::kCodeFile,
+                             pk::kScreenFile};
 
 }  // namespace
 
@@ -61,7 +62,8 @@ pk::Outcome<std::optional<std::uint32_t>> ParseField(const QString& text, const 
     value = t.toULongLong(&ok, 10);
   }
   if (!ok || value > 0xFFFFFFFFull)
-    return pk::Refuse(std::string(field) + " must be a number (decimal, or hexadecimal after 0x or &), or empty for none.");
+    return pk::Refuse(std::string(field) +
+                      " must be a number (decimal, or hexadecimal after 0x or &), or empty for none.");
   return std::optional<std::uint32_t>(static_cast<std::uint32_t>(value));
 }
 
@@ -148,12 +150,22 @@ std::string AddAsDialog::SamName() const {
 pk::Outcome<pk::FileSpec> AddAsDialog::Spec() const {
   pk::FileSpec spec;
   switch (SelectedKind()) {
-    case kCode: spec.type = pk::kCodeFile; break;
-    case kBasic: spec.type = pk::kBasicFile; break;
+    case kCode:
+      spec.type = pk::kCodeFile;
+      break;
+    case kBasic:
+      spec.type = pk::kBasicFile;
+      break;
     case kPicture:
-    case kScreen: spec.type = pk::kScreenFile; break;
-    case kNumericArray: spec.type = pk::kNumericArrayFile; break;
-    case kStringArray: spec.type = pk::kStringArrayFile; break;
+    case kScreen:
+      spec.type = pk::kScreenFile;
+      break;
+    case kNumericArray:
+      spec.type = pk::kNumericArrayFile;
+      break;
+    case kStringArray:
+      spec.type = pk::kStringArrayFile;
+      break;
   }
   if (spec.type == pk::kCodeFile) {
     const auto load = ParseField(Load->text(), "The load address");

@@ -42,7 +42,8 @@ const std::vector<Keyword>& Keywords() {
   static const std::vector<Keyword> table = [] {
     std::vector<Keyword> t;
     for (unsigned c = 0x3B; c <= 0x83; ++c)
-      if (const char* w = BasicFunction(static_cast<std::uint8_t>(c))) t.push_back({w, kFunctionPrefix, static_cast<std::uint8_t>(c)});
+      if (const char* w = BasicFunction(static_cast<std::uint8_t>(c)))
+        t.push_back({w, kFunctionPrefix, static_cast<std::uint8_t>(c)});
     for (unsigned c = 0x85; c <= 0xFE; ++c)
       if (const char* w = BasicKeyword(static_cast<std::uint8_t>(c))) t.push_back({w, 0, static_cast<std::uint8_t>(c)});
     t.push_back({"INK", 0, kPen});
@@ -105,8 +106,9 @@ class LineTokenizer {
         statementStart = true;
         continue;
       }
-      if (c.byte >= 0x80) return Refuse(LineRefusal(m_number, "the character " + std::to_string(c.byte) +
-                                                                  " has no meaning outside quotes; write {N} for the byte N"));
+      if (c.byte >= 0x80)
+        return Refuse(LineRefusal(m_number, "the character " + std::to_string(c.byte) +
+                                                " has no meaning outside quotes; write {N} for the byte N"));
       if (!m_inWord && (IsLetter(c.byte) || c.byte == '<' || c.byte == '>')) {
         if (const Keyword* k = Match()) {
           EmitKeyword(*k);
@@ -192,7 +194,6 @@ class LineTokenizer {
     m_inWord = false;
     m_lastWasBin = k.prefix == kFunctionPrefix && k.code == kBinCode;
   }
-
 
   // The rest of a word that is no keyword: letters, digits, '_' and a final '$'.
   void Word() {
@@ -369,8 +370,8 @@ Outcome<std::vector<std::uint8_t>> TokenizeBasic(std::string_view text) {
     if (number == 0 || number > kLastLine)
       return Refuse("Line " + std::to_string(number) + ": line numbers go from 1 to " + std::to_string(kLastLine));
     if (number <= previous)
-      return Refuse(LineRefusal(static_cast<unsigned>(number), "comes after line " + std::to_string(previous) +
-                                                                   "; lines must go up"));
+      return Refuse(LineRefusal(static_cast<unsigned>(number),
+                                "comes after line " + std::to_string(previous) + "; lines must go up"));
     // The editor drops one space after the line number, unless it is all the line holds.
     if (at < line.size() && line[at] == ' ' && at + 1 < line.size()) ++at;
     std::vector<Char> chars;

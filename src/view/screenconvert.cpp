@@ -45,7 +45,8 @@ Outcome<Indexed> Resample(const Picture& picture, int mode) {
     repeatX = 2;
   } else {
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    return Refuse(mode == 4 ? "The picture is " + size + "; a mode 4 screen takes 256x192 (or 512x384, as the viewer shows it)."
+    return Refuse(mode == 4 ? "The picture is " + size +
+                                  "; a mode 4 screen takes 256x192 (or 512x384, as the viewer shows it)."
                             : "The picture is " + size + "; a mode 3 screen takes 512x192 (or 512x384 or 256x192).");
   }
   out.colour.resize(static_cast<std::size_t>(out.width) * kRows);
@@ -53,7 +54,8 @@ Outcome<Indexed> Resample(const Picture& picture, int mode) {
   for (int y = 0; y < kRows; ++y) {
     for (int x = 0; x < out.width; ++x) {
       const Rgb rgb = picture.At((x / repeatX) * stepX, y * stepY);
-      const std::uint32_t key = static_cast<std::uint32_t>(rgb.r) << 16 | static_cast<std::uint32_t>(rgb.g) << 8 | rgb.b;
+      const std::uint32_t key =
+          static_cast<std::uint32_t>(rgb.r) << 16 | static_cast<std::uint32_t>(rgb.g) << 8 | rgb.b;
       auto hit = seen.find(key);
       if (hit == seen.end()) hit = seen.emplace(key, static_cast<std::uint8_t>(NearestSamColour(rgb))).first;
       const std::uint8_t c = hit->second;
@@ -70,7 +72,8 @@ std::vector<std::uint8_t> ChoosePalette(const std::array<std::size_t, 128>& hist
   for (int c = 0; c < 128; ++c)
     if (histogram[static_cast<std::size_t>(c)]) used.push_back(static_cast<std::uint8_t>(c));
   if (used.size() <= count) return used;
-  std::stable_sort(used.begin(), used.end(), [&](std::uint8_t a, std::uint8_t b) { return histogram[a] > histogram[b]; });
+  std::stable_sort(used.begin(), used.end(),
+                   [&](std::uint8_t a, std::uint8_t b) { return histogram[a] > histogram[b]; });
   std::vector<std::uint8_t> palette(used.begin(), used.begin() + static_cast<long>(count));
   for (int round = 0; round < 8; ++round) {
     std::vector<std::array<double, 4>> sum(count, {0, 0, 0, 0});
@@ -88,7 +91,8 @@ std::vector<std::uint8_t> ChoosePalette(const std::array<std::size_t, 128>& hist
     bool changed = false;
     for (std::size_t i = 0; i < count; ++i) {
       if (sum[i][3] == 0) continue;
-      const Rgb mean{static_cast<std::uint8_t>(sum[i][0] / sum[i][3] + 0.5), static_cast<std::uint8_t>(sum[i][1] / sum[i][3] + 0.5),
+      const Rgb mean{static_cast<std::uint8_t>(sum[i][0] / sum[i][3] + 0.5),
+                     static_cast<std::uint8_t>(sum[i][1] / sum[i][3] + 0.5),
                      static_cast<std::uint8_t>(sum[i][2] / sum[i][3] + 0.5)};
       const auto c = static_cast<std::uint8_t>(NearestSamColour(mean));
       if (c != palette[i] && std::find(palette.begin(), palette.end(), c) == palette.end()) {
@@ -126,13 +130,15 @@ int NearestSamColour(Rgb rgb) {
 }
 
 Outcome<std::vector<std::uint8_t>> ScreenFromPicture(const Picture& picture, int mode) {
-  if (mode != 3 && mode != 4) return Refuse("Pictures become screens of mode 3 or 4, not mode " + std::to_string(mode) + ".");
+  if (mode != 3 && mode != 4)
+    return Refuse("Pictures become screens of mode 3 or 4, not mode " + std::to_string(mode) + ".");
   const Outcome<Indexed> indexed = Resample(picture, mode);
   if (!indexed) return Refuse(indexed.Message());
   const int clutSize = mode == 4 ? 16 : 4;
   std::array<std::size_t, 128> histogram{};
   for (std::uint8_t c : indexed->colour) ++histogram[c];
-  const std::array<std::uint8_t, 16> clut = PlaceColours(ChoosePalette(histogram, static_cast<std::size_t>(clutSize)), clutSize);
+  const std::array<std::uint8_t, 16> clut =
+      PlaceColours(ChoosePalette(histogram, static_cast<std::size_t>(clutSize)), clutSize);
 
   // Each SAM colour -> the CLUT entry nearest to it.
   std::array<std::uint8_t, 128> entryOf{};

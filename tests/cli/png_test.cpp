@@ -1,11 +1,12 @@
 // The PNG reader: what our own writer writes reads back, and the other forms a paint program
 // saves (palette, grey, alpha, filtered rows) give their colours.
+#include "cli/png.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <string>
 
-#include "cli/png.h"
 #include "support/outcomes.h"
 
 namespace pk::cli {
@@ -24,8 +25,8 @@ void Chunk(Bytes& out, const std::string& type, const Bytes& data) {
   BE32(out, static_cast<std::uint32_t>(crc32(0, out.data() + at, static_cast<uInt>(out.size() - at))));
 }
 // A PNG of the given header fields and raw (filter byte + row) data.
-Bytes Png(std::uint32_t w, std::uint32_t h, std::uint8_t depth, std::uint8_t type, const Bytes& raw, const Bytes& plte = {},
-          std::uint8_t interlace = 0) {
+Bytes Png(std::uint32_t w, std::uint32_t h, std::uint8_t depth, std::uint8_t type, const Bytes& raw,
+          const Bytes& plte = {}, std::uint8_t interlace = 0) {
   Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes ihdr;
   BE32(ihdr, w);
@@ -70,7 +71,8 @@ TEST(DecodePng, RefusesWhatItCannotRead) {
   EXPECT_EQ(test::Verdict(DecodePng(Png(1, 1, 8, 2, {0, 1, 2, 3}, {}, 1))),
             "Interlaced PNG pictures are not read; save the picture without interlacing.");
   EXPECT_EQ(test::Verdict(DecodePng(Png(2, 1, 8, 2, {0, 1, 2, 3}))), "The PNG picture's data are damaged.");
-  EXPECT_EQ(test::Verdict(DecodePng(Png(1, 1, 8, 3, {0, 5}, {1, 2, 3}))), "The PNG picture uses a colour its palette lacks.");
+  EXPECT_EQ(test::Verdict(DecodePng(Png(1, 1, 8, 3, {0, 5}, {1, 2, 3}))),
+            "The PNG picture uses a colour its palette lacks.");
   EXPECT_EQ(test::Verdict(DecodePng(Png(1, 1, 3, 2, {0, 1}))), "The PNG picture has an unknown bit depth.");
 }
 

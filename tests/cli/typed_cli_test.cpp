@@ -52,7 +52,8 @@ TEST(CliTyped, BootableDiskThatRunsItsBinary) {
   const std::string warning = r.err;
   r = Cli({"ls", "--json", disk});
   EXPECT_TRUE(Has(r.out, "\"protected\":true,\"hidden\":false,\"load\":49152,\"exec\":null,\"auto\":true}")) << r.out;
-  EXPECT_EQ(warning, "platterkin-cli: warning: \"AUTOGAME\" has no execution address: after booting the DOS only loads it.\n");
+  EXPECT_EQ(warning,
+            "platterkin-cli: warning: \"AUTOGAME\" has no execution address: after booting the DOS only loads it.\n");
   r = Cli({"check", disk});
   EXPECT_TRUE(Has(r.out, "loads AUTOGAME (CODE at 49152) but runs nothing: it has no execution address")) << r.out;
 }
@@ -68,7 +69,8 @@ TEST(CliTyped, BasicLoaderTypedOnThePc) {
   auto r = Cli({"put", "--basic", "--autorun", "10", "--auto", disk, dir.file("loader.txt")});
   ASSERT_EQ(r.status, 0) << r.err;
   r = Cli({"check", disk});
-  EXPECT_EQ(r.out, disk + ": no damage found\n" + disk + ": bootable: DOS in slot 1; runs AUTOloader (BASIC from line 10)\n");
+  EXPECT_EQ(r.out,
+            disk + ": no damage found\n" + disk + ": bootable: DOS in slot 1; runs AUTOloader (BASIC from line 10)\n");
   r = Cli({"view", disk, "AUTOloader"});
   EXPECT_EQ(r.out, "   10 LOAD \"title\" SCREEN$\n   20 LOAD \"game\" CODE 32768\n   30 CALL 32768\n");
   r = Cli({"ls", "--json", disk});
@@ -81,7 +83,9 @@ TEST(CliTyped, BasicLoaderTypedOnThePc) {
   EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("bad.txt") + ": Line 10: a string has no closing quote\n");
 
   // A program saved with variables of its own: they cannot be carried over, and it says so.
-  ASSERT_EQ(Cli({"get", std::string(PLATTERKIN_FIXTURES) + "/basic-program.mgt.gz", "basic", dir.file("basic.bin")}).status, 0);
+  ASSERT_EQ(
+      Cli({"get", std::string(PLATTERKIN_FIXTURES) + "/basic-program.mgt.gz", "basic", dir.file("basic.bin")}).status,
+      0);
   r = Cli({"put", "--basic", disk, dir.file("basic.bin")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("basic.bin") +
@@ -135,24 +139,31 @@ TEST(CliTyped, RefusalsAndBadUsage) {
     std::string err;
   };
   const Case cases[] = {
-      {{"boot", disk, dir.file("data")}, 1,
+      {{"boot", disk, dir.file("data")},
+       1,
        "platterkin-cli: This is not a DOS the SAM can boot: it has no \"BOOT\" at bytes 247-250, so the ROM would stop "
        "with \"No DOS\". Choose the DOS file itself (such as samdos2 or MasterDOS).\n"},
-      {{"put", "--load", "100", disk, dir.file("data")}, 1,
+      {{"put", "--load", "100", disk, dir.file("data")},
+       1,
        "platterkin-cli: " + dir.file("data") +
            ": A CODE file cannot load at 100: addresses below 16384 are ROM; load at 16384 or above.\n"},
-      {{"put", "--auto", disk, dir.file("data")}, 1,
+      {{"put", "--auto", disk, dir.file("data")},
+       1,
        "platterkin-cli: " + dir.file("data") +
            ": A CODE file that runs by itself after booting needs an execution address; without one it only loads.\n"},
-      {{"put", "--basic", "--screen", disk, dir.file("data")}, 2,
+      {{"put", "--basic", "--screen", disk, dir.file("data")},
+       2,
        "platterkin-cli: --basic, --screen and --type each say what the file is: give one of them\n"
        "Try 'platterkin-cli put --help'.\n"},
-      {{"put", "--exec", "x1", disk, dir.file("data")}, 2,
+      {{"put", "--exec", "x1", disk, dir.file("data")},
+       2,
        "platterkin-cli: --exec needs a number (decimal, or hexadecimal after 0x or &), not 'x1'\n"
        "Try 'platterkin-cli put --help'.\n"},
-      {{"set", "--autorun", "10", disk, "data"}, 2,
+      {{"set", "--autorun", "10", disk, "data"},
+       2,
        "platterkin-cli: --autorun is for BASIC files\nTry 'platterkin-cli set --help'.\n"},
-      {{"set", "--type", "SCREEN$", disk, "data"}, 1,
+      {{"set", "--type", "SCREEN$", disk, "data"},
+       1,
        "platterkin-cli: A mode 4 SCREEN$ holds at least 24617 bytes (the screen, 40 palette bytes and 0xFF); this has "
        "100.\n"},
       {{"boot", disk, dir.file("dos")}, 1, ""},

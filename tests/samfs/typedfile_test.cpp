@@ -189,13 +189,15 @@ TEST(AddTypedFile, RefusesWhatCannotLoadAndChangesNothing) {
   withVars.push_back(1);
   Bytes backwards = {0x00, 0x14, 0x01, 0x00, 0x0D, 0x00, 0x0A, 0x01, 0x00, 0x0D, 0xFF};
   const Case cases[] = {
-      {"ROM", lowCode, Bytes(10), "A CODE file cannot load at 100: addresses below 16384 are ROM; load at 16384 or above."},
+      {"ROM", lowCode, Bytes(10),
+       "A CODE file cannot load at 100: addresses below 16384 are ROM; load at 16384 or above."},
       {"past RAM", highCode, Bytes(1'000),
        "A CODE file of 1000 bytes cannot load at 540000: it would run past the end of memory at 540671."},
       {"exec", farExec, Bytes(10), "The execution address 600000 cannot be stored: it must be below 524288."},
       {"no program", basic, Bytes{0x00, 0x0A}, "This is no SAM BASIC program: its last line is cut short."},
       {"no end", basic, Bytes{}, "This is no SAM BASIC program: it has no end marker (0xFF)."},
-      {"order", basic, backwards, "This is no SAM BASIC program: line 10 comes after line 20 (lines must go up from 1)."},
+      {"order", basic, backwards,
+       "This is no SAM BASIC program: line 10 comes after line 20 (lines must go up from 1)."},
       {"vars", basic, withVars,
        "The BASIC program is followed by 1 bytes of variables whose layout is not known; give the program alone (up "
        "to and including its end marker 0xFF) and the variables area LOAD expects is written after it."},
@@ -203,10 +205,12 @@ TEST(AddTypedFile, RefusesWhatCannotLoadAndChangesNothing) {
       {"short screen", screen, Bytes(24'616),
        "A mode 4 SCREEN$ holds at least 24617 bytes (the screen, 40 palette bytes and 0xFF); this has 24616."},
       {"mode", mode7, Bytes(30'000), "There is no screen mode 7: modes are 1 to 4."},
-      {"array", strings, Bytes(20, 0x23), "The content does not start as a string array does: its first byte must mark the kind of array."},
+      {"array", strings, Bytes(20, 0x23),
+       "The content does not start as a string array does: its first byte must mark the kind of array."},
       {"auto code", autoCode, Bytes(10),
        "A CODE file that runs by itself after booting needs an execution address; without one it only loads."},
-      {"auto basic", autoBasic, kHiProgram, "A BASIC program that runs by itself after booting needs an auto-run line."},
+      {"auto basic", autoBasic, kHiProgram,
+       "A BASIC program that runs by itself after booting needs an auto-run line."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,7 +235,8 @@ TEST(AddTypedFile, AutoRunNamesTheFileAndMustComeFirst) {
   EXPECT_EQ(added->listing.name, "AUTOGAMEBI");
   // Any case counts, as the DOS compares names.
   const Outcome<AddResult> second = AddTypedFile(doc, Bytes(100, 1), "autoX", spec, kWhen);
-  EXPECT_EQ(test::Verdict(second), "\"AUTOGAMEBI\" in slot 1 comes first and would run instead; rename it or erase it first.");
+  EXPECT_EQ(test::Verdict(second),
+            "\"AUTOGAMEBI\" in slot 1 comes first and would run instead; rename it or erase it first.");
   EXPECT_TRUE(IsAutoName("autoX"));
   EXPECT_TRUE(IsAutoName("AuTo"));
   EXPECT_FALSE(IsAutoName("AUT"));
@@ -324,7 +329,8 @@ TEST(FileProperties, TypeChangesWhereTheContentAllows) {
   EXPECT_EQ(test::Verdict(WriteFileProperties(doc, 1, small)),
             "A mode 4 SCREEN$ holds at least 24617 bytes (the screen, 40 palette bytes and 0xFF); this has 50.");
   small.type = kBasicFile;
-  EXPECT_EQ(test::Verdict(WriteFileProperties(doc, 1, small)), "This is no SAM BASIC program: line 257 does not end where its length says.");
+  EXPECT_EQ(test::Verdict(WriteFileProperties(doc, 1, small)),
+            "This is no SAM BASIC program: line 257 does not end where its length says.");
   small.type = kCodeFile;
   small.load = 10;
   EXPECT_EQ(test::Verdict(WriteFileProperties(doc, 1, small)),
@@ -386,8 +392,8 @@ TEST(MakeBootable, RefusalsSayWhatToDo) {
   struct Case {
     const char* what;
     Bytes dos;
-    bool fileFirst;        // a file in slot 1 beforehand
-    bool fileInTheWay;     // a file in the run's sectors, slot 1 free
+    bool fileFirst;     // a file in slot 1 beforehand
+    bool fileInTheWay;  // a file in the run's sectors, slot 1 free
     std::string message;
   };
   const Case cases[] = {
@@ -408,7 +414,8 @@ TEST(MakeBootable, RefusalsSayWhatToDo) {
     SCOPED_TRACE(c.what);
     Document doc;
     NewScanned(doc);
-    if (c.fileFirst || c.fileInTheWay) ASSERT_EQ(test::Verdict(AddSamFile(doc, Bytes(10, 0), "GAME", kWhen)), test::kDone);
+    if (c.fileFirst || c.fileInTheWay)
+      ASSERT_EQ(test::Verdict(AddSamFile(doc, Bytes(10, 0), "GAME", kWhen)), test::kDone);
     if (c.fileInTheWay) {
       // Move the file's entry to slot 2, leaving slot 1 erased.
       std::copy_n(EntryAt(doc, 0), entry::kSize, EntryAt(doc, 1));

@@ -68,7 +68,8 @@ TEST(TokenizeBasic, RulesOfTheRom) {
       {"REM print 1", Cat({{0xB7}, T("print 1")})},
       {"PRINT a<>b", Cat({{0xBB}, T("a"), {0xFF, 0x81}, T("b")})},
       {"PRINT \xC2\xA9", Cat({{0xBB, 0x7F}})},
-      {"PRINT FN f(1)", Cat({{0xBB, 0xFF, 0x42}, T("f"), {0x0E, 0xFE, 0xFE, 0xFE, 0x00, 0x00}, T("(1"), Hidden(1), T(")")})},
+      {"PRINT FN f(1)",
+       Cat({{0xBB, 0xFF, 0x42}, T("f"), {0x0E, 0xFE, 0xFE, 0xFE, 0x00, 0x00}, T("(1"), Hidden(1), T(")")})},
       {"myproc 1", Cat({T("myproc"), {0x0E, 0xFD, 0xFD, 0xFD, 0x00, 0x00}, T(" 1"), Hidden(1)})},
       {"a=1", Cat({T("a=1"), Hidden(1)})},
   };
@@ -92,7 +93,8 @@ TEST(TokenizeBasic, RefusesWhatTheRomWouldNotTake) {
       {"10 PRINT \"x", "Line 10: a string has no closing quote"},
       {"10 PRINT \tx", "Line 10: a control character (9) is in the text; write {N} for the byte N"},
       {"10 PRINT \xE2\x82\xAC", "The text holds characters a SAM cannot store (beyond Latin-1)."},
-      {"10 PRINT \"\xE9\": LET \xE9=1", "Line 10: the character 233 has no meaning outside quotes; write {N} for the byte N"},
+      {"10 PRINT \"\xE9\": LET \xE9=1",
+       "Line 10: the character 233 has no meaning outside quotes; write {N} for the byte N"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -114,7 +116,8 @@ TEST(TokenizeBasic, ListingTokenizesBackToTheSameProgram) {
       "10 PRINT \"HI\"\n20 GO TO 10\n",
       "10 FOR i=1 TO 10 STEP 2: PRINT AT i,0;\"x\": NEXT i\n20 IF a>=3 THEN GO SUB 100: ELSE LET b=SIN a*2.5\n"
       "30 DEF PROC fred x\n40 LOCAL y: LET y=x MOD 3\n50 END PROC\n60 fred 3\n70 REM the end\n",
-      "10 PALETTE 0,&7F: PEN 3: PAPER 0: CLS\n20 LOAD \"title\" SCREEN$: PAUSE 100\n30 LOAD \"game\" CODE 32768: CALL 32768\n",
+      "10 PALETTE 0,&7F: PEN 3: PAPER 0: CLS\n20 LOAD \"title\" SCREEN$: PAUSE 100\n30 LOAD \"game\" CODE 32768: CALL "
+      "32768\n",
   };
   for (const std::string& source : sources) {
     SCOPED_TRACE(source);

@@ -22,7 +22,8 @@ Picture Blank(int width, int height) {
   return p;
 }
 void Set(Picture& p, int x, int y, Rgb c) {
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 3;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 3;
   p.rgb[i] = c.r;
   p.rgb[i + 1] = c.g;
   p.rgb[i + 2] = c.b;
@@ -39,7 +40,9 @@ Picture Pattern(int width, const std::vector<int>& colours) {
   Picture p = Blank(width, 192);
   for (int y = 0; y < 192; ++y)
     for (int x = 0; x < width; ++x)
-      Set(p, x, y, SamColour(colours[static_cast<std::size_t>((x / 3 + y / 5 + x * y / 97) % static_cast<int>(colours.size()))]));
+      Set(p, x, y,
+          SamColour(
+              colours[static_cast<std::size_t>((x / 3 + y / 5 + x * y / 97) % static_cast<int>(colours.size()))]));
   return p;
 }
 
@@ -51,7 +54,7 @@ TEST(ScreenFromPicture, OurViewerShowsThePictureWeWrote) {
   };
   const Case cases[] = {
       {4, 256, {0, 16, 32, 48, 64, 80, 96, 120, 17, 34, 51, 68, 85, 102, 127, 5}},  // 16, not all defaults
-      {4, 256, {0, 127, 34}},                                                      // ROM colours keep their places
+      {4, 256, {0, 127, 34}},                                                       // ROM colours keep their places
       {3, 512, {1, 60, 99, 127}},
       {3, 512, {0, 17, 34, 127}},
   };
@@ -65,7 +68,8 @@ TEST(ScreenFromPicture, OurViewerShowsThePictureWeWrote) {
     ASSERT_TRUE(shown.Valid()) << shown.problem;
     EXPECT_EQ(shown.picture, picture);
     // Both flash phases alike, so nothing flashes.
-    EXPECT_EQ(Bytes(content.begin() + 24'576, content.begin() + 24'596), Bytes(content.begin() + 24'596, content.begin() + 24'616));
+    EXPECT_EQ(Bytes(content.begin() + 24'576, content.begin() + 24'596),
+              Bytes(content.begin() + 24'596, content.begin() + 24'616));
   }
 }
 
@@ -82,14 +86,14 @@ TEST(ScreenFromPicture, PaletteTableAsTheRomKeepsIt) {
   // Mode 3: CLUT 0-3 the four colours, 4-15 the defaults, the store the colours other modes get back.
   content = test::MustDo(ScreenFromPicture(Pattern(512, {1, 60, 99, 127}), 3));
   const Bytes paltab(content.begin() + 24'576, content.begin() + 24'596);
-  EXPECT_EQ(paltab, (Bytes{1, 60, 99, 127, 0x40, 0x50, 0x60, 0x78, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x7F, 0x00, 0x10,
-                           0x20, 0x30}));
+  EXPECT_EQ(paltab, (Bytes{1,    60,   99,   127,  0x40, 0x50, 0x60, 0x78, 0x00, 0x11,
+                           0x22, 0x33, 0x44, 0x55, 0x66, 0x7F, 0x00, 0x10, 0x20, 0x30}));
   // Pixel values carry CLUT entries with their bits swapped: a row of CLUT 1 is 0xAA.
   Picture one = Blank(512, 192);
   for (int x = 0; x < 512; ++x) Set(one, x, 0, SamColour(60));
   for (int x = 0; x < 512; ++x) Set(one, x, 1, SamColour(99));
   content = test::MustDo(ScreenFromPicture(one, 3));
-  EXPECT_EQ(content[24'576], 0);   // black, then 60, then 99 in ascending order
+  EXPECT_EQ(content[24'576], 0);  // black, then 60, then 99 in ascending order
   EXPECT_EQ(content[24'577], 60);
   EXPECT_EQ(content[0], kMode3SwapsPixelBits ? 0xAA : 0x55);
   EXPECT_EQ(content[128], kMode3SwapsPixelBits ? 0x55 : 0xAA);
@@ -114,11 +118,13 @@ TEST(ScreenFromPicture, RealScreensRenderedAndConvertedBack) {
       ++differing;
       for (int shift : {0, 4}) {
         const int a = (original[i] >> shift) & 15, b = (converted[i] >> shift) & 15;
-        if (mode == 4) EXPECT_EQ(original[24'576 + static_cast<std::size_t>(a)], original[24'576 + static_cast<std::size_t>(b)]);
+        if (mode == 4)
+          EXPECT_EQ(original[24'576 + static_cast<std::size_t>(a)], original[24'576 + static_cast<std::size_t>(b)]);
       }
     }
     if (mode == 3) EXPECT_EQ(differing, 0);
-    EXPECT_EQ(Bytes(converted.begin() + 24'576, converted.begin() + 24'592), Bytes(original.begin() + 24'576, original.begin() + 24'592));
+    EXPECT_EQ(Bytes(converted.begin() + 24'576, converted.begin() + 24'592),
+              Bytes(original.begin() + 24'576, original.begin() + 24'592));
     // And at the viewer's doubled size too.
     EXPECT_EQ(test::MustDo(ScreenFromPicture(ScaleForDisplay(shown.picture), mode)), converted);
   }
@@ -128,7 +134,8 @@ TEST(ScreenFromPicture, ManyColoursBecomeTheModesFew) {
   Picture picture = Blank(256, 192);
   for (int y = 0; y < 192; ++y)
     for (int x = 0; x < 256; ++x)
-      Set(picture, x, y, Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(255 - x)});
+      Set(picture, x, y,
+          Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(255 - x)});
   for (int mode : {4, 3}) {
     SCOPED_TRACE(mode);
     const Bytes content = test::MustDo(ScreenFromPicture(picture, mode));
@@ -137,7 +144,8 @@ TEST(ScreenFromPicture, ManyColoursBecomeTheModesFew) {
     std::vector<Rgb> seen;
     for (int y = 0; y < 192; ++y)
       for (int x = 0; x < shown.picture.width; ++x)
-        if (std::find(seen.begin(), seen.end(), shown.picture.At(x, y)) == seen.end()) seen.push_back(shown.picture.At(x, y));
+        if (std::find(seen.begin(), seen.end(), shown.picture.At(x, y)) == seen.end())
+          seen.push_back(shown.picture.At(x, y));
     EXPECT_LE(seen.size(), mode == 4 ? 16u : 4u);
     EXPECT_GE(seen.size(), mode == 4 ? 12u : 3u);  // the palette is used, not wasted
     // Corners keep their character: dark blue top left, red-ish right.
@@ -151,7 +159,8 @@ TEST(ScreenFromPicture, RefusesOtherSizesAndModes) {
             "The picture is 320x200; a mode 4 screen takes 256x192 (or 512x384, as the viewer shows it).");
   EXPECT_EQ(test::Verdict(ScreenFromPicture(Blank(320, 200), 3)),
             "The picture is 320x200; a mode 3 screen takes 512x192 (or 512x384 or 256x192).");
-  EXPECT_EQ(test::Verdict(ScreenFromPicture(Blank(256, 192), 2)), "Pictures become screens of mode 3 or 4, not mode 2.");
+  EXPECT_EQ(test::Verdict(ScreenFromPicture(Blank(256, 192), 2)),
+            "Pictures become screens of mode 3 or 4, not mode 2.");
 }
 
 TEST(NearestSamColour, ExactColoursAreFound) {
