@@ -14,6 +14,9 @@ packages=(
   # The Windows build and its tests under Wine
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest wine64
   librsvg2-bin imagemagick
+  # The Debian package and its checks: the package tools, the validators, manual pages, and a
+  # display for the window started from its desktop entry
+  dpkg-dev lintian appstream man-db file xvfb xauth xdotool
 )
 
 missing=()

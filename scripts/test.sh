@@ -21,6 +21,9 @@ ctest --preset asan
 echo "== Windows build (MinGW-w64) and its tests under Wine"
 ./scripts/test-windows.sh
 
+echo "== Debian package: build, check, install, use and purge"
+./scripts/test-package.sh
+
 # A short bounded fuzz run; a longer one is ./scripts/fuzz.sh SECONDS (see that script).
 echo "== fuzz the image parser and file operations (clang, libFuzzer)"
 ./scripts/fuzz.sh 25 fresh

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "samfs/boot.h"
 #include "samfs/check.h"
+#include "samfs/summary.h"
 #include "samfs/text.h"
 
 namespace pk::cli {
@@ -12,6 +13,8 @@ int Run(const Args& args) {
   return ForEachImage(args.positional, doc,
                       [&](const std::string& path, const std::vector<ListingRow>&, const ImageFormat&) {
                         const std::vector<Damage> damage = CheckDisk(doc);
+                        if (const std::string warning = NotSamDiskText(doc); !warning.empty())
+                          Out(path + ": " + warning + "\n");
                         if (damage.empty()) Out(path + ": no damage found\n");
                         for (const Damage& d : damage)
                           Out(path + ": file " + std::to_string(d.slot + 1) + " (" + PrintableText(TrimName(d.name)) +
@@ -27,7 +30,9 @@ Command CheckCommand() {
   return {"check",
           "check IMAGE...                report damaged files and whether the disk boots",
           "Usage: platterkin-cli check IMAGE...\n"
-          "Reports what is damaged in each image: broken sector chains, chains that run in a loop,\n"
+          "Reports what is damaged in each image, after one line when it does not look like a SAM\n"
+          "disk at all (most of its files damaged): sector chains that end, leave the disk or loop\n"
+          "back before their sector count (the files the listing marks !),\n"
           "sector counts above what a disk holds, sector maps that overlap or disagree with the chain,\n"
           "and files whose maps claim directory sectors. Then says whether the disk boots and what it\n"
           "runs by itself, such as \"bootable: DOS in slot 1; runs AUTOGAME (CODE at 32768)\", or why\n"

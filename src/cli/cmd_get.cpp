@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <iostream>
 
 #include "cli/cli.h"
 #include "host/pcfiles.h"
@@ -6,6 +7,7 @@
 #include "platform/fileerror.h"
 #include "platform/paths.h"
 #include "samfs/files.h"
+#include "samfs/text.h"
 
 namespace pk::cli {
 namespace {
@@ -16,6 +18,18 @@ constexpr std::uint64_t kMostToWrite = 16ull * kImageSize;
 bool IsDirectory(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_directory(FsPath(path), ec);
+}
+
+// "IMAGE: file 3 (NAME) is damaged: chain ends after 501 of 1000 bytes", or empty for a sound file.
+std::string DamageLine(const Document& doc, const std::string& image, const ListingRow& row) {
+  const std::string damage = ChainDamage(doc, row.slot);
+  if (damage.empty()) return {};
+  return image + ": file " + row.number + " (" + PrintableText(TrimName(row.name)) + ") is damaged: " + damage;
+}
+
+void ReportDamage(const std::string& line, bool written) {
+  std::cerr << "platterkin-cli: " << line << (written ? " (written anyway)" : " (not written)")
+            << "\n";
 }
 
 void WriteToStdout(const std::vector<std::uint8_t>& bytes) {
@@ -57,8 +71,17 @@ int GetAll(const Args& args) {
   std::error_code ec;
   std::filesystem::create_directories(FsPath(dir), ec);
   if (ec) throw FileError("create the folder", dir, ec);
-  for (std::size_t i = 0; i < rows.size(); ++i) ExtractToPcFile(doc, rows[i].slot, targets[i]);
-  return kExitOk;
+  const bool skipDamaged = args.has("--skip-damaged");
+  int status = kExitOk;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string damage = DamageLine(doc, image, rows[i]);
+    if (damage.empty() || !skipDamaged) ExtractToPcFile(doc, rows[i].slot, targets[i]);
+    if (!damage.empty()) {
+      ReportDamage(damage, !skipDamaged);
+      status = kExitRefused;
+    }
+  }
+  return status;
 }
 
 int Run(const Args& args) {
@@ -68,6 +91,13 @@ int Run(const Args& args) {
   Document doc;
   auto rows = OpenImage(doc, image);
   const ListingRow& row = rows[static_cast<std::size_t>(FindRow(rows, args.positional[1], image))];
+  const std::string damage = DamageLine(doc, image, row);
+  const bool write = damage.empty() || !args.has("--skip-damaged");
+  const int status = damage.empty() ? kExitOk : kExitRefused;
+  if (!write) {
+    ReportDamage(damage, false);
+    return status;
+  }
 
   std::string dest;
   bool mayReplace = true;  // a DEST given by name is replaced like cp does
@@ -75,7 +105,8 @@ int Run(const Args& args) {
     dest = args.positional[2];
     if (dest == "-") {
       WriteToStdout(ExtractSamFile(doc, row.slot));
-      return kExitOk;
+      if (!damage.empty()) ReportDamage(damage, true);
+      return status;
     }
     if (IsDirectory(dest)) {
       dest = PathText(FsPath(dest) / FsPath(PcFileName(row.name)));
@@ -87,7 +118,8 @@ int Run(const Args& args) {
   }
   if (!mayReplace && PathExists(dest)) RefuseCommand(dest + " exists already (use --force to replace it)");
   ExtractToPcFile(doc, row.slot, dest);
-  return kExitOk;
+  if (!damage.empty()) ReportDamage(damage, true);
+  return status;
 }
 
 }  // namespace
@@ -96,8 +128,8 @@ Command GetCommand() {
   return {"get",
           "get IMAGE FILE [DEST]         extract a file (DEST - for standard output)\n"
           "  get --all IMAGE DIR           extract every file into DIR",
-          "Usage: platterkin-cli get [--force] IMAGE FILE [DEST]\n"
-          "       platterkin-cli get --all [--force] IMAGE DIR\n"
+          "Usage: platterkin-cli get [--force] [--skip-damaged] IMAGE FILE [DEST]\n"
+          "       platterkin-cli get --all [--force] [--skip-damaged] IMAGE DIR\n"
           "Extracts a file's content byte for byte. FILE is its number as the listing shows it, or its\n"
           "name (trailing blanks ignored). DEST is a path, a folder, or - for standard output; without\n"
           "DEST the file goes into the current folder under a safe form of its name.\n"
@@ -105,8 +137,13 @@ Command GetCommand() {
           "           name get _2, _3... before their extension\n"
           "  --force  replace files that exist already (otherwise nothing is written); with --all,\n"
           "           also write more than 16 times the image's size (only a damaged directory claims so\n"
-          "           much)\n",
-          {{"--all", "--force"}, {}},
+          "           much)\n"
+          "  --skip-damaged  write no damaged file\n"
+          "A damaged file (its chain ends, leaves the disk or loops back before its sector count, as\n"
+          "the listing marks with !) is named on standard error with what is wrong, and the exit\n"
+          "status is 1. It is still written, for recovery, unless --skip-damaged is given: what its\n"
+          "chain gives, and zeros where the chain ends before the content does.\n",
+          {{"--all", "--force", "--skip-damaged"}, {}},
           Run};
 }
 

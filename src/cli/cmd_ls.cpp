@@ -61,7 +61,13 @@ void AppendListingJson(std::string& out, const Document& doc, const std::string&
     if (i) out += ',';
     AppendJsonLatin1(out, status[i]);
   }
-  out += "],\"files\":[";
+  out += "],\"warning\":";
+  if (const std::string warning = NotSamDiskText(doc); warning.empty()) {
+    out += "null";
+  } else {
+    AppendJsonString(out, warning);
+  }
+  out += ",\"files\":[";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ListingRow& r = rows[i];
     const std::uint8_t* e = entry::At(doc, r.slot);
@@ -79,6 +85,19 @@ void AppendListingJson(std::string& out, const Document& doc, const std::string&
     AppendJsonString(out, r.details);
     out += ",\"date\":";
     AppendJsonString(out, r.date);
+    out += ",\"dateIso\":";
+    if (const std::string iso = DateIso(e + entry::kDateStamp); iso.empty()) {
+      out += "null";
+    } else {
+      AppendJsonString(out, iso);
+    }
+    out += ",\"damage\":";
+    // Only rows the listing marks broken have a damage to tell (the same rule).
+    if (const std::string damage = r.broken ? ChainDamage(doc, r.slot) : std::string(); damage.empty()) {
+      out += "null";
+    } else {
+      AppendJsonString(out, damage);
+    }
     out += ",\"rowIcon\":";
     AppendNumber(out, r.rowIcon);
     out += ",\"typeIcon\":";
@@ -124,10 +143,12 @@ void AppendListingJson(std::string& out, const Document& doc, const std::string&
 
 namespace {
 
-std::string Text(const std::string& path, const std::vector<ListingRow>& rows, const StatusTexts& status) {
+std::string Text(const std::string& path, const std::vector<ListingRow>& rows, const StatusTexts& status,
+                 const std::string& warning) {
   std::string out = path + "\n";
   for (std::size_t i = 0; i < status.size(); ++i) out += (i ? " | " : "") + PrintableText(status[i]);
   out += "\n";
+  if (!warning.empty()) out += warning + "\n";
   if (rows.empty()) return out;
 
   // Columns sized to what they hold; the details come last so that a long one runs on alone.
@@ -168,7 +189,8 @@ int Run(const Args& args) {
                           AppendListingJson(line, doc, path, format, rows, texts);
                           Out(line);
                         } else {
-                          Out(first ? Text(path, rows, texts) : "\n" + Text(path, rows, texts));
+                          const std::string text = Text(path, rows, texts, NotSamDiskText(doc));
+                          Out(first ? text : "\n" + text);
                         }
                         first = false;
                         return kExitOk;
@@ -182,10 +204,12 @@ Command LsCommand() {
           "ls [--json] IMAGE...          list the files and the disk summary",
           "Usage: platterkin-cli ls [--json] IMAGE...\n"
           "Lists each image's files with their number, flags (P protected, H hidden, ! broken chain),\n"
-          "name, size, type, date stamp and details, after a line with the disk summary.\n"
-          "  --json   one JSON document per image, one per line; each file also shows what 'set' can\n"
-          "           change: protected, hidden, load and exec (CODE), autorun (BASIC), mode (SCREEN$),\n"
-          "           and auto (its name makes it run after booting)\n",
+          "name, size, type, date stamp and details, after a line with the disk summary (and a line\n"
+          "saying so when the image does not look like a SAM disk).\n"
+          "  --json   one JSON document per image, one per line; each file also has its date in ISO\n"
+          "           8601 (dateIso) and what is wrong with its chain (damage), null when nothing,\n"
+          "           and what 'set' can change: protected, hidden, load and exec (CODE), autorun\n"
+          "           (BASIC), mode (SCREEN$), and auto (its name makes it run after booting)\n",
           {{"--json"}, {}},
           Run};
 }

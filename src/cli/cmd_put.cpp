@@ -71,6 +71,8 @@ int Run(const Args& args) {
     if (!added) {
       std::cerr << "platterkin-cli: " << pcFile << ": " << Latin1ToUtf8(added.Message()) << "\n";
       status = kExitRefused;
+    } else if (!added->nameNote.empty()) {
+      std::cerr << "platterkin-cli: " << pcFile << ": " << added->nameNote << "\n";
     }
   }
   if (doc.ImageModified) SaveImage(doc, guard);
@@ -84,9 +86,11 @@ Command PutCommand() {
           "put [OPTIONS] IMAGE PCFILE... add PC files (as SAM CODE unless told otherwise)",
           "Usage: platterkin-cli put [OPTIONS] IMAGE PCFILE...\n"
           "Adds each PC file. With no options it goes in whole and unchanged as a SAM CODE file at\n"
-          "32768 with no execution address, named after the PC file (cut to 10 characters). A file\n"
-          "that does not fit or cannot load is reported and the others still go in; the exit status is\n"
-          "then 1. If a PC file cannot be read, the image is left as it was.\n"
+          "32768 with no execution address, named after it: cut to 10 characters, with _ for each\n"
+          "character a SAM name cannot show (printable ASCII, \xC2\xA3 and \xC2\xA9 it can); a name so\n"
+          "changed is reported. A file that does not fit or cannot load, or whose name another file has\n"
+          "already (letter case aside, as the SAM compares names), is reported and the others still go\n"
+          "in; the exit status is then 1. If a PC file cannot be read, the image is left as it was.\n"
           "\n"
           "What to write:\n"
           "  --load ADDR      CODE loaded at ADDR (16384 up; default 32768)\n"

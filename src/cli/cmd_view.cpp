@@ -29,9 +29,13 @@ int Run(const Args& args) {
   const std::string name = image + ": " + PrintableText(TrimName(row.name));
 
   const FileView view = ViewSamFile(doc, row.slot, args.has("--hex"));
+  // A damaged file is shown as far as it goes, and said to be damaged after it.
+  const std::string damage =
+      view.damage.empty() ? "" : image + ": file " + row.number + " (" + PrintableText(TrimName(row.name)) +
+                                     ") is damaged: " + view.damage;
   if (png) {
     if (view.kind != ViewKind::Picture) RefuseCommand(name + " is no screen (its type is " + row.type + ")");
-    if (!view.screen.Valid()) RefuseCommand(name + ": " + view.screen.problem);
+    if (!view.screen.Valid()) RefuseCommand(name + ": " + view.screen.problem + (damage.empty() ? "" : "\n" + damage));
     // The picture as the desktop shows it: the screen's 4:3 shape at 512 x 384.
     const std::vector<std::uint8_t> bytes = EncodePng(ScaleForDisplay(view.screen.picture));
     const std::string& out = args.options.at("--png");
@@ -41,14 +45,17 @@ int Run(const Args& args) {
     } else {
       WriteFileAtomically(out, bytes);
     }
+    if (!damage.empty()) RefuseCommand(damage);
     return kExitOk;
   }
   if (view.kind == ViewKind::Listing) {
     PrintLines(view.listing.lines);
+    if (!damage.empty()) RefuseCommand(damage);
     if (!view.listing.Valid()) RefuseCommand(name + ": " + view.listing.problem);
     return kExitOk;
   }
   PrintLines(HexView(view.content));
+  if (!damage.empty()) RefuseCommand(damage);
   return kExitOk;
 }
 
@@ -65,7 +72,9 @@ Command ViewCommand() {
           "  --hex        show the bytes of any file, also of a BASIC program\n"
           "  --png OUT    write a SCREEN$ (SAM modes 1-4, or a ZX Spectrum screen) as a 512 x 384\n"
           "               PNG picture to OUT (replaced if it exists; - for standard output)\n"
-          "A program whose lines are damaged is listed up to the damage, with exit status 1.\n",
+          "A program whose lines are damaged is listed up to the damage, with exit status 1. A file\n"
+          "whose chain is damaged (as get and check say) is shown all the same, then named with\n"
+          "what is wrong on standard error, with exit status 1.\n",
           {{"--hex"}, {"--png"}},
           Run};
 }

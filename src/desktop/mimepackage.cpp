@@ -3,6 +3,9 @@
 #include <charconv>
 #include <sstream>
 
+#include "desktop/options.h"
+#include "image/containers.h"
+
 namespace pk {
 
 namespace {
@@ -63,10 +66,12 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string MimePackageText(std::string_view type, const MimePackage& package) {
+std::string MimePackageText(std::string_view type, const MimePackage& package, std::string_view note) {
   std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<!-- Written by the options of SAM Coup\xC3\xA9 Platterkin, which also removes it. -->\n"
+      "<!-- " +
+      XmlEscape(note) +
+      " -->\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
       "  <mime-type type=\"" +
       XmlEscape(type) + "\">\n";
@@ -96,10 +101,23 @@ MimePackage ParseMimePackage(std::string_view text) {
   return package;
 }
 
-std::optional<GlobOwner> GlobOwnerIn(std::string_view globs2, std::string_view pattern, std::string_view except) {
-  std::optional<GlobOwner> owner;
+MimePackage InstalledMimePackage() {
+  MimePackage package;
+  package.comment = std::string(kDocumentTypeName);
+  for (std::string_view extension : ImageExtensions()) {
+    package.globs.push_back("*" + std::string(extension));
+    package.globs.push_back("*" + std::string(extension) + std::string(kGzipExtension));
+  }
+  return package;
+}
+
+namespace {
+
+// Calls `each(weight, type)` for every line of a globs2 text ("weight:type:pattern[:flags]"; "#"
+// starts a comment) whose pattern is `pattern`, compared without regard to case.
+template <typename Each>
+void ForEachGlob(std::string_view globs2, std::string_view pattern, Each each) {
   std::istringstream lines{std::string(globs2)};
-  // Lines "weight:type:pattern[:flags]"; "#" starts a comment.
   for (std::string line; std::getline(lines, line);) {
     if (line.empty() || line.front() == '#') continue;
     const std::size_t first = line.find(':');
@@ -111,10 +129,26 @@ std::optional<GlobOwner> GlobOwnerIn(std::string_view globs2, std::string_view p
     const std::string type = line.substr(first + 1, second - first - 1);
     const std::string glob =
         line.substr(second + 1, third == std::string::npos ? std::string::npos : third - second - 1);
-    if (type == except || !SameIgnoringCase(glob, pattern)) continue;
-    if (!owner || weight > owner->weight) owner = GlobOwner{type, weight};
+    if (SameIgnoringCase(glob, pattern)) each(weight, type);
   }
+}
+
+}  // namespace
+
+std::optional<GlobOwner> GlobOwnerIn(std::string_view globs2, std::string_view pattern, std::string_view except) {
+  std::optional<GlobOwner> owner;
+  ForEachGlob(globs2, pattern, [&](int weight, const std::string& type) {
+    if (type != except && (!owner || weight > owner->weight)) owner = GlobOwner{type, weight};
+  });
   return owner;
+}
+
+int GlobWeightIn(std::string_view globs2, std::string_view pattern, std::string_view type) {
+  int heaviest = 0;
+  ForEachGlob(globs2, pattern, [&](int weight, const std::string& owner) {
+    if (owner == type && weight > heaviest) heaviest = weight;
+  });
+  return heaviest;
 }
 
 }  // namespace pk

@@ -19,7 +19,18 @@ struct MimePackage {
 // type as they do on a registry.
 inline constexpr int kGlobWeight = 60;
 
-std::string MimePackageText(std::string_view type, const MimePackage& package);
+// Who wrote a package, said in its first comment.
+inline constexpr std::string_view kOptionsPackageNote =
+    "Written by the options of SAM Coup\xC3\xA9 Platterkin, which also removes it.";
+inline constexpr std::string_view kInstalledPackageNote =
+    "Installed with SAM Coup\xC3\xA9 Platterkin for every user; the options leave it alone.";
+
+std::string MimePackageText(std::string_view type, const MimePackage& package,
+                            std::string_view note = kOptionsPackageNote);
+// The package installed system-wide with the program: the type's description and every
+// extension of the table of image files, plain and gzip-compressed, so that an installed program
+// opens what it reads without anyone ticking a box.
+MimePackage InstalledMimePackage();
 // Reads back what MimePackageText wrote; an unreadable text reads as an empty package.
 MimePackage ParseMimePackage(std::string_view text);
 
@@ -30,5 +41,9 @@ struct GlobOwner {
 // The type that a globs2 text gives to `pattern` (compared without regard to case), not counting
 // `except`; the heaviest wins. None when no other type has the pattern.
 std::optional<GlobOwner> GlobOwnerIn(std::string_view globs2, std::string_view pattern, std::string_view except);
+
+// The heaviest weight with which a globs2 text gives `pattern` (compared without regard to case)
+// to `type`; 0 when it does not.
+int GlobWeightIn(std::string_view globs2, std::string_view pattern, std::string_view type);
 
 }  // namespace pk

@@ -17,12 +17,20 @@
 //   \diskimage\Shell\open\command     a desktop entry for the type, the default in mimeapps.list
 //   \diskimage\DefaultIcon = "path,N" icon N of the program as the type's icon in hicolor
 //   HKCU ...\Shell Folders            the desktop folder and the applications menu, read only
-// Deleting a key removes only what the program wrote.
+// Deleting a key removes only what the program wrote. What an installed package of the program
+// brings for every user (its desktop entry, MIME package and icons in the system data folders)
+// counts as in place too, and is never touched: the dialog shows it and leaves it alone.
 namespace pk {
 
 inline constexpr std::string_view kMimeType = "application/x-sam-diskimage";
 inline constexpr std::string_view kAssociationEntryId = "platterkin-diskimage.desktop";
 inline constexpr std::string_view kProgramIconName = "platterkin";
+#ifndef PLATTERKIN_APP_ID
+#define PLATTERKIN_APP_ID "io.github.platterkin.Platterkin"
+#endif
+// The desktop entry that the program's package installs in the applications folder of a system
+// data folder.
+inline constexpr std::string_view kInstalledEntryId = PLATTERKIN_APP_ID ".desktop";
 
 // Where each of the files lives.
 struct XdgLayout {
@@ -35,6 +43,16 @@ struct XdgLayout {
   std::string IconThemeFolder() const { return places.dataHome + "/icons/hicolor"; }
   std::string TypeIconPath() const { return IconThemeFolder() + "/scalable/mimetypes/application-x-sam-diskimage.svg"; }
   std::string ProgramIconPath() const { return IconThemeFolder() + "/scalable/apps/platterkin.svg"; }
+  // What an installed package put in one of the system data folders.
+  static std::string InstalledEntryPath(const std::string& dataDir) {
+    return dataDir + "/applications/" + std::string(kInstalledEntryId);
+  }
+  static std::string InstalledTypePath(const std::string& dataDir) {
+    return dataDir + "/mime/" + std::string(kMimeType) + ".xml";
+  }
+  static std::string InstalledTypeIconPath(const std::string& dataDir) {
+    return dataDir + "/icons/hicolor/scalable/mimetypes/application-x-sam-diskimage.svg";
+  }
 };
 
 // What the desktop must be told after the options were applied.
@@ -65,6 +83,12 @@ class XdgRegistry : public Registry {
   void Write(Slot slot, std::string_view value);
   bool Delete(Slot slot);
   std::string ExtensionValue(std::string_view glob) const;
+  // The first of the system data folders' files at `path(folder)` that exists, with its text.
+  template <typename PathOf>
+  std::optional<std::string> Installed(PathOf path) const;
+  std::optional<std::string> TypeComment() const;
+  std::optional<std::string> AssociationEntry() const;
+  std::optional<std::string> TypeIcon() const;
   void SetGlobs(const std::vector<std::string>& globs, bool present);
   void WritePackage(const MimePackage& package);
 

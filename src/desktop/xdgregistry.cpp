@@ -142,21 +142,49 @@ bool XdgRegistry::DeleteKey(std::string_view key) {
   return any;
 }
 
+template <typename PathOf>
+std::optional<std::string> XdgRegistry::Installed(PathOf path) const {
+  for (const std::string& folder : m_layout.places.dataDirs) {
+    if (std::optional<std::string> text = ReadTextFile(path(folder))) return text;
+  }
+  return std::nullopt;
+}
+
+// The user's own files first, as the desktop reads them; then what a package installed.
+std::optional<std::string> XdgRegistry::TypeComment() const {
+  if (const std::optional<std::string> text = ReadTextFile(m_layout.MimePackagePath())) {
+    if (std::optional<std::string> comment = ParseMimePackage(*text).comment) return comment;
+  }
+  // The type's file that update-mime-database made from the installed package.
+  if (const std::optional<std::string> text = Installed(XdgLayout::InstalledTypePath)) {
+    return ParseMimePackage(*text).comment;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> XdgRegistry::AssociationEntry() const {
+  if (std::optional<std::string> text = ReadTextFile(m_layout.AssociationEntryPath())) return text;
+  return Installed(XdgLayout::InstalledEntryPath);
+}
+
+std::optional<std::string> XdgRegistry::TypeIcon() const {
+  if (std::optional<std::string> text = ReadTextFile(m_layout.TypeIconPath())) return text;
+  return Installed(XdgLayout::InstalledTypeIconPath);
+}
+
 bool XdgRegistry::Exists(Slot slot) const {
   switch (slot) {
     case Slot::Dsk:
     case Slot::Sad:
       return !ExtensionValue(GlobOf(slot)).empty();
-    case Slot::Type: {
-      const std::optional<std::string> text = ReadTextFile(m_layout.MimePackagePath());
-      return text && ParseMimePackage(*text).comment.has_value();
-    }
+    case Slot::Type:
+      return TypeComment().has_value();
     case Slot::Shell:
     case Slot::Open:
     case Slot::Command:
-      return ReadTextFile(m_layout.AssociationEntryPath()).has_value();
+      return AssociationEntry().has_value();
     case Slot::Icon:
-      return ReadTextFile(m_layout.TypeIconPath()).has_value();
+      return TypeIcon().has_value();
     case Slot::ShellFolders:
       return true;
     case Slot::None:
@@ -170,18 +198,16 @@ std::string XdgRegistry::Read(Slot slot) const {
     case Slot::Dsk:
     case Slot::Sad:
       return ExtensionValue(GlobOf(slot));
-    case Slot::Type: {
-      const std::optional<std::string> text = ReadTextFile(m_layout.MimePackagePath());
-      return text ? ParseMimePackage(*text).comment.value_or("") : std::string();
-    }
+    case Slot::Type:
+      return TypeComment().value_or("");
     case Slot::Command: {
-      const std::optional<std::string> text = ReadTextFile(m_layout.AssociationEntryPath());
+      const std::optional<std::string> text = AssociationEntry();
       const std::optional<std::string> exec = text ? KeyFileValue(*text, "Desktop Entry", "Exec") : std::nullopt;
       const auto arguments = exec ? SplitExec(*exec) : std::nullopt;
       return arguments && !arguments->empty() ? OpenCommand(arguments->front()) : std::string();
     }
     case Slot::Icon: {
-      const std::optional<std::string> text = ReadTextFile(m_layout.TypeIconPath());
+      const std::optional<std::string> text = TypeIcon();
       if (!text) return {};
       for (std::size_t i = 0; i < m_icons.size(); ++i) {
         if (*text == m_icons[i]) return IconLocation(m_program, std::uint16_t(i));
@@ -195,8 +221,9 @@ std::string XdgRegistry::Read(Slot slot) const {
 
 std::string XdgRegistry::ExtensionValue(std::string_view glob) const {
   const std::optional<std::string> text = ReadTextFile(m_layout.MimePackagePath());
-  const bool ours = text && std::ranges::count(ParseMimePackage(*text).globs, std::string(glob)) > 0;
-  // Another program's type for the extension, as the desktop's compiled databases have it.
+  bool ours = text && std::ranges::count(ParseMimePackage(*text).globs, std::string(glob)) > 0;
+  // Another program's type for the extension, as the desktop's compiled databases have it; and
+  // ours, when the program's package installed it for every user.
   std::optional<GlobOwner> other;
   std::vector<std::string> folders = {m_layout.places.dataHome};
   folders.insert(folders.end(), m_layout.places.dataDirs.begin(), m_layout.places.dataDirs.end());
@@ -205,6 +232,7 @@ std::string XdgRegistry::ExtensionValue(std::string_view glob) const {
     if (!globs2) continue;
     std::optional<GlobOwner> owner = GlobOwnerIn(*globs2, glob, kMimeType);
     if (owner && (!other || owner->weight > other->weight)) other = owner;
+    if (folder != m_layout.places.dataHome && GlobWeightIn(*globs2, glob, kMimeType) >= kGlobWeight) ours = true;
   }
   if (ours && (!other || other->weight <= kGlobWeight)) return std::string(kDocumentType);
   return other ? other->type : std::string();

@@ -9,8 +9,9 @@
 namespace pk {
 
 // Adds the PC file at the path as a SAM CODE file: reads it to its end (FileError on failure,
-// nothing changed), names it after the last component of its display name mapped to 8 bits ("?"
-// for characters Latin-1 lacks) and stamps it with one reading of the local clock. Any kind of
+// nothing changed), names it after the last component of its display name (SamNameOfPcFile: cut
+// to 10, "_" for characters the SAM cannot show; `nameNote` then says what it was stored as, in
+// UTF-8) and stamps it with one reading of the local clock. Any kind of
 // file is read, a pipe too; a file longer than any disk can hold is refused as soon as that is
 // known, without reading on. Refuses as AddSamFile does.
 Outcome<AddResult> SaveSamFile(Document& doc, const std::string& pcPath);

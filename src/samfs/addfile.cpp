@@ -81,6 +81,22 @@ SectorMap UsedSectorUnion(const Document& doc, int end, int revealedAfter) {
   return used;
 }
 
+// Why the sectors ran out. When the files' sector counts leave room (as the status bar shows) the
+// maps must mark sectors that no file accounts for: say so, or the refusal contradicts the free
+// space the user sees.
+std::string NoSpaceMessage(const Document& doc, const SectorMap& used, std::uint64_t needed) {
+  const int countedFree = kImageSectors - doc.UsedSectors - doc.DirEntryCount / 2;
+  if (countedFree < 0 || static_cast<std::uint64_t>(countedFree) < needed) return kNotEnoughSpace;
+  const entry::MapBitRange directory = entry::DirectoryMapBits(doc.DirEntryCount);
+  int marked = 0;
+  for (int k = 0; k < entry::kDataSectors; ++k)
+    if (entry::MapBitIn(used.data(), k) && !directory.Contains(k)) ++marked;
+  const int unaccounted = marked - doc.UsedSectors;
+  if (unaccounted <= 0) return kNotEnoughSpace;
+  return std::string(kNotEnoughSpace) + ": the disk's sector maps mark " + std::to_string(unaccounted) +
+         " sectors as used that no file accounts for; run check";
+}
+
 }  // namespace
 
 LocalTime LocalTime::From(const std::tm& t) {
@@ -95,6 +111,7 @@ Outcome<AddResult> Add(Document& doc, std::span<const std::uint8_t> content, std
   const std::uint64_t length = content.size();
   const std::uint64_t sectorsNeeded = (length + 518) / entry::kSectorData;
 
+  if (Outcome<> named = CheckNewFileName(doc, samName, -1); !named) return Refuse(named.Message());
   const int end = std::min(doc.DirEntryCount, entry::kMaxSlots);
   const int slot = placement.bootSector ? 0 : FindFreeSlot(doc, end);
   if (slot < 0) return Refuse(kDirectoryFull);
@@ -118,7 +135,7 @@ Outcome<AddResult> Add(Document& doc, std::span<const std::uint8_t> content, std
     entry::SetMapBitIn(map.data(), k);
     sectors.push_back(entry::MapSectorAddress(k));
   }
-  if (sectors.size() < sectorsNeeded) return Refuse(kNotEnoughSpace);
+  if (sectors.size() < sectorsNeeded) return Refuse(NoSpaceMessage(doc, used, sectorsNeeded));
   const auto n = static_cast<unsigned>(sectorsNeeded);
 
   // The entry: only the fields of a file; bytes 210-219, 230-235 and 250-255 keep their values.

@@ -5,11 +5,35 @@
 
 namespace pk::chain {
 
+ChainBreak FindBreak(const ImageBuffer& image, SectorAddress first, unsigned count) {
+  ChainBreak result;
+  std::array<bool, kPositions> seen{};
+  SectorAddress next = first;
+  bool looped = false;
+  // A walk of more than 1,600 steps repeats a sector, so the limit is never what ends it early.
+  result.sectorsRead = Walk(image, first, std::min<unsigned>(count, kPositions + 1), [&](SectorAddress a, unsigned) {
+    bool& was = seen[static_cast<std::size_t>(SectorPosition(a))];
+    if (was) {
+      looped = true;
+      result.at = a;
+      return false;
+    }
+    was = true;
+    next = NextLink(image, a);
+    return true;
+  });
+  if (looped) {
+    --result.sectorsRead;  // the repeated sector was counted as visited
+    result.kind = ChainBreak::Kind::LoopsBack;
+  } else if (result.sectorsRead < count) {
+    result.at = next;
+    result.kind = IsEnd(next) ? ChainBreak::Kind::Ends : ChainBreak::Kind::LeavesDisk;
+  }
+  return result;
+}
+
 bool Yields(const ImageBuffer& image, SectorAddress first, unsigned count) {
-  // A walk of more than 1,600 sectors repeats one, so it loops for ever and yields any count.
-  const unsigned limit = std::min<unsigned>(count, kPositions + 1);
-  const unsigned visited = Walk(image, first, limit, [](SectorAddress, unsigned) { return true; });
-  return visited == count || visited > static_cast<unsigned>(kPositions);
+  return FindBreak(image, first, count).kind == ChainBreak::Kind::None;
 }
 
 ChainLengths::ChainLengths(const ImageBuffer& image) : m_image(image) {
@@ -23,7 +47,7 @@ std::uint16_t ChainLengths::From(SectorAddress link) {
 
   // Walk forward until the chain ends, meets a known position or closes a loop.
   std::vector<int> path;
-  std::uint16_t tail = 0;  // sectors yielded after the last position on the path
+  std::uint16_t tail = 0;  // distinct sectors yielded after the last position on the path
   Walk(m_image, link, kPositions + 1, [&](SectorAddress a, unsigned) {
     const int pos = SectorPosition(a);
     if (m_state[pos] == 2) {
@@ -31,15 +55,16 @@ std::uint16_t ChainLengths::From(SectorAddress link) {
       return false;
     }
     if (m_state[pos] == 1) {
-      // Every position from the repeated one on lies in the loop.
-      for (;;) {
-        const int p = path.back();
-        path.pop_back();
-        m_length[p] = kEndless;
-        m_state[p] = 2;
-        if (p == pos) break;
+      // Every position from the repeated one on lies in the loop, and a walk from any of them
+      // reads the whole loop once.
+      const auto from = std::find(path.begin(), path.end(), pos);
+      const auto loop = static_cast<std::uint16_t>(path.end() - from);
+      for (auto p = from; p != path.end(); ++p) {
+        m_length[*p] = loop;
+        m_state[*p] = 2;
       }
-      tail = kEndless;
+      path.erase(from, path.end());
+      tail = loop;
       return false;
     }
     m_state[pos] = 1;
@@ -49,7 +74,7 @@ std::uint16_t ChainLengths::From(SectorAddress link) {
   while (!path.empty()) {
     const int p = path.back();
     path.pop_back();
-    if (tail != kEndless) ++tail;
+    ++tail;
     m_length[p] = tail;
     m_state[p] = 2;
   }

@@ -46,18 +46,35 @@ unsigned Walk(const ImageBuffer& image, SectorAddress first, unsigned limit, Vis
   return visited;
 }
 
-// True when a walk from `first` yields `count` sectors before it ends or leaves the image.
-// Takes at most 1,601 steps whatever the count.
+// Where a file's chain fails to give it its sector count, if it does.
+struct ChainBreak {
+  enum class Kind {
+    None,        // the chain yields `count` distinct sectors
+    Ends,        // a zero link came first (`at` is that link)
+    LeavesDisk,  // a link names a sector outside the image (`at` is that link)
+    LoopsBack,   // a link names a sector the walk has read already (`at` is that sector)
+  };
+  Kind kind = Kind::None;
+  SectorAddress at{0, 0};
+  unsigned sectorsRead = 0;  // distinct sectors read before the break
+};
+
+// Walks the first `count` links from `first` and tells whether and where the chain breaks. A file
+// is sound only when its chain gives `count` distinct sectors: a chain that comes back to a sector
+// it has read repeats data no file was written with. At most 1,601 steps whatever the count.
+ChainBreak FindBreak(const ImageBuffer& image, SectorAddress first, unsigned count);
+
+// True when a walk from `first` yields `count` distinct sectors before it ends, leaves the image
+// or comes back to a sector it has read (FindBreak finds no break).
 bool Yields(const ImageBuffer& image, SectorAddress first, unsigned count);
 
-// How many sectors a walk yields from each link of one unchanging image, worked out once per
-// sector position and shared by every entry; a whole directory costs O(1,600) steps at most.
+// How many distinct sectors a walk yields from each link of one unchanging image, worked out once
+// per sector position and shared by every entry; a whole directory costs O(1,600) steps at most.
 class ChainLengths {
  public:
-  static constexpr std::uint16_t kEndless = 0xFFFF;
-
   explicit ChainLengths(const ImageBuffer& image);
-  // Sectors a walk from `link` yields, or kEndless for a walk that runs in a loop.
+  // Distinct sectors a walk from `link` reads before it ends, leaves the image or comes back to
+  // one it has read (at most 1,600).
   std::uint16_t From(SectorAddress link);
   bool Yields(SectorAddress first, unsigned count) { return count == 0 || From(first) >= count; }
 

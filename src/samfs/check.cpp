@@ -5,6 +5,7 @@
 
 #include "samfs/chain.h"
 #include "samfs/direntry.h"
+#include "samfs/files.h"
 
 namespace pk {
 
@@ -22,7 +23,6 @@ struct Walk {
   std::array<std::uint8_t, entry::kSectorMapLength> dataSectors{};  // the visited data sectors, as a map
   int intoDirectory = 0;                                            // visited sectors of the directory
   unsigned yielded = 0;
-  unsigned loopsAfter = 0;  // when the chain comes back to a sector it has read: after how many
 };
 
 // `seenBy` says which walk last visited each position: a walk numbered `walkNumber` has visited
@@ -32,14 +32,11 @@ Walk WalkChain(const ImageBuffer& image, SectorAddress first, unsigned count, co
   Walk walk;
   bool looped = false;
   const int firstDataPosition = entry::MapBitPosition(0);
-  walk.yielded = chain::Walk(image, first, count, [&](SectorAddress a, unsigned index) {
+  walk.yielded = chain::Walk(image, first, count, [&](SectorAddress a, unsigned) {
     const int position = SectorPosition(a);
     std::uint16_t& seen = seenBy[static_cast<std::size_t>(position)];
     looped = seen == walkNumber;  // a loop: the rest repeats sectors already seen
-    if (looped) {
-      walk.loopsAfter = index;
-      return false;
-    }
+    if (looped) return false;
     seen = walkNumber;
     const int k = position - firstDataPosition;
     if (k >= 0) entry::SetMapBitIn(walk.dataSectors.data(), k);
@@ -68,17 +65,13 @@ std::vector<Damage> CheckDisk(const Document& doc) {
     };
 
     const unsigned count = entry::SectorCount(e);
-    // The listing counts a chain that runs in a circle for its whole count as sound, as the disk's
-    // own system reads it; this report names it: no file is written so, and its data repeats.
     if (count > static_cast<unsigned>(entry::kDataSectors))
       report("claims " + Sectors(static_cast<int>(count)) + ", more than the 1560 a disk holds");
     const Walk walk =
         WalkChain(doc.DiskImage, entry::FirstSector(e), count, directory, seenBy, static_cast<std::uint16_t>(row + 1));
     const bool good = walk.yielded == count;
-    if (!good) report("broken chain: " + std::to_string(walk.yielded) + " of " + Sectors(static_cast<int>(count)));
-    if (walk.loopsAfter)
-      report("chain runs in a loop: after " + Sectors(static_cast<int>(walk.loopsAfter)) +
-             " it comes back to one it has read");
+    // The same line as extraction and viewing give, from the rule the listing marks rows by.
+    if (std::string chainProblem = ChainDamage(doc, slot); !chainProblem.empty()) report(std::move(chainProblem));
 
     if (walk.intoDirectory) report("chain runs through " + Sectors(walk.intoDirectory) + " of the directory");
 

@@ -45,11 +45,36 @@ Outcome<std::string> RenameSamFile(Document& doc, int row, std::string_view type
   std::uint8_t* e = entry::At(doc, doc.FileSlots[static_cast<std::size_t>(row)]);
   // The name field holds ten characters; what is cut off may leave blanks to trim again.
   const std::string name = TrimName(TrimName(typed).substr(0, entry::kFileNameLength));
+  if (Outcome<> fits = CheckNewFileName(doc, name, row); !fits) return Refuse(fits.Message());
   for (int i = 0; i < entry::kFileNameLength; ++i) {
     e[entry::kFileName + i] = i < static_cast<int>(name.size()) ? static_cast<std::uint8_t>(name[i]) : ' ';
   }
   MarkModified(doc);
   return name;
+}
+
+bool SameSamName(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < entry::kFileNameLength; ++i) {
+    const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+    const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
+    if (((x ^ y) & 0xDF) != 0) return false;
+  }
+  return true;
+}
+
+Outcome<> CheckNewFileName(const Document& doc, std::string_view samName, int exceptRow) {
+  const std::string_view name = samName.substr(0, entry::kFileNameLength);
+  if (TrimName(name).empty()) return Refuse("A file needs a name; blanks alone are no name.");
+  for (std::size_t row = 0; row < doc.FileSlots.size(); ++row) {
+    if (static_cast<int>(row) == exceptRow) continue;
+    const std::uint8_t* e = entry::At(doc, doc.FileSlots[row]);
+    const std::string_view other(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength);
+    if (SameSamName(name, other))
+      return Refuse("There is a file named \"" + TrimName(other) + "\" already (file " +
+                    std::to_string(doc.FileSlots[row] + 1) +
+                    "); the SAM does not tell names apart by letter case and would load only one of them.");
+  }
+  return Done();
 }
 
 }  // namespace pk

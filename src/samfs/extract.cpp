@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "samfs/chain.h"
 #include "samfs/direntry.h"
@@ -42,6 +43,30 @@ void ExtractSamFileInto(const Document& doc, int slot, std::vector<std::uint8_t>
                             content.begin() + static_cast<long>(from - entry::kFileHeaderSize));
                 return true;
               });
+}
+
+std::string ChainDamage(const Document& doc, int slot) {
+  const std::uint8_t* e = entry::At(doc, slot);
+  const chain::ChainBreak found = chain::FindBreak(doc.DiskImage, entry::FirstSector(e), entry::SectorCount(e));
+  if (found.kind == chain::ChainBreak::Kind::None) return {};
+  const std::uint64_t length = ContentLength(doc, slot);
+  const std::uint64_t gathered = static_cast<std::uint64_t>(found.sectorsRead) * entry::kSectorData;
+  const std::uint64_t read =
+      std::min(length, gathered > entry::kFileHeaderSize ? gathered - entry::kFileHeaderSize : 0);
+  const std::string where = "track " + std::to_string(found.at.track) + " sector " + std::to_string(found.at.sector);
+  // The bytes tell most; when the content is all there (or there is none), the sectors do.
+  const std::string bytes =
+      read < length ? " after " + std::to_string(read) + " of " + std::to_string(length) + " bytes"
+                    : " after " + std::to_string(found.sectorsRead) + " of " +
+                          std::to_string(entry::SectorCount(e)) + " sectors";
+  switch (found.kind) {
+    case chain::ChainBreak::Kind::Ends:
+      return "chain ends" + bytes;
+    case chain::ChainBreak::Kind::LeavesDisk:
+      return "chain leaves the disk at " + where + bytes;
+    default:
+      return "chain loops back to " + where + bytes;
+  }
 }
 
 }  // namespace pk

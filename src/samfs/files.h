@@ -13,6 +13,16 @@
 
 namespace pk {
 
+// --- Names ------------------------------------------------------------------------------------
+
+// True when the DOS takes two 10-byte name fields for one name: it compares them byte by byte with
+// bit 5 ignored, so letter case does not count (and a blank matches a zero byte).
+bool SameSamName(std::string_view a, std::string_view b);
+// Refuses a file name (8-bit bytes, cut to 10 and blank-padded as stored) that is empty or blank,
+// or that the DOS takes for the name of another listed file; `exceptRow` is the row being renamed
+// (-1 for none).
+Outcome<> CheckNewFileName(const Document& doc, std::string_view samName, int exceptRow);
+
 // --- Adding -----------------------------------------------------------------------------------
 
 // Why an add is refused: no free slot, or not enough free sectors.
@@ -27,6 +37,8 @@ struct AddResult {
   // directory state was built again by a scan, and `rows` is the whole new listing.
   bool relisted = false;
   std::vector<ListingRow> rows;
+  // Set by callers that derive the name: how the name given was changed to fit (UTF-8), or empty.
+  std::string nameNote;
 };
 
 // A local date and time for a date stamp, read once from the host's clock by the caller.
@@ -39,7 +51,9 @@ struct LocalTime {
 // first free slot and the lowest free data sectors, never a sector of MasterDOS extra directory
 // tracks. On success writes entry, header and chain, inserts the slot into FileSlots (and
 // FileBroken) at its ascending place, adds to UsedSectors, sets ImageModified and gives the new
-// row; a full directory (kDirectoryFull) or disk (kNotEnoughSpace) is refused and changes nothing.
+// row; a full directory (kDirectoryFull), a full disk (kNotEnoughSpace; when the files' sector
+// counts leave room but their maps do not, it says how many sectors the maps mark beyond them) and
+// a name CheckNewFileName refuses are refused and change nothing.
 // The stamp is `when`, taken from one clock reading.
 // A file added into the slot that ends the directory makes the entries after it part of the
 // directory again: their maps and chains are kept off like any file's, and the directory state is
@@ -59,6 +73,14 @@ std::vector<std::uint8_t> ExtractSamFile(const Document& doc, int slot);
 // ExtractSamFile into a buffer the caller keeps, so that many extractions share one allocation.
 void ExtractSamFileInto(const Document& doc, int slot, std::vector<std::uint8_t>& content);
 
+// How the slot's file is damaged, in one line, or empty when its chain gives it its whole sector
+// count of distinct sectors (the rule the listing marks broken rows by): "chain ends after N of M
+// bytes", "chain leaves the disk at track T sector S after N of M bytes" or "chain loops back to
+// track T sector S after N of M bytes", where M is the content length and N how much of it the
+// chain's distinct sectors hold ("after N of C sectors" instead when they hold all the content).
+// T is the track byte as the disk stores it (128 and up: side 1).
+std::string ChainDamage(const Document& doc, int slot);
+
 // --- Deleting and renaming --------------------------------------------------------------------
 
 // Erases the file of listing row `row` (clears its type byte, and makes a zero first name byte a
@@ -71,7 +93,7 @@ Outcome<> DeleteSamFile(Document& doc, int row);
 std::string CurrentFileName(const Document& doc, int row);
 // Renames row `row`'s file to the typed 8-bit text, trimmed, cut to 10 and blank-padded; writes
 // only the ten name bytes and marks the document modified. Gives the text the Filename column
-// shows. Refuses a row the listing does not have.
+// shows. Refuses a row the listing does not have and a name CheckNewFileName refuses.
 Outcome<std::string> RenameSamFile(Document& doc, int row, std::string_view typed);
 
 }  // namespace pk

@@ -42,12 +42,42 @@ bool HasCodeSignature(const Document& doc, int entryOffset) {
                      sizeof kCodeSignature) == 0;
 }
 
-std::string DateText(const std::uint8_t* stamp) {
+bool ReadDateStamp(const std::uint8_t* stamp, StampTime& t) {
   const unsigned d = stamp[0], m = stamp[1], y = stamp[2], h = stamp[3], n = stamp[4];
-  if (d == 0 || d >= 32 || y <= 79 || y == 255 || m == 0 || (m >= 13 && m <= 127)) return {};
-  const std::string date = Two(d) + "-" + Two(m < 128 ? m : (m >> 3) & 15) + "-" + std::to_string(y + 1900) + " ";
-  if (m < 128) return date + Two(h) + ":" + Two(n);
-  return date + Two((h >> 3) & 31) + ":" + Two(8 * (n >> 5) + (h & 7)) + ":" + Two((n & 31) * 2);
+  if (d == 0 || d >= 32 || y == 255 || m == 0 || (m >= 13 && m <= 127)) return false;
+  t.day = d;
+  t.year = y < 80 ? 2000 + y : 1900 + y;
+  t.withSeconds = m >= 128;
+  if (!t.withSeconds) {
+    t.month = m, t.hour = h, t.minute = n, t.second = 0;
+  } else {
+    t.month = (m >> 3) & 15;
+    t.hour = (h >> 3) & 31;
+    t.minute = 8 * (n >> 5) + (h & 7);
+    t.second = (n & 31) * 2;
+  }
+  return true;
+}
+
+std::string DateText(const std::uint8_t* stamp) {
+  StampTime t;
+  if (!ReadDateStamp(stamp, t)) return {};
+  const std::string date = Two(t.day) + "-" + Two(t.month) + "-" + std::to_string(t.year) + " " + Two(t.hour) + ":" +
+                           Two(t.minute);
+  return t.withSeconds ? date + ":" + Two(t.second) : date;
+}
+
+std::string DateIso(const std::uint8_t* stamp) {
+  StampTime t;
+  if (!ReadDateStamp(stamp, t)) return {};
+  static constexpr unsigned kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = t.year % 4 == 0 && (t.year % 100 != 0 || t.year % 400 == 0);
+  if (t.month < 1 || t.month > 12 || t.day > kDays[t.month - 1] || (t.month == 2 && t.day == 29 && !leap) ||
+      t.hour > 23 || t.minute > 59 || t.second > 59)
+    return {};
+  const std::string iso = std::to_string(t.year) + "-" + Two(t.month) + "-" + Two(t.day) + "T" + Two(t.hour) + ":" +
+                          Two(t.minute);
+  return t.withSeconds ? iso + ":" + Two(t.second) : iso;
 }
 
 ListingRow MakeListingRow(const Document& doc, int slot, bool chainGood) {

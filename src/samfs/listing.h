@@ -48,7 +48,19 @@ bool TestFile(const Document& doc, int entryOffset);
 bool HasCodeSignature(const Document& doc, int entryOffset);
 // The whole row for one slot (0..entry::kMaxSlots - 1); reads only, counts nothing.
 ListingRow MakeListingRow(const Document& doc, int slot);
-// The date column for the five DateStamp bytes; empty when they hold no valid date.
+// The date and time five DateStamp bytes hold: day, month, year, hour, minute in the plain form,
+// or with the month, hour, minute and seconds packed when the month byte has bit 7 set. A year
+// byte of 0-79 is 2000-2079 (the DOS writes two-digit years), 80 and up 1900 + byte.
+struct StampTime {
+  unsigned day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+  bool withSeconds = false;  // the packed form
+};
+// False when the bytes hold no date: day 0 or above 31, month 0 or 13-127, year byte 255.
+bool ReadDateStamp(const std::uint8_t* stamp, StampTime& time);
+// The date column for the five DateStamp bytes; empty when they hold no date.
 std::string DateText(const std::uint8_t* stamp);
+// The same date in ISO 8601 ("2025-10-31T16:10", "1999-07-05T09:11:20"); empty when the bytes hold
+// no date or one no calendar has (a 31 February, an hour of 24 or more).
+std::string DateIso(const std::uint8_t* stamp);
 
 }  // namespace pk

@@ -21,7 +21,8 @@ StatusTexts UpdateStatusBar(const Document& doc) {
   }
   texts[2] = std::to_string(doc.FileSlots.size()) + " Files";
   texts[3] = std::to_string(doc.CorruptedCount) + " Corrupted files";
-  texts[4] = FreeSpaceText(kImageSectors - doc.UsedSectors - doc.DirEntryCount / 2);
+  // Damaged entries can claim far more sectors than a disk has; less than nothing is never free.
+  texts[4] = FreeSpaceText(std::max(0, kImageSectors - doc.UsedSectors - doc.DirEntryCount / 2));
   return texts;
 }
 
@@ -29,6 +30,14 @@ std::string FreeSpaceText(int freeSectors) {
   const long magnitude = std::labs(static_cast<long>(freeSectors));
   return std::string(freeSectors < 0 ? "-" : "") + std::to_string(magnitude / 2) + (magnitude % 2 ? ".5" : ".0") +
          " K free";
+}
+
+std::string NotSamDiskText(const DirectoryState& state) {
+  const auto files = static_cast<long>(state.FileSlots.size());
+  const long damaged = state.CorruptedCount;
+  if (files < kSuspectFiles || damaged * 4 < files * 3) return {};
+  return "This does not look like a SAM disk: " + std::to_string(damaged) + " of " + std::to_string(files) +
+         " files are damaged";
 }
 
 }  // namespace pk

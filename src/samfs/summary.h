@@ -18,4 +18,12 @@ StatusTexts UpdateStatusBar(const Document& doc);
 // "780.0 K free", "-1.5 K free": half a kilobyte per sector, not clamped.
 std::string FreeSpaceText(int freeSectors);
 
+// One line for a directory that plainly is not a SAM directory: "This does not look like a SAM
+// disk: 774 of 777 files are damaged" when at least kSuspectFiles files are listed and at least
+// three in four of them are damaged; empty otherwise. A real disk with a bad track loses some
+// files, not nearly all; random bytes or another system's disk make almost every slot a
+// "file" with a chain that goes nowhere.
+inline constexpr int kSuspectFiles = 8;
+std::string NotSamDiskText(const DirectoryState& state);
+
 }  // namespace pk

@@ -92,6 +92,73 @@ std::string PrintableText(std::string_view bytes) {
   return Latin1ToUtf8(clean);
 }
 
+namespace {
+
+constexpr std::uint32_t kPound = 0xA3, kCopyright = 0xA9;
+constexpr char kSamPound = 0x60, kSamCopyright = 0x7F;
+constexpr std::size_t kNameLength = 10;
+
+// The SAM byte for a code point, or -1 when the SAM shows no such character in a name.
+int SamNameByte(std::uint32_t cp) {
+  if (cp == kPound) return kSamPound;
+  if (cp == kCopyright) return kSamCopyright;
+  if (cp >= 0x20 && cp <= 0x7E && cp != '`') return static_cast<int>(cp);
+  return -1;
+}
+
+std::string CodePointText(std::uint32_t cp) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (std::uint32_t v = cp; v != 0 || digits.size() < 4; v >>= 4) digits.insert(digits.begin(), kHex[v & 15]);
+  return "U+" + digits;
+}
+
+}  // namespace
+
+Outcome<std::string> TypedFileName(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::uint32_t cp = 0;
+    std::size_t taken = 0;
+    if (!DecodeUtf8(utf8, i, cp, taken)) return Refuse("The name is not valid UTF-8 text.");
+    i += taken;
+    const int byte = SamNameByte(cp);
+    if (byte >= 0) {
+      out += static_cast<char>(byte);
+    } else if (cp == '`') {
+      return Refuse("The SAM shows \"`\" as \"\xA3\"; type \"\xA3\" if that is what you mean.");
+    } else if (cp >= 0xA0 && cp <= 0xFF) {
+      return Refuse("The SAM cannot show \"" + std::string(1, static_cast<char>(cp)) + "\" (" + CodePointText(cp) +
+                    ") in a file name.");
+    } else {
+      return Refuse("The SAM cannot show the character " + CodePointText(cp) + " in a file name.");
+    }
+  }
+  return out;
+}
+
+std::string FileNameForEditing(std::string_view bytes) {
+  std::string latin1(bytes);
+  for (char& c : latin1) {
+    if (c == kSamPound) c = static_cast<char>(kPound);
+    else if (c == kSamCopyright) c = static_cast<char>(kCopyright);
+  }
+  return Latin1ToUtf8(latin1);
+}
+
+std::string SamNameOfPcFile(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size() && out.size() < kNameLength;) {
+    std::uint32_t cp = 0;
+    std::size_t taken = 0;
+    const bool valid = DecodeUtf8(utf8, i, cp, taken);
+    i += taken;
+    const int byte = valid ? SamNameByte(cp) : -1;
+    out += byte >= 0 ? static_cast<char>(byte) : '_';
+  }
+  return out;
+}
+
 std::string SafePcFileName(std::string_view samName) {
   std::string out(samName);
   for (char& ch : out) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/outcome.h"
+
 namespace pk {
 
 // Removes every byte of code 0x20 or less from both ends.
@@ -31,5 +33,18 @@ bool IsValidUtf8(std::string_view text);
 // that cannot leave the folder it is written to: path separators ("/" and "\\") and control characters (C0, DEL, C1)
 // become "_", and "", "." or ".." become "_". Blanks and every other byte are kept.
 std::string SafePcFileName(std::string_view samName);
+
+// File names as the SAM shows them: printable ASCII, except that the SAM's character set has "£"
+// where ASCII has "`" (0x60) and "©" where ASCII has DEL (0x7F).
+//
+// A name typed by the user (UTF-8) as the 8-bit bytes the disk stores: printable ASCII as it is,
+// "£" as 0x60 and "©" as 0x7F. "`" is refused (the SAM would show "£"), and so is every other
+// character, named in the refusal. Blanks are kept; trimming and length are the caller's.
+Outcome<std::string> TypedFileName(std::string_view utf8);
+// A stored file name (8-bit bytes) as text to edit (UTF-8), the way back of TypedFileName.
+std::string FileNameForEditing(std::string_view bytes);
+// The SAM name for a PC file's name (UTF-8): as TypedFileName stores it, with "_" for each
+// character the SAM cannot show, cut to the 10 characters a name holds.
+std::string SamNameOfPcFile(std::string_view utf8);
 
 }  // namespace pk

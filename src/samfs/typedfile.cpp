@@ -367,6 +367,10 @@ Outcome<> WriteFileProperties(Document& doc, int row, const FileProperties& prop
     return Refuse("The type of a " + (IsSamType(before->type) ? TypeName(before->type) : std::string("ZX or unknown")) +
                   " file cannot become " + TypeName(props.type) +
                   ": only the SAM types (BASIC, arrays, CODE, SCREEN$) change into each other.");
+  const std::string newName = TrimName(TrimName(props.name).substr(0, entry::kFileNameLength));
+  if (newName != before->name) {
+    if (Outcome<> named = CheckNewFileName(doc, newName, row); !named) return named;
+  }
   BasicLayout basic;
   std::vector<std::uint8_t> content;
   if (props.type == kCodeFile) {

@@ -43,7 +43,12 @@ void FileCommands::ExtractFile1Click() {
   spec.confirmOverwrite = false;
   const FileDialogResult result = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), spec);
   if (!result.accepted || result.files.isEmpty()) return;
-  pk::ExtractToPcFile(m_doc, m_doc.FileSlots[std::size_t(row)], QStringToPath(result.files.first()));
+  const int slot = m_doc.FileSlots[std::size_t(row)];
+  pk::ExtractToPcFile(m_doc, slot, QStringToPath(result.files.first()));
+  // Written for recovery all the same; the user must know what the file holds.
+  if (const std::string damage = pk::ChainDamage(m_doc, slot); !damage.empty())
+    m_boxes.ShowRefusal("File " + std::to_string(slot + 1) + " (" + pk::CurrentFileName(m_doc, row) +
+                        ") is damaged: " + damage + ".\nIt was written anyway, with zeros where the chain ends.");
 }
 
 void FileCommands::AddFile1Click() {
@@ -87,11 +92,17 @@ void FileCommands::DeleteFile1Click() {
 void FileCommands::RenameFile1Click() {
   const int row = m_view.SelectedRow();
   if (row < 0) return;
-  m_nameDialog.Edit1->setText(FromDisk(pk::CurrentFileName(m_doc, row)));
+  // The SAM's £ and © (0x60, 0x7F) are offered as themselves, as they are typed.
+  m_nameDialog.Edit1->setText(QString::fromStdString(pk::FileNameForEditing(pk::CurrentFileName(m_doc, row))));
   m_nameDialog.setWindowTitle(QStringLiteral("Rename file"));
   m_nameDialog.Edit1->setMaxLength(pk::entry::kFileNameLength);
   if (!ExecuteRenameDialog()) return;
-  const pk::Outcome<std::string> renamed = pk::RenameSamFile(m_doc, row, ToDisk(m_nameDialog.Edit1->text()));
+  const pk::Outcome<std::string> typed = pk::TypedFileName(m_nameDialog.Edit1->text().toStdString());
+  if (!typed) {
+    m_boxes.ShowRefusal(typed.Message());
+    return;
+  }
+  const pk::Outcome<std::string> renamed = pk::RenameSamFile(m_doc, row, *typed);
   if (!renamed) {
     m_boxes.ShowRefusal(renamed.Message());
     return;

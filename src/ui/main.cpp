@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <cstdio>
 
 #include "floppy/floppydrive.h"
 #include "platform/signals.h"
@@ -9,6 +10,15 @@
 
 int main(int argc, char* argv[]) {
   pk::ProtectFileWritesFromSignals();
+  {
+    // Answered before any window system is reached, so that it works without a display.
+    QStringList plain;
+    for (int i = 1; i < argc; ++i) plain << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<QString> text = InformationRequest(plain)) {
+      std::fputs(text->toLocal8Bit().constData(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("platterkin"));
   QApplication::setApplicationVersion(QStringLiteral(PLATTERKIN_VERSION));

@@ -104,7 +104,15 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   layout->setSpacing(0);
   CreateListing();
   CreateStatusBar();
+  // One line under the listing when the image does not look like a SAM disk at all.
+  DiskWarning = new QLabel(client);
+  DiskWarning->setObjectName(QStringLiteral("DiskWarning"));
+  DiskWarning->setTextFormat(Qt::PlainText);
+  DiskWarning->setContentsMargins(4, 2, 4, 2);
+  DiskWarning->setStyleSheet(QStringLiteral("color: #a00000"));
+  DiskWarning->hide();
   layout->addWidget(ListView1);
+  layout->addWidget(DiskWarning);
   layout->addWidget(StatusBar1);
   setCentralWidget(client);
   // The frame follows the fixed client area: no resizing, no maximising.
@@ -324,10 +332,15 @@ void TForm1::UpdateStatusBar() {
     panel->setText(FromDisk(std::string_view(text).substr(0, text.find('\0'))));
     panel->setFont(FittingFont(font(), panel->text(), panel->contentsRect().width()));
   }
+  const std::string warning = pk::NotSamDiskText(m_doc);
+  DiskWarning->setText(FromDisk(warning));
+  DiskWarning->setVisible(!warning.empty());
 }
 
 void TForm1::EmptyStatusPanels() {
   for (QLabel* panel : StatusPanels) panel->clear();
+  DiskWarning->clear();
+  DiskWarning->hide();
 }
 
 void TForm1::ShowTitle() {

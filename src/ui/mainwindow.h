@@ -116,6 +116,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QTreeWidget* ListView1;
   QWidget* StatusBar1;
   QLabel* StatusPanels[5];
+  QLabel* DiskWarning = nullptr;  // "This does not look like a SAM disk: ...", hidden otherwise
 
   TForm2* Form2;
   TOKBottomDlg1* OKBottomDlg1;

@@ -49,6 +49,8 @@ ViewerWindow::ViewerWindow(UserDialogs& dialogs, const QString& name, pk::FileVi
   m_problem->hide();
   layout->addWidget(m_problem);
   m_buttons = new QHBoxLayout;
+  // Shown as far as it goes, as extraction writes it, but never as if it were whole.
+  if (!view.damage.empty()) ShowProblem("This file is damaged: " + view.damage + ".");
 
   switch (view.kind) {
     case pk::ViewKind::Picture:
@@ -119,7 +121,8 @@ void ViewerWindow::ShowText(const QStringList& lines) {
 }
 
 void ViewerWindow::ShowProblem(const std::string& problem) {
-  m_problem->setText(QString::fromStdString(pk::Latin1ToUtf8(problem)));
+  const QString text = QString::fromStdString(pk::Latin1ToUtf8(problem));
+  m_problem->setText(m_problem->text().isEmpty() ? text : m_problem->text() + QLatin1Char('\n') + text);
   m_problem->show();
 }
 

@@ -21,6 +21,7 @@ FileView ViewSamFile(const Document& doc, int slot, bool asBytes) {
   const std::uint8_t* e = entry::At(doc, slot);
   FileView view;
   view.content = ExtractSamFile(doc, slot);
+  view.damage = ChainDamage(doc, slot);
   view.kind = asBytes ? ViewKind::Bytes : ViewKindFor(entry::TypeCode(e));
   if (view.kind == ViewKind::Picture) view.screen = RenderScreen(view.content, ScreenFormatOf(e));
   if (view.kind == ViewKind::Listing) view.listing = ListBasic(view.content, CompressionOf(e));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "samfs/document.h"
@@ -22,6 +23,7 @@ struct FileView {
   std::vector<std::uint8_t> content;  // as extraction gives it
   ScreenResult screen;                // for ViewKind::Picture
   BasicListing listing;               // for ViewKind::Listing
+  std::string damage;                 // ChainDamage: what is wrong with the file's chain, or empty
 };
 
 // The content of the slot's file, extracted as ExtractSamFile does, and its picture or listing.

@@ -325,8 +325,13 @@ TEST(CliReliability, GetAllStopsBeforeWritingMoreThan16TimesTheImage) {
                        "likely damaged (use --force to write them all)\n");
   EXPECT_FALSE(fs::exists(dir.path() / "out"));
 
+  // Each chain ends after one of its 1,000 sectors: every file is written and named as damaged.
   r = Cli({"get", "--all", "--force", dir.file("claims.dsk"), dir.file("out")});
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 30) << r.err;
+  EXPECT_NE(r.err.find("file 30 (F29) is damaged: chain ends after 501 of 507904 bytes (written anyway)"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(FolderEntries(dir.path() / "out").size(), 30u);
   EXPECT_EQ(fs::file_size(dir.path() / "out" / "F29"), 507'904u);
 }
@@ -347,7 +352,7 @@ TEST(CliReliability, CheckReportsALoopingChainThatClaimsMoreThanADisk) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, dir.file("loop.dsk") + ": file 1 (LOOP): claims 65535 sectors, more than the 1560 a disk holds\n" +
                        dir.file("loop.dsk") +
-                       ": file 1 (LOOP): chain runs in a loop: after 1 sector it comes back to one it has read\n" +
+                       ": file 1 (LOOP): chain loops back to track 4 sector 1 after 1 of 65535 sectors\n" +
                        dir.file("loop.dsk") + ": not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)\n");
 }
 
@@ -369,7 +374,7 @@ TEST(CliReliability, DiskTextsNeverReachTheTerminalRaw) {
   auto r = Cli({"label", dir.file("escape.dsk")});
   EXPECT_EQ(r.out, "A?]0;X?B\n");
   r = Cli({"check", dir.file("escape.dsk")});
-  EXPECT_EQ(r.out, dir.file("escape.dsk") + ": file 1 (A?[2J?1m): broken chain: 1 of 2 sectors\n" +
+  EXPECT_EQ(r.out, dir.file("escape.dsk") + ": file 1 (A?[2J?1m): chain ends after 1 of 2 sectors\n" +
                        dir.file("escape.dsk") + ": not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)\n");
   r = Cli({"ls", dir.file("escape.dsk")});
   EXPECT_NE(r.out.find("A?[2J?1m"), std::string::npos) << r.out;

@@ -119,13 +119,15 @@ TEST(Cli, LsJsonGivesTheWholeListing) {
       "{\"image\":\"" + JsonPath(dir.file("games.dsk")) +
       "\",\"container\":\"DSK\",\"compressed\":false,\"dosFormat\":1,"
       "\"status\":[\"MasterDOS format\",\"Disk name: GAMES     \",\"2 Files\",\"1 Corrupted files\",\"777.5 K free\"],"
-      "\"files\":["
+      "\"warning\":null,\"files\":["
       "{\"slot\":0,\"number\":\"1\",\"name\":\"LOADER    \",\"size\":\"1.0K\",\"type\":\"Code\","
-      "\"details\":\"32768,1000\",\"date\":\"05-03-2024 14:07\",\"rowIcon\":-1,\"typeIcon\":23,\"typeByte\":19,"
+      "\"details\":\"32768,1000\",\"date\":\"05-03-2024 14:07\",\"dateIso\":\"2024-03-05T14:07\","
+      "\"damage\":null,\"rowIcon\":-1,\"typeIcon\":23,\"typeByte\":19,"
       "\"sectors\":2,\"length\":1000,\"protected\":false,\"hidden\":false,\"load\":32768,\"exec\":null,"
       "\"auto\":false},"
       "{\"slot\":2,\"number\":\"3\",\"name\":\"caf\xC3\xA9\\\"    \",\"size\":\"1.5K\",\"type\":\"ZX Basic\","
-      "\"details\":\"Autostart at line 10\",\"date\":\"\",\"rowIcon\":3,\"typeIcon\":5,\"typeByte\":129,"
+      "\"details\":\"Autostart at line 10\",\"date\":\"\",\"dateIso\":null,"
+      "\"damage\":\"chain ends after 1 of 3 sectors\",\"rowIcon\":3,\"typeIcon\":5,\"typeByte\":129,"
       "\"sectors\":3,\"length\":300,\"protected\":false,\"hidden\":true,\"auto\":false}"
       "]}\n";
   EXPECT_EQ(r.out, expected);
@@ -349,7 +351,7 @@ TEST(Cli, CheckReportsDamage) {
   Save(doc, dir.file("bad.dsk"));
   r = Cli({"check", dir.file("bad.dsk")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("file 2 (BAD): broken chain"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("file 2 (BAD): chain ends after 1 of 2 sectors"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("file 2 (BAD): sector map overlaps file 1"), std::string::npos) << r.out;
 }
 
@@ -364,7 +366,7 @@ TEST(Cli, HelpAndVersion) {
   }
   r = Cli({"--version"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("platterkin-cli ", 0), 0u);
+  EXPECT_EQ(r.out, "platterkin-cli " PLATTERKIN_VERSION "\n");
   EXPECT_EQ(Cli({}).status, 2);
 }
 

@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <thread>
 
+#include "desktop/mimepackage.h"
 #include "desktop/options.h"
 #include "desktop/xdgdesktop.h"
 #include "support/process.h"
@@ -198,6 +200,42 @@ TEST_F(DesktopToolsTest, UncheckingTakesBackOnlyWhatTheProgramWrote) {
   EXPECT_FALSE(fs::exists(data + "/mime/packages/platterkin.xml"));
   EXPECT_TRUE(fs::exists(data + "/mime/packages/other.xml"));
   EXPECT_FALSE(fs::exists(home + "/Desktop/SAM Platterkin.desktop"));
+}
+
+// The package installed in a system data folder of its own, compiled by the desktop's tool.
+TEST_F(DesktopToolsTest, TheInstalledMimePackageGivesEveryImageFileOurTypeAndOkLeavesIt) {
+  const std::string installed = temp.file("usr/share");
+  WriteTextFile(installed + "/mime/packages/platterkin.xml",
+                MimePackageText(kMimeType, InstalledMimePackage(), kInstalledPackageNote));
+  ASSERT_EQ(RunTool("update-mime-database", {installed + "/mime"}), "");
+  ::setenv("XDG_DATA_DIRS", (installed + ":/usr/share").c_str(), 1);
+  system = std::make_unique<XdgDesktop>(XdgPlaces::FromEnvironment(), program,
+                                        ProgramIcons{Svg("#336"), Svg("#363"), Svg("#633")});
+
+  for (const char* desktop : {"", "GNOME"}) {
+    SCOPED_TRACE(desktop);
+    UseDesktop(desktop);
+    for (const char* name : {"a.dsk", "B.SAD", "c.mgt", "d.dsk.gz", "e.sad.gz", "f.MGT.GZ"}) {
+      EXPECT_EQ(FileType(name), "application/x-sam-diskimage") << name;
+    }
+    EXPECT_NE(FileType("g.gz"), "application/x-sam-diskimage");
+  }
+  UseDesktop("");
+  OptionsState state = ReadOptions(*system);
+  EXPECT_TRUE(state.dsk && state.sad);
+
+  std::map<std::string, std::string> before;
+  for (const auto& entry : fs::recursive_directory_iterator(installed)) {
+    if (entry.is_regular_file()) before[entry.path().string()] = ReadTextFile(entry.path().string()).value_or("");
+  }
+  state.dsk = state.sad = false;
+  ApplyOptions(*system, state);
+  std::map<std::string, std::string> after;
+  for (const auto& entry : fs::recursive_directory_iterator(installed)) {
+    if (entry.is_regular_file()) after[entry.path().string()] = ReadTextFile(entry.path().string()).value_or("");
+  }
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(FileType("h.dsk"), "application/x-sam-diskimage");
 }
 
 TEST_F(DesktopToolsTest, ReopeningShowsExactlyWhatWasApplied) {

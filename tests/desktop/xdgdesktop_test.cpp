@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 
 #include "desktop/desktopentry.h"
 #include "desktop/mimeapps.h"
+#include "desktop/mimepackage.h"
 #include "desktop/options.h"
 #include "support/tempdir.h"
 
@@ -163,6 +165,80 @@ TEST_F(XdgDesktopTest, AnotherProgramsExtensionShowsUncheckedAndStays) {
   state.dsk = true;
   ApplyOptions(*system, state);
   EXPECT_TRUE(ReadOptions(*system).dsk);
+}
+
+// Every regular file below `folder` with its text.
+std::map<std::string, std::string> FilesBelow(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[entry.path().string()] = Text(entry.path().string());
+  }
+  return files;
+}
+
+// What the program's package installs in a system data folder, as update-mime-database leaves it.
+void InstallPackage(const std::string& system, const std::string& icon) {
+  std::string globs2 = "# Shared MIME-info database\n";
+  for (const std::string& glob : InstalledMimePackage().globs) globs2 += "60:application/x-sam-diskimage:" + glob + "\n";
+  WriteTextFile(system + "/mime/globs2", globs2);
+  WriteTextFile(XdgLayout::InstalledTypePath(system),
+                "<?xml version=\"1.0\"?>\n<mime-type xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\" "
+                "type=\"application/x-sam-diskimage\">\n  <comment>SAM Coup\xC3\xA9 diskimage</comment>\n</mime-type>\n");
+  WriteTextFile(XdgLayout::InstalledEntryPath(system),
+                "[Desktop Entry]\nType=Application\nName=SAM Coup\xC3\xA9 Platterkin\nExec=platterkin %F\n"
+                "MimeType=application/x-sam-diskimage;\n");
+  WriteTextFile(XdgLayout::InstalledTypeIconPath(system), icon);
+}
+
+TEST_F(XdgDesktopTest, TheInstalledPackageShowsAsInPlaceAndUncheckingLeavesItsFiles) {
+  const std::string installed = places.dataDirs.front();
+  InstallPackage(installed, kIcons[0]);
+  const std::map<std::string, std::string> before = FilesBelow(installed);
+
+  OptionsState state = ReadOptions(System());
+  EXPECT_TRUE(state.dsk);
+  EXPECT_TRUE(state.sad);
+  EXPECT_EQ(state.IconIndex, 0);  // the installed type icon
+  Registry& registry = system->registry();
+  registry.SetRootKey(RootKey::ClassesRoot);
+  ASSERT_TRUE(registry.OpenKey(kCommandKey, false));
+  EXPECT_EQ(registry.ReadString(""), OpenCommand("platterkin"));
+  ASSERT_TRUE(registry.OpenKey(kTypeKey, false));
+  EXPECT_EQ(registry.ReadString(""), kDocumentTypeName);
+  registry.CloseKey();
+
+  // Unchecked with nothing of the user's own: nothing is written, nothing of the package goes.
+  state.dsk = state.sad = false;
+  ApplyOptions(*system, state);
+  EXPECT_EQ(FilesBelow(installed), before);
+  EXPECT_TRUE(FilesBelow(places.dataHome).empty());
+
+  // Checked, the user's own files come on top; unchecked again, only they go.
+  state.dsk = state.sad = true;
+  state.IconIndex = 1;
+  ApplyOptions(*system, state);
+  EXPECT_TRUE(fs::exists(system->layout().MimePackagePath()));
+  EXPECT_EQ(ReadOptions(*system).IconIndex, 1);  // the user's icon before the installed one
+  state.dsk = state.sad = false;
+  ApplyOptions(*system, state);
+  EXPECT_EQ(FilesBelow(installed), before);
+  for (const std::string& path : {system->layout().MimePackagePath(), system->layout().AssociationEntryPath(),
+                                  system->layout().TypeIconPath()}) {
+    EXPECT_FALSE(fs::exists(path)) << path;
+  }
+}
+
+TEST_F(XdgDesktopTest, AnInstalledEntryOfAnotherTypeOrALighterGlobIsNotOurs) {
+  const std::string installed = places.dataDirs.front();
+  // Another program's heavier glob for .dsk wins over the installed one.
+  WriteTextFile(installed + "/mime/globs2",
+                "60:application/x-sam-diskimage:*.dsk\n80:application/x-amstrad-disk:*.dsk\n"
+                "40:application/x-sam-diskimage:*.sad\n");
+  const OptionsState state = ReadOptions(System());
+  EXPECT_FALSE(state.dsk);
+  EXPECT_FALSE(state.sad);  // below the weight that takes the extension from other packages
+  EXPECT_EQ(state.IconIndex, kDefaultIconIndex);
 }
 
 TEST_F(XdgDesktopTest, AProgramPathWithBlanksAndQuotesRoundTrips) {

@@ -475,8 +475,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2:
         if (row >= 0) {
           const std::string typed = r.bytes(r.byte() % 14);
-          checked("a rename", [&] { Require(bool(pk::RenameSamFile(doc, row, typed)), "a listed row renames"); });
-          Require(pk::CurrentFileName(doc, row) == pk::TrimName(pk::TrimName(typed).substr(0, 10)), "the name given");
+          const std::string name = pk::TrimName(pk::TrimName(typed).substr(0, 10));
+          // A listed row renames unless no name is left or another file has it.
+          const bool fits = bool(pk::CheckNewFileName(doc, name, row));
+          checked("a rename",
+                  [&] { Require(bool(pk::RenameSamFile(doc, row, typed)) == fits, "a listed row renames"); });
+          if (fits) Require(pk::CurrentFileName(doc, row) == name, "the name given");
         }
         break;
       case 3: {

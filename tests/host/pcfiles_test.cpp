@@ -29,10 +29,22 @@ TEST(SaveSamFile, ReadsThePcFileAndNamesItAfterItsLastComponent) {
   const auto content = test::Pattern(12'345);
   test::WriteFile(dir.file("loader.code"), content);
   test::WriteFile(dir.file("\xC3\xA9t\xC3\xA9\xE2\x82\xAC.bin"), {7});  // "été€.bin"
-  ASSERT_EQ(test::Verdict(SaveSamFile(doc, dir.file("loader.code"))), test::kDone);
-  ASSERT_EQ(test::Verdict(SaveSamFile(doc, dir.file("\xC3\xA9t\xC3\xA9\xE2\x82\xAC.bin"))), test::kDone);
+  test::WriteFile(dir.file("\xC2\xA3" "5.bin"), {8});                         // "£5.bin"
+  const Outcome<AddResult> cut = SaveSamFile(doc, dir.file("loader.code"));
+  ASSERT_EQ(test::Verdict(cut), test::kDone);
+  EXPECT_EQ(cut->nameNote, "shortened to \"loader.cod\" (a SAM file name holds 10 characters)");
+  // Characters a SAM name cannot show become "_"; the SAM's own pound sign is kept.
+  const Outcome<AddResult> replaced = SaveSamFile(doc, dir.file("\xC3\xA9t\xC3\xA9\xE2\x82\xAC.bin"));
+  ASSERT_EQ(test::Verdict(replaced), test::kDone);
+  EXPECT_EQ(replaced->nameNote,
+            "stored as \"_t__.bin\" (a SAM file name holds 10 characters: printable ASCII, \xC2\xA3 and \xC2\xA9; "
+            "others become _)");
+  const Outcome<AddResult> pound = SaveSamFile(doc, dir.file("\xC2\xA3" "5.bin"));
+  ASSERT_EQ(test::Verdict(pound), test::kDone);
+  EXPECT_EQ(pound->nameNote, "");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 0) + 1), 10), "loader.cod");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 1) + 1), 10), "\xE9t\xE9?.bin  ");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 1) + 1), 10), "_t__.bin  ");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(EntryAt(doc, 2) + 1), 10), "\x60" "5.bin    ");
   EXPECT_EQ(ExtractSamFile(doc, 0), content);
   const std::uint8_t* stamp = EntryAt(doc, 0) + entry::kDateStamp;
   EXPECT_GE(stamp[1], 1);

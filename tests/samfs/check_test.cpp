@@ -34,7 +34,7 @@ TEST(CheckDisk, FindsEachKindOfDamage) {
          PokeChain(doc, 0, three);
        },
        {}},
-      // The listing counts a loop that yields the whole count as sound; check names it.
+      // A loop repeats sectors: the listing, extraction and check all count it as damage.
       {"a loop claiming more sectors than a disk holds",
        [&](Document& doc) {
          PokeEntry(doc, 0, 19, "LOOP");
@@ -43,7 +43,7 @@ TEST(CheckDisk, FindsEachKindOfDamage) {
          WriteBE16(EntryAt(doc, 0) + entry::kSectorCount, 65'535);
        },
        {"0: claims 65535 sectors, more than the 1560 a disk holds",
-        "0: chain runs in a loop: after 2 sectors it comes back to one it has read"}},
+        "0: chain loops back to track 5 sector 1 after 2 of 65535 sectors"}},
       {"a one-sector loop within the count",
        [&](Document& doc) {
          PokeEntry(doc, 0, 19, "SELF");
@@ -51,7 +51,7 @@ TEST(CheckDisk, FindsEachKindOfDamage) {
          PokeLink(doc, DataSectors(5, 1)[0], DataSectors(5, 1)[0]);
          WriteBE16(EntryAt(doc, 0) + entry::kSectorCount, 3);
        },
-       {"0: chain runs in a loop: after 1 sector it comes back to one it has read"}},
+       {"0: chain loops back to track 4 sector 6 after 1 of 3 sectors"}},
       {"a loop the count never reaches is sound",
        [&](Document& doc) {
          PokeEntry(doc, 0, 19, "SHORTLOOP");
@@ -64,15 +64,16 @@ TEST(CheckDisk, FindsEachKindOfDamage) {
          PokeEntry(doc, 0, 19, "SHORT");
          PokeChain(doc, 0, three);
          PokeLink(doc, three[1], {0, 0});
+         WriteLE16(EntryAt(doc, 0) + entry::kLengthInPage, 1500);  // two sectors hold 1,011 bytes of it
        },
-       {"0: broken chain: 2 of 3 sectors"}},
+       {"0: chain ends after 1011 of 1500 bytes"}},
       {"a chain that leaves the image",
        [&](Document& doc) {
          PokeEntry(doc, 0, 19, "OUT");
          PokeChain(doc, 0, three);
          PokeLink(doc, three[0], {0xD0, 1});
        },
-       {"0: broken chain: 1 of 3 sectors"}},
+       {"0: chain leaves the disk at track 208 sector 1 after 1 of 3 sectors"}},
       {"a map that misses a chain sector and marks another",
        [&](Document& doc) {
          PokeEntry(doc, 0, 19, "MAP");

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 
 #include "samfs/chain.h"
 #include "samfs/directory.h"
@@ -161,7 +162,7 @@ TEST(MakeListingRow, TableOfRows) {
          e[13] = 4, e[14] = 1;
          test::PokeLink(d, {4, 1}, {4, 1});
        },
-       kNoIcon, "NAME      ", 23, "588.5K", "Code", "32768,600000"},
+       kIconBroken, "NAME      ", 23, "588.5K", "Code", "32768,600000"},
       {"masked page byte when they cannot",
        [](Document& d, std::uint8_t* e) {
          e[0] = 19;
@@ -170,7 +171,7 @@ TEST(MakeListingRow, TableOfRows) {
          e[13] = 4, e[14] = 1;
          test::PokeLink(d, {4, 1}, {4, 1});
        },
-       kNoIcon, "NAME      ", 23, "588.0K", "Code", "32768,75712"},
+       kIconBroken, "NAME      ", 23, "588.0K", "Code", "32768,75712"},
       {"SCREEN$",
        [](Document&, std::uint8_t* e) {
          e[0] = 20;
@@ -209,9 +210,9 @@ TEST(MakeListingRow, TableOfRows) {
          e[0] = 18;
          WriteBE16(e + 11, 1560);
          e[13] = 4, e[14] = 1;
-         test::PokeLink(d, {4, 1}, {4, 1});
+         test::PokeLink(d, {4, 1}, {4, 1});  // a loop gives one sector, not 1,560
        },
-       kNoIcon, "NAME      ", 22, "780.0K", "String array", ""},
+       kIconBroken, "NAME      ", 22, "780.0K", "String array", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,7 +260,10 @@ TEST(DateText, PlainAndPackedEncodings) {
       {9, 0xFF, 254, 0xFF, 0xFF, "09-15-2154 31:63:62"},
       {0, 7, 99, 9, 3, ""},
       {32, 7, 99, 9, 3, ""},
-      {5, 7, 79, 9, 3, ""},
+      {5, 7, 79, 9, 3, "05-07-2079 09:03"},
+      {31, 10, 25, 16, 10, "31-10-2025 16:10"},
+      {1, 1, 0, 0, 0, "01-01-2000 00:00"},
+      {1, 0x88, 5, 0, 0, "01-01-2005 00:00:00"},
       {5, 7, 255, 9, 3, ""},
       {5, 0, 99, 9, 3, ""},
       {5, 13, 99, 9, 3, ""},
@@ -281,13 +285,16 @@ TEST(MakeListingRow, DateColumnComesFromTheStamp) {
 
 // --- Chains -----------------------------------------------------------------------------------
 
-// The walk exactly as written for the listing, step by step up to SectorCount.
+// The walk step by step up to SectorCount: a file is sound when it reads that many sectors, none
+// twice (a chain that comes back to a sector it has read is damaged).
 bool ReferenceTestFile(const Document& doc, int slot) {
   const std::uint8_t* e = entry::At(doc, slot);
   unsigned n = entry::SectorCount(e);
   SectorAddress link = entry::FirstSector(e);
+  std::set<long> read;
   while (n != 0 && link.track != 0 && link.sector != 0) {
     if (!IsInsideImage(link)) break;
+    if (!read.insert(SectorOffset(link)).second) break;
     const std::uint8_t* s = doc.DiskImage.data() + SectorOffset(link);
     link = {s[510], s[511]};
     --n;
@@ -355,13 +362,28 @@ TEST(TestFile, TableOfChains) {
          test::PokeLink(d, {4, 1}, {4, 2});
          test::PokeLink(d, {4, 2}, {4, 1});
        },
+       false},
+      {"two-sector loop with exactly its count",
+       [](Document& d) {
+         PokeEntry(d, 0, 0x13, "A", 2, {4, 1});
+         test::PokeLink(d, {4, 1}, {4, 2});
+         test::PokeLink(d, {4, 2}, {4, 1});
+       },
        true},
+      {"loop entered after a tail",
+       [](Document& d) {
+         PokeEntry(d, 0, 0x13, "A", 4, {4, 1});
+         test::PokeLink(d, {4, 1}, {4, 2});
+         test::PokeLink(d, {4, 2}, {4, 3});
+         test::PokeLink(d, {4, 3}, {4, 2});
+       },
+       false},
       {"one-sector loop claiming 65,535",
        [](Document& d) {
          PokeEntry(d, 0, 0x13, "A", 65535, {0x80, 1});
          test::PokeLink(d, {0x80, 1}, {0x80, 1});
        },
-       true},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -410,12 +432,14 @@ TEST(TestFile, LongestChainWithoutALoopIsCountedExactly) {
     EXPECT_EQ(lengths.From(sectors[0]), n);
     EXPECT_EQ(lengths.Yields(sectors[0], count), expected);
   }
-  // Closing the chain into a loop makes every count good.
+  // Closing the chain into a loop gives no sector more: counts above the loop's length are damaged.
   test::PokeLink(doc, sectors.back(), sectors[0]);
   WriteBE16(EntryAt(doc, 0) + entry::kSectorCount, 65535);
+  EXPECT_FALSE(TestFile(doc, 0));
+  WriteBE16(EntryAt(doc, 0) + entry::kSectorCount, n);
   EXPECT_TRUE(TestFile(doc, 0));
   chain::ChainLengths lengths(doc.DiskImage);
-  EXPECT_EQ(lengths.From(sectors[5]), chain::ChainLengths::kEndless);
+  EXPECT_EQ(lengths.From(sectors[5]), n);
 }
 
 // Random links into a small set of sectors make ends, exits and loops common; every entry's
@@ -447,15 +471,15 @@ TEST(TestFile, BoundedAndSharedWalksAgreeWithThePlainWalk) {
   }
 }
 
-TEST(ScanDirectory, FullDirectoryOfEndlessLoopsIsGoodAndOfLongChainsBroken) {
+TEST(ScanDirectory, FullDirectoryOfEndlessLoopsAndOfLongChainsIsBroken) {
   constexpr int kSlots = entry::kMaxSlots;
   Document doc;
   test::FullMasterDosDirectory(doc, 65535, /*loop=*/true);
   ScanDirectory(doc);
   EXPECT_EQ(doc.FileSlots.size(), static_cast<std::size_t>(kSlots));
-  EXPECT_EQ(doc.CorruptedCount, 0);
+  EXPECT_EQ(doc.CorruptedCount, kSlots);
   EXPECT_EQ(doc.UsedSectors, kSlots * 65535);
-  for (int slot : {0, 1, 79, 80, kSlots - 1}) EXPECT_TRUE(ReferenceTestFile(doc, slot)) << slot;
+  for (int slot : {0, 1, 79, 80, kSlots - 1}) EXPECT_FALSE(ReferenceTestFile(doc, slot)) << slot;
 
   test::FullMasterDosDirectory(doc, 65535, /*loop=*/false);
   ScanDirectory(doc);

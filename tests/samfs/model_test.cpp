@@ -121,6 +121,19 @@ class Model {
     return name;
   }
 
+  // The refusal the disk gives a new name (cut to ten) for the file in `exceptSlot` (-1 for a new
+  // file), or kDone: no name at all, or a name another file has as the DOS compares names.
+  std::string NameVerdict(const std::string& name, int exceptSlot) const {
+    const std::string cut = name.substr(0, std::min<std::size_t>(name.size(), 10));
+    if (TrimName(cut).empty()) return "A file needs a name; blanks alone are no name.";
+    for (const auto& [slot, file] : m_files) {
+      if (slot == exceptSlot || !SameSamName(cut, file.name)) continue;
+      return "There is a file named \"" + TrimName(file.name) + "\" already (file " + std::to_string(slot + 1) +
+             "); the SAM does not tell names apart by letter case and would load only one of them.";
+    }
+    return test::kDone;
+  }
+
   std::size_t RandomSize() {
     if (m_phase == Phase::FillWithSmallFiles) return m_rng() % 1'100;
     const unsigned r = m_rng() % 100 + (m_phase == Phase::BigFiles ? 50 : 0);
@@ -141,7 +154,9 @@ class Model {
     int used = Reserved().Count();
     for (const auto& [slot, file] : m_files) used += static_cast<int>((file.content.size() + 518) / 510);
     const bool full = static_cast<int>(m_files.size()) >= std::min(m_doc.DirEntryCount, entry::kMaxSlots);
-    const std::string expected = full                                   ? kDirectoryFull
+    const std::string named = NameVerdict(name, -1);
+    const std::string expected = named != test::kDone                   ? named
+                                 : full                                 ? kDirectoryFull
                                  : sectors > entry::kDataSectors - used ? kNotEnoughSpace
                                                                         : test::kDone;
     const LocalTime when{static_cast<int>(1 + m_rng() % 28), static_cast<int>(1 + m_rng() % 12),
@@ -169,8 +184,12 @@ class Model {
     if (m_rows.empty()) return;
     const int row = static_cast<int>(m_rng() % m_rows.size());
     const std::string typed = RandomName();
-    const std::string shown = RenameSamFile(m_doc, row, typed).Value();
-    ASSERT_EQ(shown, TrimName(TrimName(typed).substr(0, 10)));
+    const std::string name = TrimName(TrimName(typed).substr(0, 10));
+    const Outcome<std::string> renamed = RenameSamFile(m_doc, row, typed);
+    ASSERT_EQ(test::Verdict(renamed), NameVerdict(name, m_doc.FileSlots[static_cast<std::size_t>(row)]));
+    if (!renamed) return;
+    const std::string shown = renamed.Value();
+    ASSERT_EQ(shown, name);
     m_files[m_doc.FileSlots[static_cast<std::size_t>(row)]].name = Padded(shown);
     m_rows[static_cast<std::size_t>(row)].name = shown;
   }

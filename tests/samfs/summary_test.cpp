@@ -73,16 +73,17 @@ TEST(UpdateStatusBar, CountsFilesCorruptionAndFreeSpace) {
   ScanDirectory(doc);
   auto texts = UpdateStatusBar(doc);
   EXPECT_EQ(texts[2], "1 Files");
-  EXPECT_EQ(texts[3], "0 Corrupted files");
-  EXPECT_EQ(texts[4], "720.5 K free");  // 1,600 - 100 - 59 = 1,441 sectors
+  EXPECT_EQ(texts[3], "1 Corrupted files");  // a loop of one sector does not give 100
+  EXPECT_EQ(texts[4], "720.5 K free");       // 1,600 - 100 - 59 = 1,441 sectors
 
   test::PokeEntry(doc, 1, 0x13, "TWO", 65535, {0, 0});
   test::PokeEntry(doc, 2, 0x13, "THREE", 65535, {0, 0});
   ScanDirectory(doc);
   texts = UpdateStatusBar(doc);
   EXPECT_EQ(texts[2], "3 Files");
-  EXPECT_EQ(texts[3], "2 Corrupted files");
-  EXPECT_EQ(texts[4], FreeSpaceText(1600 - 100 - 2 * 65535 - 59));
+  EXPECT_EQ(texts[3], "3 Corrupted files");
+  // Claims far beyond the disk leave nothing free, never less than nothing.
+  EXPECT_EQ(texts[4], "0.0 K free");
 }
 
 TEST(UpdateStatusBar, DiskNameIsRawBytesAndPanelStopsAtZero) {

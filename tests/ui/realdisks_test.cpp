@@ -48,15 +48,15 @@ class RealDisksTest : public QObject {
     QTest::addColumn<QStringList>("firstRow");
     QTest::newRow("MasterDOS extended directory")
         << "masterdos-extended-dir.mgt.gz" << 98 << Status("98 Files", "726.5 K free", "MasterDOS format")
-        << QStringList{"1", "1         ", "0.5K", "Code", "32768,0", ""};
+        << QStringList{"1", "1         ", "0.5K", "Code", "32768,0", "11-10-2025 03:05"};
     QTest::newRow("SAM-DOS with FF name bytes") << "samdos-ff-name.mgt.gz" << 1 << Status("1 Files", "770.0 K free")
                                                 << QStringList{"1", "F9 to LOAD", "10.0K", "Code", "491529,10000", ""};
     QTest::newRow("SAD") << "screens.sad.gz" << 12 << Status("12 Files", "645.0 K free")
-                         << QStringList{"1", "m1_sm1    ", "7.0K", "SCREEN$", "Mode 1 screen", ""};
+                         << QStringList{"1", "m1_sm1    ", "7.0K", "SCREEN$", "Mode 1 screen", "31-10-2025 16:10"};
     QTest::newRow("Extended CPC DSK") << "screens-edsk.dsk.gz" << 12 << Status("12 Files", "645.0 K free")
-                                      << QStringList{"1", "m1_sm1    ", "7.0K", "SCREEN$", "Mode 1 screen", ""};
+                                      << QStringList{"1", "m1_sm1    ", "7.0K", "SCREEN$", "Mode 1 screen", "31-10-2025 16:10"};
     QTest::newRow("MGT") << "screens.mgt.gz" << 12 << Status("12 Files", "645.0 K free")
-                         << QStringList{"1", "m1_sm1    ", "7.0K", "SCREEN$", "Mode 1 screen", ""};
+                         << QStringList{"1", "m1_sm1    ", "7.0K", "SCREEN$", "Mode 1 screen", "31-10-2025 16:10"};
     QTest::newRow("BASIC") << "basic-program.mgt.gz" << 1 << Status("1 Files", "779.0 K free")
                            << QStringList{"1", "basic     ", "1.0K", "Basic", "", ""};
   }

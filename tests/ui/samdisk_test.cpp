@@ -1,5 +1,6 @@
 // "&SAM disk": "&Load" and "&Save" of the main window against image-file drives and a drive whose
 // requests the test lets through one by one, through the scripted seam.
+#include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QTimer>
@@ -9,6 +10,7 @@
 #include "samfs/direntry.h"
 #include "support/floppychannels.h"
 #include "support/imagebuilder.h"
+#include "ui/about.h"
 #include "ui/commandline.h"
 #include "ui/progbar.h"
 #include "ui/qtstrings.h"
@@ -340,6 +342,32 @@ class SamDiskTest : public QObject {
     h.dialogs.boxAnswers << BoxAnswer::No;
     QTRY_COMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk"));
     QCOMPARE(h.dialogs.events, QStringList{"box:Confirm"});
+  }
+
+  // --help and --version are answered without a window; after "--" they are file names.
+  void helpAndVersionAreAnsweredWithoutAWindow_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("starts");
+    QTest::newRow("files") << QStringList{"a.dsk", "--floppy", "/dev/fd0"} << QString();
+    QTest::newRow("help") << QStringList{"--help"} << "Usage: platterkin [--floppy DEVICE] [IMAGE...]\n";
+    QTest::newRow("-h after a file") << QStringList{"a.dsk", "-h"} << "Usage: platterkin ";
+    QTest::newRow("version") << QStringList{"--version"} << QStringLiteral("platterkin " PLATTERKIN_VERSION "\n");
+    QTest::newRow("after --") << QStringList{"--", "--help", "--version"} << QString();
+  }
+  void helpAndVersionAreAnsweredWithoutAWindow() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, starts);
+    const std::optional<QString> text = InformationRequest(arguments);
+    QCOMPARE(text.has_value(), !starts.isEmpty());
+    if (text) QVERIFY2(text->startsWith(starts), qPrintable(*text));
+  }
+
+  // The About box shows the version that the build sets, as the package and the tool do.
+  void theAboutBoxShowsTheBuildsVersion() {
+    TAboutBox about;
+    auto* version = about.findChild<QLabel*>(QStringLiteral("Version"));
+    QVERIFY(version);
+    QCOMPARE(version->text(), QStringLiteral("Version " PLATTERKIN_VERSION));
   }
 
   void theFloppyOptionIsTakenFromTheArguments_data() {
