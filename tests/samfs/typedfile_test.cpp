@@ -336,6 +336,11 @@ TEST(FileProperties, TypeChangesWhereTheContentAllows) {
   EXPECT_EQ(test::Verdict(WriteFileProperties(doc, 1, small)),
             "A CODE file cannot load at 10: addresses below 16384 are ROM; load at 16384 or above.");
   EXPECT_EQ(test::Verdict(WriteFileProperties(doc, 5, small)), "There is no file in row 5 of the listing.");
+  small = test::MustDo(ReadFileProperties(doc, 1));
+  small.name = "rawpic";
+  EXPECT_EQ(test::Verdict(WriteFileProperties(doc, 1, small)),
+            "There is a file named \"RAWPIC\" already (file 1); the SAM does not tell names apart by letter case and "
+            "would load only one of them.");
   EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
 }
 
