@@ -83,6 +83,8 @@ Command CheckCommand();
 Command FdreadCommand();
 Command FdwriteCommand();
 Command ViewCommand();
+Command SetCommand();
+Command BootCommand();
 
 // --- Shared helpers -----------------------------------------------------------------------------
 

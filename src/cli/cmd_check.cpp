@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "samfs/boot.h"
 #include "samfs/check.h"
 #include "samfs/summary.h"
 #include "samfs/text.h"
@@ -15,13 +16,10 @@ int Run(const Args& args) {
                         const std::string shown = PrintableHostText(path);
                         if (const std::string warning = NotSamDiskText(doc); !warning.empty())
                           Out(shown + ": " + warning + "\n");
-                        if (damage.empty()) {
-                          Out(shown + ": no damage found\n");
-                          return kExitOk;
-                        }
-                        for (const Damage& d : damage)
-                          Out(shown + ": " + DamageLine(d) + "\n");
-                        return kExitRefused;
+                        if (damage.empty()) Out(shown + ": no damage found\n");
+                        for (const Damage& d : damage) Out(shown + ": " + DamageLine(d) + "\n");
+                        Out(shown + ": " + PrintableText(BootReport(doc)) + "\n");
+                        return damage.empty() ? kExitOk : kExitRefused;
                       });
 }
 
@@ -29,14 +27,15 @@ int Run(const Args& args) {
 
 Command CheckCommand() {
   return {"check",
-          "check IMAGE...                report damaged files",
+          "check IMAGE...                report damaged files and whether the disk boots",
           "Usage: platterkin-cli check IMAGE...\n"
           "Reports what is damaged in each image, after one line when it does not look like a SAM\n"
           "disk at all (most of its files damaged): sector chains that end, leave the disk or loop\n"
           "back before their sector count (the files the listing marks !),\n"
           "sector counts above what a disk holds, sector maps that overlap or disagree with the chain,\n"
-          "and files whose maps claim directory sectors. Exit status 0 when nothing is damaged, 1\n"
-          "otherwise.\n",
+          "and files whose maps claim directory sectors. Then says whether the disk boots and what it\n"
+          "runs by itself, such as \"bootable: DOS in slot 1; runs AUTOGAME (CODE at 32768)\", or why\n"
+          "it does not boot. Exit status 0 when nothing is damaged, 1 otherwise.\n",
           {{}, {}},
           Run};
 }

@@ -8,6 +8,7 @@
 #include "samfs/files.h"
 #include "samfs/summary.h"
 #include "samfs/text.h"
+#include "samfs/typedfile.h"
 
 namespace pk::cli {
 namespace {
@@ -107,6 +108,34 @@ void AppendListingJson(std::string& out, const Document& doc, const std::string&
     AppendNumber(out, entry::SectorCount(e));
     out += ",\"length\":";
     AppendNumber(out, ContentLength(doc, r.slot));
+    // What `set` can change, under the names of its options.
+    if (const Outcome<FileProperties> p = ReadFileProperties(doc, static_cast<int>(i))) {
+      out += p->protect ? ",\"protected\":true" : ",\"protected\":false";
+      out += p->hidden ? ",\"hidden\":true" : ",\"hidden\":false";
+      if (p->type == kCodeFile) {
+        out += ",\"load\":";
+        AppendNumber(out, p->load);
+        out += ",\"exec\":";
+        if (p->exec) {
+          AppendNumber(out, *p->exec);
+        } else {
+          out += "null";
+        }
+      }
+      if (p->type == kBasicFile) {
+        out += ",\"autorun\":";
+        if (p->autorunLine) {
+          AppendNumber(out, *p->autorunLine);
+        } else {
+          out += "null";
+        }
+      }
+      if (p->type == kScreenFile) {
+        out += ",\"mode\":";
+        AppendNumber(out, p->screenMode);
+      }
+      out += IsAutoName(r.name) ? ",\"auto\":true" : ",\"auto\":false";
+    }
     out += '}';
   }
   out += "]}\n";
@@ -178,7 +207,9 @@ Command LsCommand() {
           "name, size, type, date stamp and details, after a line with the disk summary (and a line\n"
           "saying so when the image does not look like a SAM disk).\n"
           "  --json   one JSON document per image, one per line; each file also has its date in ISO\n"
-          "           8601 (dateIso) and what is wrong with its chain (damage), null when nothing\n",
+          "           8601 (dateIso) and what is wrong with its chain (damage), null when nothing,\n"
+          "           and what 'set' can change: protected, hidden, load and exec (CODE), autorun\n"
+          "           (BASIC), mode (SCREEN$), and auto (its name makes it run after booting)\n",
           {{"--json"}, {}},
           Run};
 }

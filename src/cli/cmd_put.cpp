@@ -1,13 +1,53 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "cli/typedcontent.h"
+#include "cli/typedoptions.h"
 #include "host/pcfiles.h"
+#include "samfs/direntry.h"
 
 namespace pk::cli {
 namespace {
 
+// The kind of file the options ask for; no option at all is the plain add.
+FileSpec SpecFrom(const Args& args, bool& typed) {
+  FileSpec spec;
+  const int kinds = args.has("--basic") + args.has("--screen") + static_cast<int>(args.options.count("--type"));
+  if (kinds > 1) BadUsage("--basic, --screen and --type each say what the file is: give one of them");
+  if (args.has("--basic")) spec.type = kBasicFile;
+  if (args.has("--screen")) spec.type = kScreenFile;
+  if (const auto t = args.options.find("--type"); t != args.options.end()) spec.type = ParseType(t->second);
+  const bool code = args.options.count("--load") || args.options.count("--exec");
+  if (code && spec.type == kPlainCode) spec.type = kCodeFile;
+  if (code && spec.type != kCodeFile) BadUsage("--load and --exec are for CODE files");
+  if (const auto v = args.options.find("--load"); v != args.options.end()) spec.load = ParseNumber(v->second, "--load");
+  if (const auto v = args.options.find("--exec"); v != args.options.end())
+    spec.exec = ParseNumberOrNone(v->second, "--exec");
+  if (const auto v = args.options.find("--autorun"); v != args.options.end()) {
+    if (spec.type != kBasicFile) BadUsage("--autorun is for BASIC files (--basic or --type BASIC)");
+    spec.autorunLine = ParseNumberOrNone(v->second, "--autorun");
+  }
+  if (const auto v = args.options.find("--mode"); v != args.options.end()) {
+    if (spec.type != kScreenFile) BadUsage("--mode is for screens (--screen or --type SCREEN$)");
+    spec.screenMode = ParseMode(v->second);
+    if (args.has("--screen") && spec.screenMode < 3) BadUsage("--screen converts pictures to mode 3 or 4");
+  }
+  spec.autoRun = args.has("--auto");
+  spec.protect = args.has("--protect");
+  spec.hidden = args.has("--hide");
+  typed = spec.type != kPlainCode || spec.autoRun || spec.protect || spec.hidden || args.options.count("--name");
+  return spec;
+}
+
 int Run(const Args& args) {
   if (args.positional.size() < 2) BadUsage("put needs IMAGE and at least one PCFILE");
+  bool typed = false;
+  const FileSpec spec = SpecFrom(args, typed);
+  std::string name;
+  if (const auto n = args.options.find("--name"); n != args.options.end()) {
+    if (args.positional.size() > 2) BadUsage("--name names one PCFILE; put the others in one at a time");
+    name = DiskText(n->second, entry::kFileNameLength, "name");
+  }
   const std::string& image = args.positional[0];
   Document doc;
   ImageFileGuard guard;
@@ -16,7 +56,18 @@ int Run(const Args& args) {
   for (std::size_t i = 1; i < args.positional.size(); ++i) {
     const std::string& pcFile = args.positional[i];
     // A file that cannot be read ends the command before the image is written: all or nothing.
-    const Outcome<AddResult> added = SaveSamFile(doc, pcFile);
+    Outcome<AddResult> added = Refuse("");
+    if (!typed) {
+      added = SaveSamFile(doc, pcFile);
+    } else {
+      const Outcome<std::vector<std::uint8_t>> content =
+          ContentFor(ReadPcFileContent(pcFile), args.has("--basic"), args.has("--screen"), spec.screenMode);
+      if (content) {
+        added = AddTypedFile(doc, *content, name.empty() ? SamNameOf(pcFile) : name, spec, StampNow());
+      } else {
+        added = Refuse(content.Message());
+      }
+    }
     if (!added) {
       ReportLine(pcFile + ": " + Latin1ToUtf8(added.Message()));
       status = kExitRefused;
@@ -32,16 +83,37 @@ int Run(const Args& args) {
 
 Command PutCommand() {
   return {"put",
-          "put IMAGE PCFILE...           add PC files as SAM CODE files",
-          "Usage: platterkin-cli put IMAGE PCFILE...\n"
-          "Adds each PC file whole and unchanged as a SAM CODE file named after it: cut to 10\n"
-          "characters, with _ for each character a SAM name cannot show (printable ASCII, \xC2\xA3 and\n"
-          "\xC2\xA9 it can); a name so changed is reported. A file that get --with-header wrote\n"
-          "(.samfile) goes back as the SAM file it was: type, flags, name, addresses, auto-run line and\n"
-          "date. A file that does not fit, or whose name another file has already (letter case aside,\n"
-          "as the SAM compares names), is reported and the others still go in; the exit status is then\n"
-          "1. If a PC file cannot be read, the image is left as it was.\n",
-          {{}, {}},
+          "put [OPTIONS] IMAGE PCFILE... add PC files (as SAM CODE unless told otherwise)",
+          "Usage: platterkin-cli put [OPTIONS] IMAGE PCFILE...\n"
+          "Adds each PC file. With no options it goes in whole and unchanged as a SAM CODE file at\n"
+          "32768 with no execution address, named after it: cut to 10 characters, with _ for each\n"
+          "character a SAM name cannot show (printable ASCII, \xC2\xA3 and \xC2\xA9 it can); a name so\n"
+          "changed is reported. A file that get --with-header wrote (.samfile) goes back as the SAM file\n"
+          "it was: type, flags, name, addresses, auto-run line and date. A file that does not fit or\n"
+          "cannot load, or whose name another file has\n"
+          "already (letter case aside, as the SAM compares names), is reported and the others still go\n"
+          "in; the exit status is then 1. If a PC file cannot be read, the image is left as it was.\n"
+          "\n"
+          "What to write:\n"
+          "  --load ADDR      CODE loaded at ADDR (16384 up; default 32768)\n"
+          "  --exec ADDR      CODE called at ADDR after loading (below 524288)\n"
+          "  --basic          SAM BASIC: a text listing (UTF-8 or Latin-1, one numbered line per line, as\n"
+          "                   'view' lists it) is tokenized; a tokenized program goes in as it stands.\n"
+          "                   The variables area and gap that LOAD expects are written after it\n"
+          "  --autorun LINE   BASIC runs from LINE after loading\n"
+          "  --screen         SCREEN$ from a PNG picture (256x192 for mode 4, 512x192 or 256x192 for\n"
+          "                   mode 3; other sizes are refused)\n"
+          "  --mode 3|4       the screen mode (default 4); with --type SCREEN$ any mode 1-4\n"
+          "  --type TYPE      the content has the SAM form already: BASIC, CODE, SCREEN$, NUMERIC-ARRAY,\n"
+          "                   STRING-ARRAY\n"
+          "  --name NAME      the SAM name (one PCFILE only; default: the PC name)\n"
+          "  --auto           run after booting: the name gets AUTO in front unless it starts so; CODE\n"
+          "                   needs --exec, BASIC --autorun, and no AUTO file may come before it\n"
+          "  --protect        set the protected flag\n"
+          "  --hide           set the hidden flag\n"
+          "Addresses and lines are decimal, or hexadecimal after 0x or &.\n",
+          {{"--basic", "--screen", "--auto", "--protect", "--hide"},
+           {"--load", "--exec", "--autorun", "--mode", "--type", "--name"}},
           Run};
 }
 

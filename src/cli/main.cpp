@@ -20,8 +20,9 @@ namespace pk::cli {
 namespace {
 
 std::vector<Command> Commands() {
-  return {LsCommand(),  GetCommand(),     PutCommand(),   CopyCommand(),   RmCommand(),     RenCommand(),     LabelCommand(),
-          NewCommand(), ConvertCommand(), CheckCommand(), FdreadCommand(), FdwriteCommand(), ViewCommand()};
+  return {LsCommand(),    GetCommand(),    PutCommand(),     CopyCommand(),  SetCommand(),
+          RmCommand(),    RenCommand(),    LabelCommand(),   NewCommand(),   BootCommand(),
+          ConvertCommand(), CheckCommand(), FdreadCommand(), FdwriteCommand(), ViewCommand()};
 }
 
 void PrintToolHelp(std::FILE* to) {

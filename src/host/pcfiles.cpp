@@ -43,6 +43,18 @@ Outcome<AddResult> SaveSamFile(Document& doc, const std::string& pcPath) {
   return added;
 }
 
+std::vector<std::uint8_t> ReadPcFileContent(const std::string& pcPath) {
+  return ReadFileUpTo(pcPath, kLongestContent);
+}
+
+std::string SamNameOf(const std::string& pcPath) {
+  return SamNameOfPcFile(std::string(LastComponent(DisplayFileName(pcPath))));
+}
+
+LocalTime StampNow() {
+  return LocalTime::From(LocalClock());
+}
+
 void ExtractToPcFile(const Document& doc, int slot, const std::string& pcPath, bool withHeader) {
   WriteFileAtomically(pcPath, withHeader ? EncodeSamFile(CopyOfSamFile(doc, slot)) : ExtractSamFile(doc, slot),
                       Replace::Name);

@@ -19,6 +19,12 @@ namespace pk {
 // known, without reading on. Refuses as AddSamFile does.
 Outcome<AddResult> SaveSamFile(Document& doc, const std::string& pcPath);
 
+// The content and SAM name SaveSamFile takes from a PC file, for an add that converts or types
+// the content first; and the date stamp, from one reading of the local clock.
+std::vector<std::uint8_t> ReadPcFileContent(const std::string& pcPath);
+std::string SamNameOf(const std::string& pcPath);
+LocalTime StampNow();
+
 // Writes the content of the file in `slot` (ExtractSamFile) to the PC file at the path, which it
 // replaces atomically. Nothing is written through a link: a symbolic link at the path is replaced
 // by the file, and a file with other hard links gets a name of its own, so an extraction changes

@@ -5,6 +5,7 @@
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
+#include "samfs/newfile.h"
 
 namespace pk {
 
@@ -98,11 +99,12 @@ std::string NoSpaceMessage(const Document& doc, const SectorMap& used, std::uint
 
 }  // namespace
 
-Outcome<Placement> PlaceNewFile(const Document& doc, std::uint64_t sectorsNeeded) {
+Outcome<Placement> PlaceNewFile(const Document& doc, std::uint64_t sectorsNeeded, bool bootSector) {
   Placement place;
   const int end = std::min(doc.DirEntryCount, entry::kMaxSlots);
-  place.slot = FindFreeSlot(doc, end);
+  place.slot = bootSector ? 0 : FindFreeSlot(doc, end);
   if (place.slot < 0) return Refuse(kDirectoryFull);
+  if (!entry::IsFree(entry::At(doc, place.slot))) return Refuse(newfile::kBootSlotTaken);
 
   // Entries after a slot that ends the directory come to light once a file is written there.
   const bool endsDirectory = entry::EndsDirectory(entry::At(doc, place.slot));
@@ -112,7 +114,11 @@ Outcome<Placement> PlaceNewFile(const Document& doc, std::uint64_t sectorsNeeded
   }
   const SectorMap used = UsedSectorUnion(doc, end, endsDirectory ? place.slot : -1);
   for (int k = 0; k < entry::kDataSectors && place.sectors.size() < sectorsNeeded; ++k) {
-    if (entry::MapBitIn(used.data(), k)) continue;
+    if (entry::MapBitIn(used.data(), k)) {
+      // A boot DOS needs the sectors from track 4 sector 1 on, one after the other.
+      if (bootSector) return Refuse(newfile::kBootSectorsTaken);
+      continue;
+    }
     entry::SetMapBitIn(place.map.data(), k);
     place.sectors.push_back(entry::MapSectorAddress(k));
   }
@@ -150,15 +156,17 @@ LocalTime LocalTime::From(const std::tm& t) {
   return {t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour, t.tm_min};
 }
 
-Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
-                              const LocalTime& when) {
+namespace newfile {
+
+Outcome<AddResult> Add(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
+                       const LocalTime& when, const FillEntry& fill, const Where& placement) {
   const std::uint64_t length = content.size();
   const std::uint64_t sectorsNeeded = (length + 518) / entry::kSectorData;
 
   if (Outcome<> named = CheckNewFileName(doc, samName, -1); !named) return Refuse(named.Message());
-  Outcome<Placement> placed = PlaceNewFile(doc, sectorsNeeded);
+  Outcome<Placement> placed = PlaceNewFile(doc, sectorsNeeded, placement.bootSector);
   if (!placed) return Refuse(placed.Message());
-  const Placement& place = *placed;
+  const pk::Placement& place = *placed;
   const int slot = place.slot;
   const std::vector<SectorAddress>& sectors = place.sectors;
   const auto& map = place.map;
@@ -166,7 +174,6 @@ Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> conte
 
   // The entry: only the fields of a file; bytes 210-219, 230-235 and 250-255 keep their values.
   std::uint8_t* e = entry::At(doc, slot);
-  e[entry::kTypeByte] = kSamCodeType;
   for (int i = 0; i < entry::kFileNameLength; ++i) {
     e[entry::kFileName + i] = i < static_cast<int>(samName.size()) ? static_cast<std::uint8_t>(samName[i]) : ' ';
   }
@@ -174,15 +181,10 @@ Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> conte
   e[entry::kFirstSector] = sectors[0].track;
   e[entry::kFirstSector + 1] = sectors[0].sector;
   std::copy(map.begin(), map.end(), e + entry::kSectorMap);
-  e[entry::kSpacer] = ' ';
-  e[entry::kStartPage] = 1;
-  WriteLE16(e + entry::kStartOffset, 0x8000);
   e[entry::kLengthPages] = static_cast<std::uint8_t>((length / 16'384) & 0xFF);
   e[entry::kLengthInPage] = static_cast<std::uint8_t>(length % 256);
   e[entry::kLengthInPage + 1] = static_cast<std::uint8_t>((length / 256) % 64);
-  e[entry::kExecPage] = 0xFF;
-  WriteLE16(e + entry::kExecOffset, 0xFFFF);
-  std::copy_n(e + entry::kStartPage, 9, e + entry::kHeaderCopy);
+  fill(e, slot);
   std::uint8_t* stamp = e + entry::kDateStamp;
   stamp[0] = static_cast<std::uint8_t>(when.day);
   stamp[1] = static_cast<std::uint8_t>(when.month);
@@ -192,7 +194,7 @@ Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> conte
 
   // Header, content and zeros to the end of the last sector, then the chain, written straight into
   // the sectors: the 510 data bytes of sector i are bytes i x 510 on of header and content.
-  const std::uint8_t header[entry::kFileHeaderSize] = {kSamCodeType,
+  const std::uint8_t header[entry::kFileHeaderSize] = {static_cast<std::uint8_t>(entry::TypeCode(e)),
                                                        e[entry::kLengthInPage],
                                                        e[entry::kLengthInPage + 1],
                                                        e[entry::kStartOffset],
@@ -214,7 +216,24 @@ Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> conte
                 sector + (from + entry::kFileHeaderSize - begin));
     chain::WriteLink(sector, i + 1 < n ? sectors[i + 1] : SectorAddress{0, 0});
   }
+
   return ListNewFile(doc, place);
+}
+
+}  // namespace newfile
+
+Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
+                              const LocalTime& when) {
+  // CODE at 32768 with no execution address, the entry's bytes as this program has always written them.
+  return newfile::Add(doc, content, samName, when, [](std::uint8_t* e, int) {
+    e[entry::kTypeByte] = kSamCodeType;
+    e[entry::kSpacer] = ' ';
+    e[entry::kStartPage] = 1;
+    WriteLE16(e + entry::kStartOffset, 0x8000);
+    e[entry::kExecPage] = 0xFF;
+    WriteLE16(e + entry::kExecOffset, 0xFFFF);
+    std::copy_n(e + entry::kStartPage, 9, e + entry::kHeaderCopy);
+  });
 }
 
 }  // namespace pk

@@ -51,8 +51,9 @@ struct Placement {
   bool revealsEntries = false;  // the slot ended the directory and files after it come to light
 };
 // Finds the place for a file of `sectorsNeeded` sectors; refuses kDirectoryFull or
-// kNotEnoughSpace. Changes nothing.
-Outcome<Placement> PlaceNewFile(const Document& doc, std::uint64_t sectorsNeeded);
+// kNotEnoughSpace. With `bootSector`, the place a boot DOS needs: slot 0 and the sectors from
+// track 4 sector 1 on, one after the other, or a refusal that they are taken. Changes nothing.
+Outcome<Placement> PlaceNewFile(const Document& doc, std::uint64_t sectorsNeeded, bool bootSector = false);
 // After the entry, the sectors and the chain of a placed file were written: marks the document
 // modified and brings the directory state and the listing up to date, as AddSamFile reports them.
 AddResult ListNewFile(Document& doc, const Placement& place);

@@ -206,6 +206,7 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
       m_boxes(*this, dialogs),
       m_documents(m_doc, *this, m_boxes, *OKBottomDlg1),
       m_files(m_doc, *this, m_boxes, *OKBottomDlg2),
+      m_typed(m_doc, *this, m_boxes, this),
       m_floppyCommands(m_doc, *this, m_boxes, m_documents, *Form2),
       m_options(*OKBottomDlg),
       m_view(m_doc, *this, dialogs, *this) {
@@ -315,6 +316,13 @@ void TForm1::CreateMenu() {
   RenameFile1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F2)});
   DeleteFile1 = AddCommand(File1, "DeleteFile1", QStringLiteral("&Delete File"), QKeySequence(Qt::Key_Delete),
                            [&files] { files.DeleteFile1Click(); });
+  TypedCommands& typed = m_typed;
+  AddAs1 = AddCommand(File1, "AddAs1", QStringLiteral("Add a&s..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
+                      [&typed] { typed.AddAsClick(); });
+  Properties1 = AddCommand(File1, "Properties1", QStringLiteral("&Properties..."),
+                           QKeySequence(Qt::ALT | Qt::Key_Return), [&typed] { typed.PropertiesClick(); });
+  MakeBootable1 = AddCommand(File1, "MakeBootable1", QStringLiteral("Make &bootable..."), QKeySequence(),
+                             [&typed] { typed.MakeBootableClick(); });
   File1->addSeparator();
   KeepSamHeader1 = new QAction(QStringLiteral("&Keep SAM header on extract"), this);
   KeepSamHeader1->setObjectName(QStringLiteral("KeepSamHeader1"));
@@ -451,6 +459,8 @@ void TForm1::InitDiskImage() {
   Changediskname1->setEnabled(loaded);
   AddFile1->setEnabled(loaded);
   CheckDisk1->setEnabled(loaded);
+  AddAs1->setEnabled(loaded);
+  MakeBootable1->setEnabled(loaded);
   if (loaded) Save1->setEnabled(true);
   ListView1->clear();
   SetFileCommandsEnabled(false);
@@ -475,7 +485,9 @@ void TForm1::SetFileCommandsEnabled(bool enabled) {
 }
 
 void TForm1::UpdateSelectionCommands() {
-  ViewFile1->setEnabled(ExtractFile1->isEnabled() && SelectedRow() >= 0);
+  const bool current = ExtractFile1->isEnabled() && SelectedRow() >= 0;
+  ViewFile1->setEnabled(current);
+  Properties1->setEnabled(current);
 }
 
 void TForm1::AddDirEntry(int row, const pk::ListingRow& listing) {

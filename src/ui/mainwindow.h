@@ -9,6 +9,7 @@
 #include "ui/directoryview.h"
 #include "ui/documentcommands.h"
 #include "ui/filecommands.h"
+#include "ui/typeddialogs.h"
 #include "ui/floppycommands.h"
 #include "ui/optionscommands.h"
 #include "ui/userdialogs.h"
@@ -133,6 +134,9 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QAction* DeleteFile1;
   QAction* KeepSamHeader1;
   QAction* CheckDisk1;
+  QAction* AddAs1;
+  QAction* Properties1;
+  QAction* MakeBootable1;
   QAction* Exit1;
   QMenu* SAMdisk1;
   QAction* Load1;
@@ -156,6 +160,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   WindowBoxes m_boxes;
   DocumentCommands m_documents;
   FileCommands m_files;
+  TypedCommands m_typed;
   FloppyCommands m_floppyCommands;
   OptionsCommands m_options;
   ViewCommands m_view;

@@ -386,7 +386,8 @@ TEST(CliReliability, CheckReportsALoopingChainThatClaimsMoreThanADisk) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, dir.file("loop.dsk") + ": file 1 (LOOP): claims 65535 sectors, more than the 1560 a disk holds\n" +
                        dir.file("loop.dsk") +
-                       ": file 1 (LOOP): chain loops back to track 4 sector 1 after 1 of 65535 sectors\n");
+                       ": file 1 (LOOP): chain loops back to track 4 sector 1 after 1 of 65535 sectors\n" +
+                       dir.file("loop.dsk") + ": not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)\n");
 }
 
 TEST(CliReliability, DiskTextsNeverReachTheTerminalRaw) {
@@ -407,7 +408,8 @@ TEST(CliReliability, DiskTextsNeverReachTheTerminalRaw) {
   auto r = Cli({"label", dir.file("escape.dsk")});
   EXPECT_EQ(r.out, "A?]0;X?B\n");
   r = Cli({"check", dir.file("escape.dsk")});
-  EXPECT_EQ(r.out, dir.file("escape.dsk") + ": file 1 (A?[2J?1m): chain ends after 1 of 2 sectors\n");
+  EXPECT_EQ(r.out, dir.file("escape.dsk") + ": file 1 (A?[2J?1m): chain ends after 1 of 2 sectors\n" +
+                       dir.file("escape.dsk") + ": not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)\n");
   r = Cli({"ls", dir.file("escape.dsk")});
   EXPECT_NE(r.out.find("A?[2J?1m"), std::string::npos) << r.out;
   // JSON keeps the text exactly, escaped.
@@ -542,7 +544,8 @@ TEST(CliReliability, PathsNeverReachTheTerminalRaw) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, shownImage.size() + 1), shownImage + "\n");
   r = Cli({"check", image});
-  EXPECT_EQ(r.out, shownImage + ": no damage found\n");
+  EXPECT_EQ(r.out.substr(0, shownImage.size() + 18), shownImage + ": no damage found\n");
+  EXPECT_EQ(r.out.find(shownImage + ": not bootable"), shownImage.size() + 18);
   r = Cli({"check", notImage});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.substr(0, 16 + shownNotImage.size() + 2), "platterkin-cli: " + shownNotImage + ": ");
@@ -555,7 +558,7 @@ TEST(CliReliability, PathsNeverReachTheTerminalRaw) {
   // A name in another script is no escape: it stays readable.
   const std::string greek = dir.file("\xce\xb4\xce\xaf\xcf\x83\xce\xba\xce\xbf\xcf\x82.dsk");
   MakeImage(greek, {});
-  EXPECT_EQ(Cli({"check", greek}).out, greek + ": no damage found\n");
+  EXPECT_EQ(Cli({"check", greek}).out.substr(0, greek.size() + 18), greek + ": no damage found\n");
 }
 
 // --- Error messages name the operation and the path -----------------------------------------------

@@ -123,11 +123,12 @@ TEST(Cli, LsJsonGivesTheWholeListing) {
       "{\"slot\":0,\"number\":\"1\",\"name\":\"LOADER    \",\"size\":\"1.0K\",\"type\":\"Code\","
       "\"details\":\"32768,1000\",\"date\":\"05-03-2024 14:07\",\"dateIso\":\"2024-03-05T14:07\","
       "\"damage\":null,\"rowIcon\":-1,\"typeIcon\":23,\"typeByte\":19,"
-      "\"sectors\":2,\"length\":1000},"
+      "\"sectors\":2,\"length\":1000,\"protected\":false,\"hidden\":false,\"load\":32768,\"exec\":null,"
+      "\"auto\":false},"
       "{\"slot\":2,\"number\":\"3\",\"name\":\"caf\xC3\xA9\\\"    \",\"size\":\"1.5K\",\"type\":\"ZX Basic\","
       "\"details\":\"Autostart at line 10\",\"date\":\"\",\"dateIso\":null,"
       "\"damage\":\"chain ends after 1 of 3 sectors\",\"rowIcon\":3,\"typeIcon\":5,\"typeByte\":129,"
-      "\"sectors\":3,\"length\":300}"
+      "\"sectors\":3,\"length\":300,\"protected\":false,\"hidden\":true,\"auto\":false}"
       "]}\n";
   EXPECT_EQ(r.out, expected);
 
@@ -386,7 +387,8 @@ TEST(Cli, CheckReportsDamage) {
   Save(doc, dir.file("good.dsk"));
   auto r = Cli({"check", dir.file("good.dsk")});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(r.out, dir.file("good.dsk") + ": no damage found\n");
+  EXPECT_EQ(r.out, dir.file("good.dsk") + ": no damage found\n" + dir.file("good.dsk") +
+                       ": not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)\n");
 
   // A second file whose map claims the first file's sectors and whose chain ends early.
   PokeFile(doc, 1, 19, "BAD", {4, 1});

@@ -72,7 +72,8 @@ TEST(CliRealDisks, MasterDosExtendedDirectoryInJsonAndCheck) {
 
   r = Cli({"check", image});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, image + ": no damage found\n");
+  EXPECT_EQ(r.out, image + ": no damage found\n" + image +
+                       ": not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)\n");
 }
 
 TEST(CliRealDisks, ConvertTurnsEachFormIntoEveryOther) {

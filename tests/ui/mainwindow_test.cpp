@@ -109,17 +109,21 @@ class MainWindowTest : public QObject {
             uitest::Widget<QAction>(f, "about1")->menu() == nullptr);
     // File menu order with its separators; the extract option and Check disk before Exit.
     const QList<QAction*> file = uitest::Widget<QMenu>(f, "File1")->actions();
-    QCOMPARE(file.size(), 16);
+    QCOMPARE(file.size(), 19);
     QVERIFY(file[5]->isSeparator());
-    QVERIFY(file[11]->isSeparator());
     QCOMPARE(file[6], uitest::Widget<QAction>(f, "ExtractFile1"));
-    QCOMPARE(file[12], uitest::Widget<QAction>(f, "KeepSamHeader1"));
-    QVERIFY(file[12]->isCheckable() && !file[12]->isChecked());
-    QCOMPARE(file[13], uitest::Widget<QAction>(f, "CheckDisk1"));
-    QCOMPARE(file[13]->text(), QStringLiteral("C&heck disk"));
-    QVERIFY(!file[13]->isEnabled());  // until an image is loaded
+    // The typed-file commands after the file commands; the extract option and Check disk before Exit.
+    QCOMPARE(file[11], uitest::Widget<QAction>(f, "AddAs1"));
+    QCOMPARE(file[12], uitest::Widget<QAction>(f, "Properties1"));
+    QCOMPARE(file[13], uitest::Widget<QAction>(f, "MakeBootable1"));
     QVERIFY(file[14]->isSeparator());
-    QCOMPARE(file[15], uitest::Widget<QAction>(f, "Exit1"));
+    QCOMPARE(file[15], uitest::Widget<QAction>(f, "KeepSamHeader1"));
+    QVERIFY(file[15]->isCheckable() && !file[15]->isChecked());
+    QCOMPARE(file[16], uitest::Widget<QAction>(f, "CheckDisk1"));
+    QCOMPARE(file[16]->text(), QStringLiteral("C&heck disk"));
+    QVERIFY(!file[16]->isEnabled());  // until an image is loaded
+    QVERIFY(file[17]->isSeparator());
+    QCOMPARE(file[18], uitest::Widget<QAction>(f, "Exit1"));
   }
 
   void windowGeometryListingAndPanels() {

@@ -1,0 +1,150 @@
+#include "samfs/boot.h"
+
+#include <algorithm>
+
+#include "samfs/chain.h"
+#include "samfs/direntry.h"
+#include "samfs/newfile.h"
+#include "samfs/text.h"
+#include "samfs/typedfile.h"
+
+namespace pk {
+
+namespace {
+
+constexpr SectorAddress kBootSector{4, 1};
+constexpr std::uint8_t kSignature[4] = {'B', 'O', 'O', 'T' | 0x80};
+// The ROM compares each byte with bits 5 and 7 masked off.
+constexpr std::uint8_t kSignatureMask = 0x5F;
+
+bool SignatureAt(const std::uint8_t* p) {
+  for (int i = 0; i < 4; ++i)
+    if (((p[i] ^ kSignature[i]) & kSignatureMask) != 0) return false;
+  return true;
+}
+
+std::string NameOf(const std::uint8_t* e) {
+  return TrimName(std::string_view(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength));
+}
+
+std::string SlotText(int slot) {
+  return "slot " + std::to_string(slot + 1);
+}
+
+// The listed file whose sector map marks map bit k, or -1.
+int OwnerOf(const Document& doc, int k) {
+  for (const int slot : doc.FileSlots)
+    if (entry::MapBit(entry::At(doc, slot), k)) return slot;
+  return -1;
+}
+
+// The listed file whose data starts at track 4 sector 1, or -1.
+int BootSlot(const Document& doc) {
+  for (const int slot : doc.FileSlots) {
+    const SectorAddress first = entry::FirstSector(entry::At(doc, slot));
+    if (first.track == kBootSector.track && first.sector == kBootSector.sector) return slot;
+  }
+  return -1;
+}
+
+std::string WhatRuns(const std::uint8_t* e) {
+  const std::string name = NameOf(e);
+  const int type = entry::TypeCode(e);
+  if (type == kCodeFile) {
+    if (e[entry::kExecPage] == 0xFF) {
+      const unsigned load = ((e[entry::kStartPage] & 31u) + 1u) * 16'384u + (entry::StartOffset(e) & 0x3FFFu);
+      return "loads " + name + " (CODE at " + std::to_string(load) + ") but runs nothing: it has no execution address";
+    }
+    const unsigned exec = (e[entry::kExecPage] & 31u) * 16'384u + (entry::ExecOffset(e) & 0x3FFFu);
+    return "runs " + name + " (CODE at " + std::to_string(exec) + ")";
+  }
+  if (type == kBasicFile) {
+    if ((e[entry::kExecPage] & 0xC0) != 0)
+      return "loads " + name + " (BASIC) but runs nothing: it has no auto-run line";
+    return "runs " + name + " (BASIC from line " + std::to_string(entry::ExecOffset(e)) + ")";
+  }
+  if (type == kScreenFile) return "shows " + name + " (SCREEN$)";
+  return "loads " + name;
+}
+
+}  // namespace
+
+bool HasBootSignature(std::span<const std::uint8_t> dosContent) {
+  return dosContent.size() >= kBootSignatureOffset + 4 && SignatureAt(dosContent.data() + kBootSignatureOffset);
+}
+
+Outcome<AddResult> MakeBootable(Document& doc, std::span<const std::uint8_t> dosContent, std::string_view samName,
+                                const LocalTime& when) {
+  if (!HasBootSignature(dosContent))
+    return Refuse(
+        "This is not a DOS the SAM can boot: it has no \"BOOT\" at bytes 247-250, so the ROM would stop with "
+        "\"No DOS\". Choose the DOS file itself (such as samdos2 or MasterDOS).");
+  const std::uint8_t* bootSector = doc.DiskImage.data() + SectorOffset(kBootSector);
+  if (const int owner = BootSlot(doc); owner >= 0 && SignatureAt(bootSector + 256))
+    return Refuse("The disk boots already: \"" + NameOf(entry::At(doc, owner)) + "\" in " + SlotText(owner) +
+                  " is its DOS.");
+  if (!entry::IsFree(entry::At(doc, 0)))
+    return Refuse("The DOS must be the first file in the directory, and " + SlotText(0) + " holds \"" +
+                  NameOf(entry::At(doc, 0)) +
+                  "\". Make the disk bootable first on a new disk, or move the files to another disk first.");
+  const int sectors = static_cast<int>((dosContent.size() + 518) / entry::kSectorData);
+  const int needed = kDosMustBeContiguous ? sectors : 1;
+  const entry::MapBitRange directory = entry::DirectoryMapBits(doc.DirEntryCount);
+  for (int k = 0; k < needed; ++k) {
+    const SectorAddress a = entry::MapSectorAddress(k);
+    const std::string where = "track " + std::to_string(a.track) + " sector " + std::to_string(a.sector);
+    const std::string run =
+        "The DOS loads from track 4 sector 1 on, " + std::to_string(sectors) + " sectors one after the other, ";
+    if (directory.Contains(k))
+      return Refuse(run + "but " + where + " holds directory entries on this disk. Use a new disk.");
+    if (const int owner = OwnerOf(doc, k); owner >= 0)
+      return Refuse(run + "but \"" + NameOf(entry::At(doc, owner)) + "\" uses " + where +
+                    ". Use a new disk, or move that file to another disk first.");
+  }
+  FileSpec spec;
+  spec.type = kCodeFile;
+  return AddTypedFileAt(doc, dosContent, samName, spec, when, newfile::Where{true});
+}
+
+std::string AutoRunWarning(const Document& doc, int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= doc.FileSlots.size()) return {};
+  const int slot = doc.FileSlots[static_cast<std::size_t>(row)];
+  const std::uint8_t* e = entry::At(doc, slot);
+  const std::string name(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength);
+  if (!IsAutoName(name)) return {};
+  for (const int other : doc.FileSlots) {
+    if (other >= slot) break;
+    const std::uint8_t* o = entry::At(doc, other);
+    if (IsAutoName(std::string(reinterpret_cast<const char*>(o + entry::kFileName), entry::kFileNameLength)))
+      return "\"" + NameOf(o) + "\" in " + SlotText(other) + " comes first: the DOS runs it instead of \"" + NameOf(e) +
+             "\".";
+  }
+  const int type = entry::TypeCode(e);
+  if (type == kCodeFile && e[entry::kExecPage] == 0xFF)
+    return "\"" + NameOf(e) + "\" has no execution address: after booting the DOS only loads it.";
+  if (type == kBasicFile && (e[entry::kExecPage] & 0xC0) != 0)
+    return "\"" + NameOf(e) + "\" has no auto-run line: after booting the DOS only loads it.";
+  return {};
+}
+
+std::string BootReport(const Document& doc) {
+  const std::uint8_t* bootSector = doc.DiskImage.data() + SectorOffset(kBootSector);
+  if (!SignatureAt(bootSector + 256)) return "not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)";
+  const int dos = BootSlot(doc);
+  std::string text =
+      dos >= 0 ? "bootable: DOS in " + SlotText(dos) : "bootable: DOS in track 4 sector 1, in no listed file";
+  if (dos >= 0 && kDosMustBeContiguous) {
+    const std::uint8_t* e = entry::At(doc, dos);
+    const SectorAddress next{bootSector[entry::kLinkTrack], bootSector[entry::kLinkSector]};
+    if (entry::SectorCount(e) > 1 && !(next.track == 4 && next.sector == 2))
+      text += " (its second sector is not track 4 sector 2, so SAMDOS would not load)";
+  }
+  for (const int slot : doc.FileSlots) {
+    const std::uint8_t* e = entry::At(doc, slot);
+    const std::string name(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength);
+    if (IsAutoName(name)) return text + "; " + WhatRuns(e);
+  }
+  return text + "; runs nothing by itself: no file's name starts with AUTO";
+}
+
+}  // namespace pk

@@ -1,0 +1,458 @@
+#include "samfs/typedfile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "samfs/chain.h"
+#include "samfs/direntry.h"
+#include "samfs/newfile.h"
+#include "samfs/text.h"
+
+namespace pk {
+
+namespace {
+
+constexpr std::uint8_t kHiddenBit = 0x80;
+constexpr std::uint8_t kProtectedBit = 0x40;
+constexpr std::uint8_t kTypeMask = 0x1F;
+constexpr int kTypeSpecific = 221;  // 221..231
+constexpr int kTypeSpecificLength = 11;
+constexpr int kDirHeaderCopy = 211;  // 211..219: the file header as the ROM keeps it in the entry
+constexpr std::uint8_t kNoAddress = 0xFF;
+constexpr std::uint8_t kEndOfLine = 0x0D;
+constexpr std::uint8_t kEndOfProgram = 0xFF;
+
+// PROG when the ROM saves a program, 0x5CD5; LOAD ignores it.
+constexpr std::uint8_t kBasicStart[3] = {0x00, 0xD5, 0x9C};
+
+// clang-format off
+constexpr std::array<std::uint8_t, 92> kClearedArea = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0x19, 0x00, 0x03, 0x00, 0xFF, 0xFF,
+    0x02, 0x08, 0x00, 0x6F, 0x73, 0x00, 0x00, 0x00, 0x00, 0x00,   // XOS
+    0x02, 0xFF, 0xFF, 0x72, 0x67, 0x00, 0x00, 0xC0, 0x00, 0x00,   // XRG
+    0x02, 0x08, 0x00, 0x6F, 0x73, 0x00, 0x00, 0x00, 0x00, 0x00,   // YOS
+    0x02, 0xFF, 0xFF, 0x72, 0x67, 0x00, 0x00, 0x00, 0x01, 0x00,   // YRG
+};
+// clang-format on
+
+// Screen bytes plus the 40-byte palette table and the line table's end marker.
+std::uint32_t MinimumScreenLength(int mode) {
+  return mode <= 1 ? 6'953u : mode == 2 ? 14'377u : 24'617u;
+}
+
+std::string Number(std::uint64_t n) {
+  return std::to_string(n);
+}
+
+// Start address -> page (RAM page 0 at 16384) and offset in section C.
+void WriteStart(std::uint8_t* p, std::uint32_t address) {
+  p[0] = static_cast<std::uint8_t>(address / 16'384 - 1);
+  WriteLE16(p + 1, (address % 16'384) | 0x8000);
+}
+// Execution address -> the ROM's relative page form: page 1 is 16384..32767.
+void WriteExec(std::uint8_t* p, std::uint32_t address) {
+  p[0] = static_cast<std::uint8_t>(address / 16'384);
+  WriteLE16(p + 1, (address % 16'384) | 0x8000);
+}
+void WriteNone(std::uint8_t* p) {
+  p[0] = p[1] = p[2] = kNoAddress;
+}
+void WriteLine(std::uint8_t* p, unsigned line) {
+  p[0] = 0;
+  WriteLE16(p + 1, line);
+}
+// A length as BASIC's three offsets store it: pages, then the rest in section C.
+void WritePageForm(std::uint8_t* p, std::uint32_t n) {
+  p[0] = static_cast<std::uint8_t>(n / 16'384);
+  WriteLE16(p + 1, (n % 16'384) | 0x8000);
+}
+
+std::uint32_t ReadStart(const std::uint8_t* e) {
+  return ((e[entry::kStartPage] & 31u) + 1u) * 16'384u + (entry::StartOffset(e) & 0x3FFFu);
+}
+std::optional<std::uint32_t> ReadExec(const std::uint8_t* e) {
+  if (e[entry::kExecPage] == kNoAddress) return std::nullopt;
+  return (e[entry::kExecPage] & 31u) * 16'384u + (entry::ExecOffset(e) & 0x3FFFu);
+}
+std::optional<unsigned> ReadAutorun(const std::uint8_t* e) {
+  if ((e[entry::kExecPage] & 0xC0) != 0) return std::nullopt;
+  return entry::ExecOffset(e);
+}
+
+// Whether the address fields can load: CODE inside RAM, an execution address the entry can hold.
+Outcome<> CheckCode(std::uint32_t load, std::optional<std::uint32_t> exec, std::uint64_t length) {
+  if (load < kFirstRamAddress)
+    return Refuse("A CODE file cannot load at " + Number(load) +
+                  ": addresses below 16384 are ROM; load at 16384 or above.");
+  if (load + length > kEndOfRam)
+    return Refuse("A CODE file of " + Number(length) + " bytes cannot load at " + Number(load) +
+                  ": it would run past the end of memory at " + Number(kEndOfRam - 1) + ".");
+  if (exec && *exec >= kEndOfExecAddresses)
+    return Refuse("The execution address " + Number(*exec) + " cannot be stored: it must be below " +
+                  Number(kEndOfExecAddresses) + ".");
+  return Done();
+}
+
+Outcome<> CheckAutorun(std::optional<unsigned> line) {
+  if (line && *line > kLastBasicLine)
+    return Refuse("The auto-run line " + Number(*line) + " cannot be stored: BASIC lines go up to " +
+                  Number(kLastBasicLine) + ".");
+  return Done();
+}
+
+Outcome<> CheckScreen(int mode, std::uint64_t length) {
+  if (mode < 1 || mode > 4)
+    return Refuse("There is no screen mode " + Number(static_cast<unsigned>(mode)) + ": modes are 1 to 4.");
+  if (length < MinimumScreenLength(mode))
+    return Refuse("A mode " + Number(static_cast<unsigned>(mode)) + " SCREEN$ holds at least " +
+                  Number(MinimumScreenLength(mode)) + " bytes (the screen, 40 palette bytes and 0xFF); this has " +
+                  Number(length) + ".");
+  return Done();
+}
+
+Outcome<> CheckArray(int type, std::span<const std::uint8_t> content) {
+  const char* what = type == kNumericArrayFile ? "numeric array" : "string array";
+  if (content.size() < 15)
+    return Refuse(std::string("A ") + what + " starts with its name, length and dimensions; " + Number(content.size()) +
+                  " bytes are too few.");
+  const std::uint8_t kind = content[0] & 0x60;
+  if (kind != (type == kNumericArrayFile ? 0x20 : 0x40))
+    return Refuse(std::string("The content does not start as a ") + what +
+                  " does: its first byte must mark the kind of array.");
+  return Done();
+}
+
+// The program part of a BASIC content: where its end marker is, if the lines hold together.
+Outcome<std::uint32_t> ProgramLength(std::span<const std::uint8_t> content) {
+  std::size_t at = 0;
+  unsigned previous = 0;
+  for (;;) {
+    if (at >= content.size()) return Refuse("This is no SAM BASIC program: it has no end marker (0xFF).");
+    if (content[at] == kEndOfProgram) return static_cast<std::uint32_t>(at + 1);
+    if (at + 4 > content.size()) return Refuse("This is no SAM BASIC program: its last line is cut short.");
+    const unsigned number = ReadBE16(&content[at]);
+    const std::size_t length = ReadLE16(&content[at + 2]);
+    if (number == 0 || number <= previous)
+      return Refuse("This is no SAM BASIC program: line " + Number(number) + " comes after line " + Number(previous) +
+                    " (lines must go up from 1).");
+    if (length == 0 || at + 4 + length > content.size() || content[at + 4 + length - 1] != kEndOfLine)
+      return Refuse("This is no SAM BASIC program: line " + Number(number) + " does not end where its length says.");
+    previous = number;
+    at += 4 + length;
+  }
+}
+
+// The header the entry's fields make: type, length, start, 0xFF 0xFF, pages, start page.
+std::array<std::uint8_t, 9> HeaderOf(const std::uint8_t* e) {
+  return {static_cast<std::uint8_t>(entry::TypeCode(e)),
+          e[entry::kLengthInPage],
+          e[entry::kLengthInPage + 1],
+          e[entry::kStartOffset],
+          e[entry::kStartOffset + 1],
+          0xFF,
+          0xFF,
+          e[entry::kLengthPages],
+          e[entry::kStartPage]};
+}
+
+// Bytes 210-219 of entry 0 hold the disk name on MasterDOS and B-DOS disks.
+bool HoldsDiskName(const Document& doc, int slot) {
+  return slot == 0 && doc.DosFormat != kSamDos;
+}
+
+// The type-specific bytes 221-231 and the start and execution fields for a type.
+void WriteTypeFields(std::uint8_t* e, int type, const FileSpec& spec, const BasicLayout& basic,
+                     std::span<const std::uint8_t> content) {
+  std::fill_n(e + kTypeSpecific, kTypeSpecificLength, ' ');
+  WriteNone(e + entry::kExecPage);
+  switch (type) {
+    case kBasicFile:
+      WritePageForm(e + kTypeSpecific, basic.nvars);
+      WritePageForm(e + kTypeSpecific + 3, basic.numend);
+      WritePageForm(e + kTypeSpecific + 6, basic.savars);
+      std::copy(std::begin(kBasicStart), std::end(kBasicStart), e + entry::kStartPage);
+      if (spec.autorunLine) WriteLine(e + entry::kExecPage, *spec.autorunLine);
+      break;
+    case kScreenFile:
+      e[entry::kScreenMode] = static_cast<std::uint8_t>(spec.screenMode - 1);
+      // The ROM saves the screen's page (30) with the mode in bits 5-6; LOAD ignores it.
+      e[entry::kStartPage] = static_cast<std::uint8_t>(0x1E | ((spec.screenMode - 1) << 5));
+      WriteLE16(e + entry::kStartOffset, 0x8000);
+      break;
+    case kNumericArrayFile:
+    case kStringArrayFile:
+      std::copy_n(content.begin(), kTypeSpecificLength, e + kTypeSpecific);
+      e[entry::kStartPage] = 0;
+      WriteLE16(e + entry::kStartOffset, 0x8000);
+      break;
+    default:  // CODE
+      WriteStart(e + entry::kStartPage, spec.load);
+      if (spec.exec) WriteExec(e + entry::kExecPage, *spec.exec);
+      break;
+  }
+}
+
+bool IsListedRow(const Document& doc, int row) {
+  return row >= 0 && static_cast<std::size_t>(row) < doc.FileSlots.size();
+}
+
+std::string TypeName(int type) {
+  switch (type) {
+    case kBasicFile:
+      return "BASIC";
+    case kNumericArrayFile:
+      return "numeric array";
+    case kStringArrayFile:
+      return "string array";
+    case kCodeFile:
+      return "CODE";
+    case kScreenFile:
+      return "SCREEN$";
+    default:
+      return "type " + Number(static_cast<unsigned>(type));
+  }
+}
+
+bool IsSamType(int type) {
+  return type >= kBasicFile && type <= kScreenFile;
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> ClearedVariablesArea() {
+  return kClearedArea;
+}
+
+bool IsAutoName(std::string_view samName) {
+  static constexpr char kAuto[] = "AUTO";
+  if (samName.size() < 4) return false;
+  for (int i = 0; i < 4; ++i)
+    if (((static_cast<unsigned char>(samName[i]) ^ static_cast<unsigned char>(kAuto[i])) & 0xDF) != 0) return false;
+  return true;
+}
+
+bool StartsWithBasicProgram(std::span<const std::uint8_t> content) {
+  return static_cast<bool>(ProgramLength(content));
+}
+
+Outcome<BasicContent> ExamineBasicContent(std::span<const std::uint8_t> content) {
+  const Outcome<std::uint32_t> program = ProgramLength(content);
+  if (!program) return Refuse(program.Message());
+  BasicContent result;
+  result.layout.nvars = *program;
+  result.layout.numend = *program + static_cast<std::uint32_t>(kClearedArea.size());
+  result.layout.savars = result.layout.numend + kBasicGap;
+  const std::size_t rest = content.size() - *program;
+  if (rest == 0) {
+    result.appendArea = true;
+    return result;
+  }
+  const auto after = content.subspan(*program);
+  const bool cleared =
+      rest == kClearedArea.size() + kBasicGap && std::equal(kClearedArea.begin(), kClearedArea.end(), after.begin()) &&
+      std::all_of(after.begin() + kClearedArea.size(), after.end(), [](std::uint8_t b) { return b == 0; });
+  if (!cleared)
+    return Refuse("The BASIC program is followed by " + Number(rest) +
+                  " bytes of variables whose layout is not known; give the program alone (up to and including its "
+                  "end marker 0xFF) and the variables area LOAD expects is written after it.");
+  return result;
+}
+
+Outcome<AddResult> AddTypedFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
+                                const FileSpec& spec, const LocalTime& when) {
+  return AddTypedFileAt(doc, content, samName, spec, when, {});
+}
+
+Outcome<AddResult> AddTypedFileAt(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
+                                  const FileSpec& spec, const LocalTime& when, const newfile::Where& placement) {
+  if (spec.type == kPlainCode && !spec.autoRun && !spec.protect && !spec.hidden && !placement.bootSector)
+    return AddSamFile(doc, content, samName, when);
+  const int type = spec.type == kPlainCode ? kCodeFile : spec.type;
+  if (!IsSamType(type)) return Refuse("Files of type " + Number(static_cast<unsigned>(type)) + " cannot be added.");
+
+  std::string name(samName.substr(0, std::min<std::size_t>(samName.size(), entry::kFileNameLength)));
+  std::vector<std::uint8_t> bytes(content.begin(), content.end());
+  BasicLayout basic;
+  switch (type) {
+    case kCodeFile:
+      if (Outcome<> ok = CheckCode(spec.load, spec.exec, bytes.size()); !ok) return Refuse(ok.Message());
+      break;
+    case kBasicFile: {
+      if (Outcome<> ok = CheckAutorun(spec.autorunLine); !ok) return Refuse(ok.Message());
+      const Outcome<BasicContent> examined = ExamineBasicContent(bytes);
+      if (!examined) return Refuse(examined.Message());
+      basic = examined->layout;
+      if (examined->appendArea) {
+        bytes.insert(bytes.end(), kClearedArea.begin(), kClearedArea.end());
+        bytes.insert(bytes.end(), kBasicGap, 0);
+      }
+      break;
+    }
+    case kScreenFile:
+      if (Outcome<> ok = CheckScreen(spec.screenMode, bytes.size()); !ok) return Refuse(ok.Message());
+      break;
+    default:
+      if (Outcome<> ok = CheckArray(type, bytes); !ok) return Refuse(ok.Message());
+      break;
+  }
+
+  if (spec.autoRun) {
+    if (type == kCodeFile && !spec.exec)
+      return Refuse(
+          "A CODE file that runs by itself after booting needs an execution address; without one it only loads.");
+    if (type == kBasicFile && !spec.autorunLine)
+      return Refuse("A BASIC program that runs by itself after booting needs an auto-run line.");
+    if (!IsAutoName(name)) name = ("AUTO" + name).substr(0, entry::kFileNameLength);
+    // The DOS runs the first AUTO file in directory order; the new file takes the first free slot.
+    const int end = std::min(doc.DirEntryCount, entry::kMaxSlots);
+    for (int slot = 0; slot < end; ++slot) {
+      const std::uint8_t* e = entry::At(doc, slot);
+      if (entry::IsFree(e)) break;
+      const std::string other(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength);
+      if (IsAutoName(other))
+        return Refuse("\"" + TrimName(other) + "\" in slot " + Number(static_cast<unsigned>(slot + 1)) +
+                      " comes first and would run instead; rename it or erase it first.");
+    }
+  }
+
+  const std::uint8_t typeByte =
+      static_cast<std::uint8_t>(type | (spec.hidden ? kHiddenBit : 0) | (spec.protect ? kProtectedBit : 0));
+  FileSpec fields = spec;
+  return newfile::Add(
+      doc, bytes, name, when,
+      [&](std::uint8_t* e, int slot) {
+        e[entry::kTypeByte] = typeByte;
+        WriteTypeFields(e, type, fields, basic, bytes);
+        e[entry::kSpacer] = 0;
+        if (!HoldsDiskName(doc, slot)) {
+          e[kDirHeaderCopy - 1] = 0;
+          const auto header = HeaderOf(e);
+          std::copy(header.begin(), header.end(), e + kDirHeaderCopy);
+        }
+      },
+      placement);
+}
+
+Outcome<FileProperties> ReadFileProperties(const Document& doc, int row) {
+  if (!IsListedRow(doc, row))
+    return Refuse("There is no file in row " + Number(static_cast<unsigned>(row)) + " of the listing.");
+  const std::uint8_t* e = entry::At(doc, doc.FileSlots[static_cast<std::size_t>(row)]);
+  FileProperties p;
+  p.name = TrimName(std::string_view(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength));
+  p.type = entry::TypeCode(e);
+  p.hidden = (e[entry::kTypeByte] & kHiddenBit) != 0;
+  p.protect = (e[entry::kTypeByte] & kProtectedBit) != 0;
+  if (p.type == kCodeFile) {
+    p.load = ReadStart(e);
+    p.exec = ReadExec(e);
+  }
+  if (p.type == kBasicFile) p.autorunLine = ReadAutorun(e);
+  if (p.type == kScreenFile) p.screenMode = (e[entry::kScreenMode] & 3) + 1;
+  return p;
+}
+
+Outcome<> WriteFileProperties(Document& doc, int row, const FileProperties& props) {
+  const Outcome<FileProperties> before = ReadFileProperties(doc, row);
+  if (!before) return Refuse(before.Message());
+  const int slot = doc.FileSlots[static_cast<std::size_t>(row)];
+  std::uint8_t* e = entry::At(doc, slot);
+  const std::uint32_t length = entry::SamLength(e);
+  const bool typeChanges = props.type != before->type;
+
+  if (typeChanges && (!IsSamType(before->type) || !IsSamType(props.type)))
+    return Refuse("The type of a " + (IsSamType(before->type) ? TypeName(before->type) : std::string("ZX or unknown")) +
+                  " file cannot become " + TypeName(props.type) +
+                  ": only the SAM types (BASIC, arrays, CODE, SCREEN$) change into each other.");
+  const std::string newName = TrimName(TrimName(props.name).substr(0, entry::kFileNameLength));
+  if (newName != before->name) {
+    if (Outcome<> named = CheckNewFileName(doc, newName, row); !named) return named;
+  }
+  BasicLayout basic;
+  std::vector<std::uint8_t> content;
+  if (props.type == kCodeFile) {
+    if (Outcome<> ok = CheckCode(props.load, props.exec, length); !ok) return ok;
+  } else if (props.type == kBasicFile) {
+    if (Outcome<> ok = CheckAutorun(props.autorunLine); !ok) return ok;
+    if (typeChanges) {
+      content = ExtractSamFile(doc, slot);
+      const Outcome<BasicContent> examined = ExamineBasicContent(content);
+      if (!examined) return Refuse(examined.Message());
+      if (examined->appendArea)
+        return Refuse(
+            "The file holds a BASIC program without the variables area LOAD expects after it; add it again as BASIC "
+            "instead.");
+      basic = examined->layout;
+    }
+  } else if (props.type == kScreenFile) {
+    if (typeChanges || props.screenMode != before->screenMode) {
+      if (Outcome<> ok = CheckScreen(props.screenMode, length); !ok) return ok;
+    }
+  } else if (typeChanges) {
+    content = ExtractSamFile(doc, slot);
+    if (Outcome<> ok = CheckArray(props.type, content); !ok) return ok;
+  }
+
+  // What the header copies held before, so that only copies are kept in step.
+  const SectorAddress first = entry::FirstSector(e);
+  std::uint8_t* sectorHeader = IsInsideImage(first) ? doc.DiskImage.data() + SectorOffset(first) : nullptr;
+  std::array<std::uint8_t, 9> oldHeader{};
+  if (sectorHeader) std::copy_n(sectorHeader, 9, oldHeader.begin());
+  const bool dirCopy = sectorHeader && std::equal(oldHeader.begin(), oldHeader.end(), e + kDirHeaderCopy);
+  const bool legacyCopy =
+      before->type == kCodeFile && std::equal(e + entry::kStartPage, e + entry::kStartPage + 9, e + kTypeSpecific);
+
+  std::array<std::uint8_t, 3> startBefore{};
+  std::copy_n(e + entry::kStartPage, 3, startBefore.begin());
+  const std::string name = TrimName(TrimName(props.name).substr(0, entry::kFileNameLength));
+  for (int i = 0; i < entry::kFileNameLength; ++i)
+    e[entry::kFileName + i] = i < static_cast<int>(name.size()) ? static_cast<std::uint8_t>(name[i]) : ' ';
+  e[entry::kTypeByte] =
+      static_cast<std::uint8_t>((e[entry::kTypeByte] & 0x20) | (props.type & kTypeMask) |
+                                (props.hidden ? kHiddenBit : 0) | (props.protect ? kProtectedBit : 0));
+  FileSpec spec;
+  spec.load = props.load;
+  spec.exec = props.exec;
+  spec.autorunLine = props.autorunLine;
+  spec.screenMode = props.screenMode;
+  if (typeChanges) {
+    WriteTypeFields(e, props.type, spec, basic, content);
+  } else if (props.type == kCodeFile) {
+    // Fields that keep their value keep their bytes too (ROM-saved files have junk in the page bits).
+    if (props.load != before->load) WriteStart(e + entry::kStartPage, props.load);
+    if (props.exec != before->exec) {
+      if (props.exec) {
+        WriteExec(e + entry::kExecPage, *props.exec);
+      } else {
+        WriteNone(e + entry::kExecPage);
+      }
+    }
+  } else if (props.type == kBasicFile) {
+    if (props.autorunLine != before->autorunLine) {
+      if (props.autorunLine) {
+        WriteLine(e + entry::kExecPage, *props.autorunLine);
+      } else {
+        WriteNone(e + entry::kExecPage);
+      }
+    }
+  } else if (props.type == kScreenFile && props.screenMode != before->screenMode) {
+    e[entry::kScreenMode] = static_cast<std::uint8_t>(props.screenMode - 1);
+  }
+  if (legacyCopy && props.type == kCodeFile) std::copy_n(e + entry::kStartPage, 9, e + kTypeSpecific);
+
+  const bool startChanged = !std::equal(e + entry::kStartPage, e + entry::kStartPage + 3, startBefore.begin());
+  if (sectorHeader && (typeChanges || startChanged)) {
+    sectorHeader[0] = static_cast<std::uint8_t>(props.type & kTypeMask);
+    sectorHeader[3] = e[entry::kStartOffset];
+    sectorHeader[4] = e[entry::kStartOffset + 1];
+    sectorHeader[8] = e[entry::kStartPage];
+    if (dirCopy) std::copy_n(sectorHeader, 9, e + kDirHeaderCopy);
+  }
+  MarkModified(doc);
+  return Done();
+}
+
+}  // namespace pk

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDialog>
+
+#include "samfs/document.h"
+#include "samfs/typedfile.h"
+
+class DirectoryView;
+class WindowBoxes;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+// "Add as...": what kind of SAM file a PC file becomes, with the fields of that kind.
+class AddAsDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // The kinds offered, in the order of the type list.
+  enum Kind { kCode, kBasic, kPicture, kScreen, kNumericArray, kStringArray };
+
+  explicit AddAsDialog(QWidget* parent = nullptr);
+  // Fills the fields for a PC file: its SAM name, and a kind guessed from its extension.
+  void Prepare(const QString& pcPath, const std::string& samName);
+  Kind SelectedKind() const;
+  std::string SamName() const;
+  // What the fields describe; refuses a field that does not hold a number, saying which.
+  pk::Outcome<pk::FileSpec> Spec() const;
+
+  QComboBox* Type;
+  QLineEdit* Name;
+  QLineEdit* Load;
+  QLineEdit* Exec;
+  QLineEdit* Autorun;
+  QComboBox* Mode;
+  QCheckBox* Auto;
+  QCheckBox* Protect;
+  QCheckBox* Hide;
+
+ private:
+  void EnableFields();
+};
+
+// "Properties...": the selected file's name, type, flags, addresses, auto-run line and mode.
+class PropertiesDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit PropertiesDialog(QWidget* parent = nullptr);
+  void Show(const pk::FileProperties& props);
+  // The properties the fields hold, over `before`; refuses a field that does not hold a number.
+  pk::Outcome<pk::FileProperties> Properties(const pk::FileProperties& before) const;
+
+  QLineEdit* Name;
+  QComboBox* Type;
+  QCheckBox* Protect;
+  QCheckBox* Hide;
+  QLineEdit* Load;
+  QLineEdit* Exec;
+  QLineEdit* Autorun;
+  QComboBox* Mode;
+
+ private:
+  void EnableFields();
+  bool m_samType = true;
+};
+
+// The commands of these dialogs and "Make bootable...".
+class TypedCommands {
+ public:
+  TypedCommands(pk::Document& doc, DirectoryView& view, WindowBoxes& boxes, QWidget* parent)
+      : m_doc(doc), m_view(view), m_boxes(boxes), m_addAs(parent), m_properties(parent) {}
+
+  void AddAsClick();
+  void PropertiesClick();
+  void MakeBootableClick();
+
+ private:
+  void Relist();
+
+  pk::Document& m_doc;
+  DirectoryView& m_view;
+  WindowBoxes& m_boxes;
+  AddAsDialog m_addAs;
+  PropertiesDialog m_properties;
+};
+
+// A typed number: decimal, or hexadecimal after 0x or &; empty is none. Refuses other text,
+// naming the field.
+pk::Outcome<std::optional<std::uint32_t>> ParseField(const QString& text, const char* field);

@@ -1,0 +1,148 @@
+// Typed files through the window: "Make bootable...", "Add as..." and "Properties...", with the
+// same refusals as the command line.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "samfs/boot.h"
+#include "samfs/direntry.h"
+#include "samfs/typedfile.h"
+#include "support/tempdir.h"
+#include "ui/typeddialogs.h"
+#include "uiimagefiles.h"
+#include "uitestsupport.h"
+
+using namespace uitest;
+using pk::test::TempDir;
+
+namespace {
+
+void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  pk::test::WriteFile(path, bytes);
+}
+
+std::vector<std::uint8_t> FakeDos() {
+  std::vector<std::uint8_t> dos(10'000, 0xC9);
+  dos[247] = 'B';
+  dos[248] = 'O';
+  dos[249] = 'O';
+  dos[250] = 'T' | 0x80;
+  return dos;
+}
+
+}  // namespace
+
+class TypedTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void bootableDiskWithLoaderFromTheWindow() {
+    TempDir dir;
+    const std::string image = dir.file("a.dsk");
+    ImageBuilder().save(image);
+    Write(dir.file("samdos2"), FakeDos());
+    const std::string text = "10 LOAD \"game\" CODE 32768\n20 CALL 32768\n";
+    Write(dir.file("loader.txt"), std::vector<std::uint8_t>(text.begin(), text.end()));
+    Harness h;
+    h.open(image);
+
+    h.dialogs.answerFile(Q(dir.file("samdos2")));
+    Widget<QAction>(*h.form, "MakeBootable1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 1);
+    QCOMPARE(h.dialogs.boxes[0].text,
+             QStringLiteral("bootable: DOS in slot 1; runs nothing by itself: no file's name starts with AUTO"));
+    QCOMPARE(h.row(0)[1], QStringLiteral("samdos2   "));
+
+    h.dialogs.answerFile(Q(dir.file("loader.txt")));
+    bool guessed = false;
+    h.dialogs.dialogScripts << [&](QDialog& dialog) {
+      auto& d = static_cast<AddAsDialog&>(dialog);
+      guessed = d.SelectedKind() == AddAsDialog::kBasic && d.Name->text() == QStringLiteral("loader.txt") &&
+                !d.Load->isEnabled() && d.Autorun->isEnabled();
+      d.Autorun->setText(QStringLiteral("10"));
+      d.Auto->setChecked(true);
+      return true;
+    };
+    Widget<QAction>(*h.form, "AddAs1")->trigger();
+    QVERIFY(guessed);
+    QVERIFY(h.dialogs.unexpected.isEmpty());
+    QCOMPARE(h.dialogs.boxes.size(), 1);
+    QCOMPARE(h.row(1)[1], QStringLiteral("AUTOloader"));
+    QCOMPARE(QString::fromStdString(pk::BootReport(h.doc())),
+             QStringLiteral("bootable: DOS in slot 1; runs AUTOloader (BASIC from line 10)"));
+
+    // Properties: the auto-run line off, and a refusal that changes nothing.
+    auto* list = Widget<QTreeWidget>(*h.form, "ListView1");
+    list->setCurrentItem(list->topLevelItem(1));
+    h.dialogs.dialogScripts << [](QDialog& dialog) {
+      auto& d = static_cast<PropertiesDialog&>(dialog);
+      d.Autorun->clear();
+      return true;
+    };
+    Widget<QAction>(*h.form, "Properties1")->trigger();
+    QCOMPARE(pk::entry::At(h.doc(), 1)[pk::entry::kExecPage], 0xFF);
+    QCOMPARE(h.row(1)[4], QString());
+    // Done, with a word on what that means after booting.
+    QCOMPARE(h.dialogs.boxes.size(), 2);
+    QCOMPARE(h.dialogs.boxes[1].text,
+             QStringLiteral("\"AUTOloader\" has no auto-run line: after booting the DOS only loads it."));
+
+    list->setCurrentItem(list->topLevelItem(0));
+    const auto before = std::vector<std::uint8_t>(h.doc().DiskImage.data(), h.doc().DiskImage.data() + pk::kImageSize);
+    h.dialogs.dialogScripts << [](QDialog& dialog) {
+      auto& d = static_cast<PropertiesDialog&>(dialog);
+      d.Load->setText(QStringLiteral("100"));
+      return true;
+    };
+    Widget<QAction>(*h.form, "Properties1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 3);
+    QCOMPARE(h.dialogs.boxes[2].text,
+             QStringLiteral("A CODE file cannot load at 100: addresses below 16384 are ROM; load at 16384 or above."));
+    QVERIFY(std::equal(before.begin(), before.end(), h.doc().DiskImage.data()));
+
+    // The DOS again: refused with what to do.
+    h.dialogs.answerFile(Q(dir.file("samdos2")));
+    Widget<QAction>(*h.form, "MakeBootable1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 4);
+    QCOMPARE(h.dialogs.boxes[3].text, QStringLiteral("The disk boots already: \"samdos2\" in slot 1 is its DOS."));
+  }
+
+  void addAsCodeRefusesWhatCannotLoad() {
+    TempDir dir;
+    const std::string image = dir.file("a.dsk");
+    ImageBuilder().save(image);
+    Write(dir.file("game.bin"), std::vector<std::uint8_t>(100, 1));
+    Harness h;
+    h.open(image);
+    h.dialogs.answerFile(Q(dir.file("game.bin")));
+    h.dialogs.dialogScripts << [](QDialog& dialog) {
+      auto& d = static_cast<AddAsDialog&>(dialog);
+      d.Exec->setText(QStringLiteral("lots"));
+      return true;
+    };
+    Widget<QAction>(*h.form, "AddAs1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 1);
+    QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("The execution address must be a number (decimal, or hexadecimal "
+                                                     "after 0x or &), or empty for none."));
+    h.dialogs.answerFile(Q(dir.file("game.bin")));
+    h.dialogs.dialogScripts << [](QDialog& dialog) {
+      auto& d = static_cast<AddAsDialog&>(dialog);
+      d.Load->setText(QStringLiteral("&8000"));
+      d.Exec->setText(QStringLiteral("0x8000"));
+      return true;
+    };
+    Widget<QAction>(*h.form, "AddAs1")->trigger();
+    QCOMPARE(h.row(0)[4], QStringLiteral("32768,100,32768"));
+  }
+
+  void menuItemsHaveKeys() {
+    Harness h;
+    QCOMPARE(Widget<QAction>(*h.form, "AddAs1")->text(), QStringLiteral("Add a&s..."));
+    QCOMPARE(Widget<QAction>(*h.form, "Properties1")->text(), QStringLiteral("&Properties..."));
+    QCOMPARE(Widget<QAction>(*h.form, "MakeBootable1")->text(), QStringLiteral("Make &bootable..."));
+    QVERIFY(!Widget<QAction>(*h.form, "Properties1")->shortcut().isEmpty());
+  }
+};
+
+QTEST_MAIN(TypedTest)
+#include "typed_test.moc"
