@@ -158,6 +158,18 @@ LocalTime LocalTime::From(const std::tm& t) {
 
 namespace newfile {
 
+std::array<std::uint8_t, 9> HeaderOf(const std::uint8_t* e) {
+  return {static_cast<std::uint8_t>(entry::TypeCode(e)),
+          e[entry::kLengthInPage],
+          e[entry::kLengthInPage + 1],
+          e[entry::kStartOffset],
+          e[entry::kStartOffset + 1],
+          0xFF,
+          0xFF,
+          e[entry::kLengthPages],
+          e[entry::kStartPage]};
+}
+
 Outcome<AddResult> Add(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
                        const LocalTime& when, const FillEntry& fill, const Where& placement) {
   const std::uint64_t length = content.size();
@@ -194,15 +206,7 @@ Outcome<AddResult> Add(Document& doc, std::span<const std::uint8_t> content, std
 
   // Header, content and zeros to the end of the last sector, then the chain, written straight into
   // the sectors: the 510 data bytes of sector i are bytes i x 510 on of header and content.
-  const std::uint8_t header[entry::kFileHeaderSize] = {static_cast<std::uint8_t>(entry::TypeCode(e)),
-                                                       e[entry::kLengthInPage],
-                                                       e[entry::kLengthInPage + 1],
-                                                       e[entry::kStartOffset],
-                                                       e[entry::kStartOffset + 1],
-                                                       0xFF,
-                                                       0xFF,
-                                                       e[entry::kLengthPages],
-                                                       e[entry::kStartPage]};
+  const std::array<std::uint8_t, 9> header = HeaderOf(e);
   for (unsigned i = 0; i < n; ++i) {
     std::uint8_t* sector = doc.DiskImage.data() + SectorOffset(sectors[i]);
     std::fill_n(sector, entry::kSectorData, 0);

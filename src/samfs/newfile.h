@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -23,6 +24,9 @@ inline constexpr char kBootSectorsTaken[] = "Track 4 sector 1 and the sectors af
 struct Where {
   bool bootSector = false;
 };
+
+// The 9-byte file header the entry's fields make: type, length, start, 0xFF 0xFF, pages, start page.
+std::array<std::uint8_t, 9> HeaderOf(const std::uint8_t* e);
 
 // Adds the content as AddSamFile describes, with the entry's kind-specific bytes from `fill`.
 Outcome<AddResult> Add(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,

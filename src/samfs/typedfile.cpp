@@ -146,19 +146,6 @@ Outcome<std::uint32_t> ProgramLength(std::span<const std::uint8_t> content) {
   }
 }
 
-// The header the entry's fields make: type, length, start, 0xFF 0xFF, pages, start page.
-std::array<std::uint8_t, 9> HeaderOf(const std::uint8_t* e) {
-  return {static_cast<std::uint8_t>(entry::TypeCode(e)),
-          e[entry::kLengthInPage],
-          e[entry::kLengthInPage + 1],
-          e[entry::kStartOffset],
-          e[entry::kStartOffset + 1],
-          0xFF,
-          0xFF,
-          e[entry::kLengthPages],
-          e[entry::kStartPage]};
-}
-
 // Bytes 210-219 of entry 0 hold the disk name on MasterDOS and B-DOS disks.
 bool HoldsDiskName(const Document& doc, int slot) {
   return slot == 0 && doc.DosFormat != kSamDos;
@@ -330,7 +317,7 @@ Outcome<AddResult> AddTypedFileAt(Document& doc, std::span<const std::uint8_t> c
         e[entry::kSpacer] = 0;
         if (!HoldsDiskName(doc, slot)) {
           e[kDirHeaderCopy - 1] = 0;
-          const auto header = HeaderOf(e);
+          const auto header = newfile::HeaderOf(e);
           std::copy(header.begin(), header.end(), e + kDirHeaderCopy);
         }
       },

@@ -48,7 +48,7 @@ struct FileSpec {
   bool autoRun = false;
 };
 
-// Adds the content as the file the spec describes, where and as AddSamFile adds (the same
+// Adds the content as the file `spec` describes, where and as AddSamFile adds (the same
 // refusals), after checking that it can load: CODE within RAM (16384 up to 540,671) and an
 // execution address below 524,288; BASIC a whole program (lines in order, each ended, the end
 // marker), written with the variables area and gap that LOAD expects after it when the content is
