@@ -117,10 +117,16 @@ mkdir "$odd"
 printf 'odd bytes\n' >"$odd/a'b \"\$c"
 fresh platterkin-cli new "$images/odd disk.mgt" >/dev/null
 fresh platterkin-cli put "$images/odd disk.mgt" "$odd/a'b \"\$c" >/dev/null
-# And one with a control character and a letter beyond ASCII, which the listing escapes.
+# And one with a control character and a letter beyond ASCII, which the listing escapes. put
+# makes such a PC name one the SAM can show, but disks written elsewhere hold such names: the
+# name bytes are poked into a whole file taken out with its header, which put restores as it is.
 control=$(printf 'x\303\251\001z')
-printf 'control\n' >"$odd/$control"
-fresh platterkin-cli put "$images/odd disk.mgt" "$odd/$control" >/dev/null
+printf 'control\n' >"$odd/xyzw"
+fresh platterkin-cli put "$images/odd disk.mgt" "$odd/xyzw" >/dev/null
+fresh platterkin-cli get --with-header "$images/odd disk.mgt" xyzw "$odd/xyzw.samfile"
+printf 'x\351\001z' | dd of="$odd/xyzw.samfile" bs=1 seek=10 conv=notrunc status=none  # entry byte 1 on
+fresh platterkin-cli rm "$images/odd disk.mgt" xyzw
+fresh platterkin-cli put "$images/odd disk.mgt" "$odd/xyzw.samfile" >/dev/null
 for name in "a'b \"\$c" "$control"; do
   offered=$(complete_words platterkin-cli get "$images/odd\\ disk.mgt" "${name:0:1}")
   [ "$(wc -l <<<"$offered")" -eq 1 ] || fail "completing the odd name $name gives '$offered'"
