@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace pk {
-struct ListingRow;
-}
+#include "samfs/files.h"
 
 // What the commands change on the main window's display: the listing, the status bar, the title
 // and which commands are available. It shows the document's state and never changes the flags or
@@ -29,6 +27,16 @@ class DirectoryView {
   virtual void ShowFileName(int slot, const std::string& name) = 0;
   // Writes the five status panels from the directory state.
   virtual void UpdateStatusBar() = 0;
+  // Shows a file an add put in: its row, or the whole listing when entries after it came to
+  // light, then the status bar.
+  void ShowAddedFile(const pk::AddResult& added) {
+    if (added.relisted) {
+      ListAgain(added.rows);
+    } else {
+      AddDirEntry(added.row, added.listing);
+    }
+    UpdateStatusBar();
+  }
   // Rows are counted in FileSlots order, whatever order the listing is sorted in.
   // The current row when it is selected (what View and Rename act on), or -1.
   virtual int SelectedRow() const = 0;

@@ -138,13 +138,7 @@ void FileCommands::AddPcFiles(const QStringList& paths) {
       m_boxes.ShowRefusal(added.Message());
       continue;
     }
-    if (added->relisted) {
-      // Entries after the new file's slot came to light: the whole listing is new.
-      m_view.ListAgain(added->rows);
-    } else {
-      m_view.AddDirEntry(added->row, added->listing);
-    }
-    m_view.UpdateStatusBar();
+    m_view.ShowAddedFile(*added);
   }
 }
 
@@ -156,12 +150,7 @@ void FileCommands::AddSamFileCopies(const QByteArray& samFiles) {
       m_boxes.ShowRefusal(added.Message());
       continue;
     }
-    if (added->relisted) {
-      m_view.ListAgain(added->rows);
-    } else {
-      m_view.AddDirEntry(added->row, added->listing);
-    }
-    m_view.UpdateStatusBar();
+    m_view.ShowAddedFile(*added);
   }
 }
 

@@ -320,12 +320,7 @@ void TypedCommands::AddAsClick() {
   const std::string name = m_addAs.SamName().empty() ? pk::SamNameOf(path) : m_addAs.SamName();
   const pk::Outcome<pk::AddResult> added = pk::AddTypedFile(m_doc, content, name, *spec, pk::StampNow());
   if (!added) return m_boxes.ShowRefusal(added.Message());
-  if (added->relisted) {
-    m_view.ListAgain(added->rows);
-  } else {
-    m_view.AddDirEntry(added->row, added->listing);
-  }
-  m_view.UpdateStatusBar();
+  m_view.ShowAddedFile(*added);
 }
 
 void TypedCommands::PropertiesClick() {
