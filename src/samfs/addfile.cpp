@@ -13,8 +13,6 @@ namespace {
 
 using SectorMap = std::array<std::uint8_t, entry::kSectorMapLength>;
 
-constexpr int kSamCodeType = 19;
-
 // First free slot, erased or never used, within the directory's bounds; -1 when there is none.
 int FindFreeSlot(const Document& doc, int end) {
   for (int slot = 0; slot < end; ++slot) {
@@ -173,7 +171,7 @@ std::array<std::uint8_t, 9> HeaderOf(const std::uint8_t* e) {
 Outcome<AddResult> Add(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
                        const LocalTime& when, const FillEntry& fill, const Where& placement) {
   const std::uint64_t length = content.size();
-  const std::uint64_t sectorsNeeded = (length + 518) / entry::kSectorData;
+  const std::uint64_t sectorsNeeded = entry::SectorsFor(length);
 
   if (Outcome<> named = CheckNewFileName(doc, samName, -1); !named) return Refuse(named.Message());
   Outcome<Placement> placed = PlaceNewFile(doc, sectorsNeeded, placement.bootSector);
@@ -230,12 +228,11 @@ Outcome<AddResult> AddSamFile(Document& doc, std::span<const std::uint8_t> conte
                               const LocalTime& when) {
   // CODE at 32768 with no execution address, the entry's bytes as this program has always written them.
   return newfile::Add(doc, content, samName, when, [](std::uint8_t* e, int) {
-    e[entry::kTypeByte] = kSamCodeType;
+    e[entry::kTypeByte] = entry::kCodeType;
     e[entry::kSpacer] = ' ';
     e[entry::kStartPage] = 1;
     WriteLE16(e + entry::kStartOffset, 0x8000);
-    e[entry::kExecPage] = 0xFF;
-    WriteLE16(e + entry::kExecOffset, 0xFFFF);
+    entry::WriteNone(e + entry::kExecPage);
     std::copy_n(e + entry::kStartPage, 9, e + entry::kHeaderCopy);
   });
 }

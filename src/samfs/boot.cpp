@@ -24,7 +24,7 @@ bool SignatureAt(const std::uint8_t* p) {
 }
 
 std::string NameOf(const std::uint8_t* e) {
-  return TrimName(std::string_view(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength));
+  return DirEntry::Read(e).TrimmedName();
 }
 
 std::string SlotText(int slot) {
@@ -47,23 +47,19 @@ int BootSlot(const Document& doc) {
   return -1;
 }
 
-std::string WhatRuns(const std::uint8_t* e) {
-  const std::string name = NameOf(e);
-  const int type = entry::TypeCode(e);
-  if (type == kCodeFile) {
-    if (e[entry::kExecPage] == 0xFF) {
-      const unsigned load = ((e[entry::kStartPage] & 31u) + 1u) * 16'384u + (entry::StartOffset(e) & 0x3FFFu);
-      return "loads " + name + " (CODE at " + std::to_string(load) + ") but runs nothing: it has no execution address";
-    }
-    const unsigned exec = (e[entry::kExecPage] & 31u) * 16'384u + (entry::ExecOffset(e) & 0x3FFFu);
-    return "runs " + name + " (CODE at " + std::to_string(exec) + ")";
+std::string WhatRuns(const DirEntry& e) {
+  const std::string name = e.TrimmedName();
+  if (e.type == kCodeFile) {
+    if (!e.exec)
+      return "loads " + name + " (CODE at " + std::to_string(e.load) +
+             ") but runs nothing: it has no execution address";
+    return "runs " + name + " (CODE at " + std::to_string(*e.exec) + ")";
   }
-  if (type == kBasicFile) {
-    if ((e[entry::kExecPage] & 0xC0) != 0)
-      return "loads " + name + " (BASIC) but runs nothing: it has no auto-run line";
-    return "runs " + name + " (BASIC from line " + std::to_string(entry::ExecOffset(e)) + ")";
+  if (e.type == kBasicFile) {
+    if (!e.autorunLine) return "loads " + name + " (BASIC) but runs nothing: it has no auto-run line";
+    return "runs " + name + " (BASIC from line " + std::to_string(*e.autorunLine) + ")";
   }
-  if (type == kScreenFile) return "shows " + name + " (SCREEN$)";
+  if (e.type == kScreenFile) return "shows " + name + " (SCREEN$)";
   return "loads " + name;
 }
 
@@ -87,7 +83,7 @@ Outcome<AddResult> MakeBootable(Document& doc, std::span<const std::uint8_t> dos
     return Refuse("The DOS must be the first file in the directory, and " + SlotText(0) + " holds \"" +
                   NameOf(entry::At(doc, 0)) +
                   "\". Make the disk bootable first on a new disk, or move the files to another disk first.");
-  const int sectors = static_cast<int>((dosContent.size() + 518) / entry::kSectorData);
+  const int sectors = static_cast<int>(entry::SectorsFor(dosContent.size()));
   const int needed = kDosMustBeContiguous ? sectors : 1;
   const entry::MapBitRange directory = entry::DirectoryMapBits(doc.DirEntryCount);
   for (int k = 0; k < needed; ++k) {
@@ -106,24 +102,26 @@ Outcome<AddResult> MakeBootable(Document& doc, std::span<const std::uint8_t> dos
   return AddTypedFileAt(doc, dosContent, samName, spec, when, newfile::Where{true});
 }
 
+int FirstAutoFile(const Document& doc, int before) {
+  for (const int slot : doc.FileSlots) {
+    if (slot >= before) break;
+    if (IsAutoName(DirEntry::Read(entry::At(doc, slot)).name)) return slot;
+  }
+  return -1;
+}
+
 std::string AutoRunWarning(const Document& doc, int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= doc.FileSlots.size()) return {};
   const int slot = doc.FileSlots[static_cast<std::size_t>(row)];
-  const std::uint8_t* e = entry::At(doc, slot);
-  const std::string name(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength);
-  if (!IsAutoName(name)) return {};
-  for (const int other : doc.FileSlots) {
-    if (other >= slot) break;
-    const std::uint8_t* o = entry::At(doc, other);
-    if (IsAutoName(std::string(reinterpret_cast<const char*>(o + entry::kFileName), entry::kFileNameLength)))
-      return "\"" + NameOf(o) + "\" in " + SlotText(other) + " comes first: the DOS runs it instead of \"" + NameOf(e) +
-             "\".";
-  }
-  const int type = entry::TypeCode(e);
-  if (type == kCodeFile && e[entry::kExecPage] == 0xFF)
-    return "\"" + NameOf(e) + "\" has no execution address: after booting the DOS only loads it.";
-  if (type == kBasicFile && (e[entry::kExecPage] & 0xC0) != 0)
-    return "\"" + NameOf(e) + "\" has no auto-run line: after booting the DOS only loads it.";
+  const DirEntry e = DirEntry::Read(entry::At(doc, slot));
+  if (!e.IsAuto()) return {};
+  if (const int other = FirstAutoFile(doc, slot); other >= 0)
+    return "\"" + NameOf(entry::At(doc, other)) + "\" in " + SlotText(other) +
+           " comes first: the DOS runs it instead of \"" + e.TrimmedName() + "\".";
+  if (e.type == kCodeFile && !e.exec)
+    return "\"" + e.TrimmedName() + "\" has no execution address: after booting the DOS only loads it.";
+  if (e.type == kBasicFile && !e.autorunLine)
+    return "\"" + e.TrimmedName() + "\" has no auto-run line: after booting the DOS only loads it.";
   return {};
 }
 
@@ -139,11 +137,8 @@ std::string BootReport(const Document& doc) {
     if (entry::SectorCount(e) > 1 && !(next.track == 4 && next.sector == 2))
       text += " (its second sector is not track 4 sector 2, so SAMDOS would not load)";
   }
-  for (const int slot : doc.FileSlots) {
-    const std::uint8_t* e = entry::At(doc, slot);
-    const std::string name(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength);
-    if (IsAutoName(name)) return text + "; " + WhatRuns(e);
-  }
+  if (const int first = FirstAutoFile(doc); first >= 0)
+    return text + "; " + WhatRuns(DirEntry::Read(entry::At(doc, first)));
   return text + "; runs nothing by itself: no file's name starts with AUTO";
 }
 

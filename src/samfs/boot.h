@@ -34,6 +34,10 @@ Outcome<AddResult> MakeBootable(Document& doc, std::span<const std::uint8_t> dos
 // auto-run line only loads), or nothing when it would run, or when its name is no AUTO name.
 std::string AutoRunWarning(const Document& doc, int row);
 
+// The slot of the file the DOS runs after booting: the first listed file (in directory order) whose
+// name starts with AUTO, any case; only slots below `before` count. -1 for none.
+int FirstAutoFile(const Document& doc, int before = 1 << 30);
+
 // One line on whether the disk boots and what it then runs, such as
 // "bootable: DOS in slot 1; runs AUTOGAME (CODE at 32768)", or why it does not boot.
 std::string BootReport(const Document& doc);

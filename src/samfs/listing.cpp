@@ -21,7 +21,7 @@ namespace {
 constexpr std::uint8_t kCodeSignature[16] = {0xED, 0x73, 0x3D, 0x80, 0x31, 0x43, 0x80, 0xDB,
                                              0xFA, 0xF5, 0xF3, 0xDB, 0xFC, 0xE6, 0x1F, 0xF6};
 
-enum TypeCodes : int { kZxBasic = 1, kZxCode = 4, kSamBasic = 16, kSamCode = 19, kScreen = 20, kLastName = 22 };
+constexpr int kLastName = 22;
 
 // v in decimal, at least two digits.
 std::string Two(unsigned v) {
@@ -62,8 +62,8 @@ bool ReadDateStamp(const std::uint8_t* stamp, StampTime& t) {
 std::string DateText(const std::uint8_t* stamp) {
   StampTime t;
   if (!ReadDateStamp(stamp, t)) return {};
-  const std::string date = Two(t.day) + "-" + Two(t.month) + "-" + std::to_string(t.year) + " " + Two(t.hour) + ":" +
-                           Two(t.minute);
+  const std::string date =
+      Two(t.day) + "-" + Two(t.month) + "-" + std::to_string(t.year) + " " + Two(t.hour) + ":" + Two(t.minute);
   return t.withSeconds ? date + ":" + Two(t.second) : date;
 }
 
@@ -75,63 +75,54 @@ std::string DateIso(const std::uint8_t* stamp) {
   if (t.month < 1 || t.month > 12 || t.day > kDays[t.month - 1] || (t.month == 2 && t.day == 29 && !leap) ||
       t.hour > 23 || t.minute > 59 || t.second > 59)
     return {};
-  const std::string iso = std::to_string(t.year) + "-" + Two(t.month) + "-" + Two(t.day) + "T" + Two(t.hour) + ":" +
-                          Two(t.minute);
+  const std::string iso =
+      std::to_string(t.year) + "-" + Two(t.month) + "-" + Two(t.day) + "T" + Two(t.hour) + ":" + Two(t.minute);
   return t.withSeconds ? iso + ":" + Two(t.second) : iso;
 }
 
 ListingRow MakeListingRow(const Document& doc, int slot, bool chainGood) {
-  const std::uint8_t* e = entry::At(doc, slot);
+  const DirEntry e = DirEntry::Read(entry::At(doc, slot));
   ListingRow row;
   row.slot = slot;
   row.number = std::to_string(slot + 1);
   row.broken = !chainGood;
-  row.rowIcon = chainGood ? ((entry::TypeByte(e) >> 6) & 3) - 1 : kIconBroken;
+  row.rowIcon = chainGood ? ((e.typeByte >> 6) & 3) - 1 : kIconBroken;
+  row.name.assign(e.name.begin(), std::find(e.name.begin(), e.name.end(), '\0'));
+  row.size = std::to_string(e.sectorCount / 2) + (e.sectorCount % 2 ? ".5K" : ".0K");
 
-  const char* name = reinterpret_cast<const char*>(e + entry::kFileName);
-  row.name.assign(name, std::find(name, name + entry::kFileNameLength, '\0'));
-
-  const unsigned sectors = entry::SectorCount(e);
-  row.size = std::to_string(sectors / 2) + (sectors % 2 ? ".5K" : ".0K");
-
-  const int c = std::min(entry::TypeCode(e), static_cast<int>(kLastName));
+  const int c = std::min(e.type, static_cast<int>(kLastName));
   row.type = FileTypeNames[c];
   row.typeIcon = kIconTypeBase + c;
 
   switch (c) {
-    case kZxBasic:
-      if (e[entry::kZxAutostartLine + 1] < 253) {
-        row.details = "Autostart at line " + std::to_string(entry::ZxAutostartLine(e));
-      }
+    case entry::kZxBasicType:
+      if (e.zxAutostartLine) row.details = "Autostart at line " + std::to_string(*e.zxAutostartLine);
       break;
-    case kZxCode:
-      row.details = std::to_string(entry::ZxStart(e)) + "," + std::to_string(entry::ZxLength(e));
+    case entry::kZxCodeType:
+      row.details = std::to_string(e.zxStart) + "," + std::to_string(e.zxLength);
       break;
-    case kSamBasic:
-      if ((e[entry::kExecPage] & 0xC0) == 0) {
-        row.details = "Autostart at line " + std::to_string(entry::ExecOffset(e));
+    case entry::kBasicType:
+      if (e.autorunLine) {
+        row.details = "Autostart at line " + std::to_string(*e.autorunLine);
         row.typeIcon = kIconBasicAutostart;
       }
       break;
-    case kSamCode: {
-      const unsigned start = ((e[entry::kStartPage] + 1u) & 31u) * 16'384u + (entry::StartOffset(e) & 0x7FFFu);
-      row.details = std::to_string(start) + "," + std::to_string(entry::SamLength(e));
-      if (e[entry::kExecPage] != 0xFF) {
-        const unsigned exec = (e[entry::kExecPage] & 31u) * 16'384u + (entry::ExecOffset(e) & 0x7FFFu);
-        row.details += "," + std::to_string(exec);
+    case entry::kCodeType:
+      row.details = std::to_string(e.load) + "," + std::to_string(e.length);
+      if (e.exec) {
+        row.details += "," + std::to_string(*e.exec);
         row.typeIcon = kIconCodeExec;
       }
       if (HasCodeSignature(doc, static_cast<int>(entry::EntryOffset(slot)))) row.typeIcon = kIconCodeSignature;
       break;
-    }
-    case kScreen:
-      row.details = "Mode " + std::to_string(e[entry::kScreenMode] + 1) + " screen";
+    case entry::kScreenType:
+      row.details = "Mode " + std::to_string(e.screenMode) + " screen";
       break;
     default:
       break;
   }
 
-  row.date = DateText(e + entry::kDateStamp);
+  row.date = DateText(e.stamp.data());
   return row;
 }
 

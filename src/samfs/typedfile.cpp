@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "samfs/boot.h"
 #include "samfs/chain.h"
 #include "samfs/direntry.h"
 #include "samfs/newfile.h"
@@ -13,13 +14,15 @@ namespace pk {
 
 namespace {
 
-constexpr std::uint8_t kHiddenBit = 0x80;
-constexpr std::uint8_t kProtectedBit = 0x40;
-constexpr std::uint8_t kTypeMask = 0x1F;
-constexpr int kTypeSpecific = 221;  // 221..231
-constexpr int kTypeSpecificLength = 11;
+using entry::kHiddenBit;
+using entry::kProtectedBit;
+using entry::kTypeMask;
+using entry::kTypeSpecific;
+using entry::kTypeSpecificLength;
+using entry::WriteExec;
+using entry::WriteNone;
+using entry::WriteStart;
 constexpr int kDirHeaderCopy = 211;  // 211..219: the file header as the ROM keeps it in the entry
-constexpr std::uint8_t kNoAddress = 0xFF;
 constexpr std::uint8_t kEndOfLine = 0x0D;
 constexpr std::uint8_t kEndOfProgram = 0xFF;
 
@@ -48,19 +51,6 @@ std::string Number(std::uint64_t n) {
   return std::to_string(n);
 }
 
-// Start address -> page (RAM page 0 at 16384) and offset in section C.
-void WriteStart(std::uint8_t* p, std::uint32_t address) {
-  p[0] = static_cast<std::uint8_t>(address / 16'384 - 1);
-  WriteLE16(p + 1, (address % 16'384) | 0x8000);
-}
-// Execution address -> the ROM's relative page form: page 1 is 16384..32767.
-void WriteExec(std::uint8_t* p, std::uint32_t address) {
-  p[0] = static_cast<std::uint8_t>(address / 16'384);
-  WriteLE16(p + 1, (address % 16'384) | 0x8000);
-}
-void WriteNone(std::uint8_t* p) {
-  p[0] = p[1] = p[2] = kNoAddress;
-}
 void WriteLine(std::uint8_t* p, unsigned line) {
   p[0] = 0;
   WriteLE16(p + 1, line);
@@ -69,18 +59,6 @@ void WriteLine(std::uint8_t* p, unsigned line) {
 void WritePageForm(std::uint8_t* p, std::uint32_t n) {
   p[0] = static_cast<std::uint8_t>(n / 16'384);
   WriteLE16(p + 1, (n % 16'384) | 0x8000);
-}
-
-std::uint32_t ReadStart(const std::uint8_t* e) {
-  return ((e[entry::kStartPage] & 31u) + 1u) * 16'384u + (entry::StartOffset(e) & 0x3FFFu);
-}
-std::optional<std::uint32_t> ReadExec(const std::uint8_t* e) {
-  if (e[entry::kExecPage] == kNoAddress) return std::nullopt;
-  return (e[entry::kExecPage] & 31u) * 16'384u + (entry::ExecOffset(e) & 0x3FFFu);
-}
-std::optional<unsigned> ReadAutorun(const std::uint8_t* e) {
-  if ((e[entry::kExecPage] & 0xC0) != 0) return std::nullopt;
-  return entry::ExecOffset(e);
 }
 
 // Whether the address fields can load: CODE inside RAM, an execution address the entry can hold.
@@ -183,6 +161,14 @@ void WriteTypeFields(std::uint8_t* e, int type, const FileSpec& spec, const Basi
   }
 }
 
+// The slot a new file takes: the first free one.
+int FirstFreeSlot(const Document& doc) {
+  const int end = std::min(doc.DirEntryCount, entry::kMaxSlots);
+  for (int slot = 0; slot < end; ++slot)
+    if (entry::IsFree(entry::At(doc, slot))) return slot;
+  return end;
+}
+
 bool IsListedRow(const Document& doc, int row) {
   return row >= 0 && static_cast<std::size_t>(row) < doc.FileSlots.size();
 }
@@ -212,14 +198,6 @@ bool IsSamType(int type) {
 
 std::span<const std::uint8_t> ClearedVariablesArea() {
   return kClearedArea;
-}
-
-bool IsAutoName(std::string_view samName) {
-  static constexpr char kAuto[] = "AUTO";
-  if (samName.size() < 4) return false;
-  for (int i = 0; i < 4; ++i)
-    if (((static_cast<unsigned char>(samName[i]) ^ static_cast<unsigned char>(kAuto[i])) & 0xDF) != 0) return false;
-  return true;
 }
 
 bool StartsWithBasicProgram(std::span<const std::uint8_t> content) {
@@ -294,16 +272,11 @@ Outcome<AddResult> AddTypedFileAt(Document& doc, std::span<const std::uint8_t> c
     if (type == kBasicFile && !spec.autorunLine)
       return Refuse("A BASIC program that runs by itself after booting needs an auto-run line.");
     if (!IsAutoName(name)) name = ("AUTO" + name).substr(0, entry::kFileNameLength);
-    // The DOS runs the first AUTO file in directory order; the new file takes the first free slot.
-    const int end = std::min(doc.DirEntryCount, entry::kMaxSlots);
-    for (int slot = 0; slot < end; ++slot) {
-      const std::uint8_t* e = entry::At(doc, slot);
-      if (entry::IsFree(e)) break;
-      const std::string other(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength);
-      if (IsAutoName(other))
-        return Refuse("\"" + TrimName(other) + "\" in slot " + Number(static_cast<unsigned>(slot + 1)) +
-                      " comes first and would run instead; rename it or erase it first.");
-    }
+    // The new file takes the first free slot: an AUTO file before it runs instead.
+    if (const int first = FirstAutoFile(doc, FirstFreeSlot(doc)); first >= 0)
+      return Refuse("\"" + DirEntry::Read(entry::At(doc, first)).TrimmedName() + "\" in slot " +
+                    Number(static_cast<unsigned>(first + 1)) +
+                    " comes first and would run instead; rename it or erase it first.");
   }
 
   const std::uint8_t typeByte =
@@ -327,18 +300,19 @@ Outcome<AddResult> AddTypedFileAt(Document& doc, std::span<const std::uint8_t> c
 Outcome<FileProperties> ReadFileProperties(const Document& doc, int row) {
   if (!IsListedRow(doc, row))
     return Refuse("There is no file in row " + Number(static_cast<unsigned>(row)) + " of the listing.");
-  const std::uint8_t* e = entry::At(doc, doc.FileSlots[static_cast<std::size_t>(row)]);
+  const DirEntry e = DirEntry::Read(entry::At(doc, doc.FileSlots[static_cast<std::size_t>(row)]));
   FileProperties p;
-  p.name = TrimName(std::string_view(reinterpret_cast<const char*>(e + entry::kFileName), entry::kFileNameLength));
-  p.type = entry::TypeCode(e);
-  p.hidden = (e[entry::kTypeByte] & kHiddenBit) != 0;
-  p.protect = (e[entry::kTypeByte] & kProtectedBit) != 0;
+  p.name = e.TrimmedName();
+  p.type = e.type;
+  p.hidden = e.hidden;
+  p.protect = e.protect;
   if (p.type == kCodeFile) {
-    p.load = ReadStart(e);
-    p.exec = ReadExec(e);
+    p.load = e.load;
+    p.exec = e.exec;
   }
-  if (p.type == kBasicFile) p.autorunLine = ReadAutorun(e);
-  if (p.type == kScreenFile) p.screenMode = (e[entry::kScreenMode] & 3) + 1;
+  if (p.type == kBasicFile) p.autorunLine = e.autorunLine;
+  // The editor offers modes 1-4; a byte out of range shows as the mode of its low two bits.
+  if (p.type == kScreenFile) p.screenMode = (e.screenMode - 1) % 4 + 1;
   return p;
 }
 
@@ -394,39 +368,30 @@ Outcome<> WriteFileProperties(Document& doc, int row, const FileProperties& prop
 
   std::array<std::uint8_t, 3> startBefore{};
   std::copy_n(e + entry::kStartPage, 3, startBefore.begin());
-  const std::string name = TrimName(TrimName(props.name).substr(0, entry::kFileNameLength));
-  for (int i = 0; i < entry::kFileNameLength; ++i)
-    e[entry::kFileName + i] = i < static_cast<int>(name.size()) ? static_cast<std::uint8_t>(name[i]) : ' ';
-  e[entry::kTypeByte] =
-      static_cast<std::uint8_t>((e[entry::kTypeByte] & 0x20) | (props.type & kTypeMask) |
-                                (props.hidden ? kHiddenBit : 0) | (props.protect ? kProtectedBit : 0));
-  FileSpec spec;
-  spec.load = props.load;
-  spec.exec = props.exec;
-  spec.autorunLine = props.autorunLine;
-  spec.screenMode = props.screenMode;
+  DirEntry fields = DirEntry::Read(e);
+  fields.name = newName;
+  fields.type = props.type & kTypeMask;
+  fields.protect = props.protect;
+  fields.hidden = props.hidden;
   if (typeChanges) {
+    fields.Write(e);
+    FileSpec spec;
+    spec.load = props.load;
+    spec.exec = props.exec;
+    spec.autorunLine = props.autorunLine;
+    spec.screenMode = props.screenMode;
     WriteTypeFields(e, props.type, spec, basic, content);
-  } else if (props.type == kCodeFile) {
+  } else {
     // Fields that keep their value keep their bytes too (ROM-saved files have junk in the page bits).
-    if (props.load != before->load) WriteStart(e + entry::kStartPage, props.load);
-    if (props.exec != before->exec) {
-      if (props.exec) {
-        WriteExec(e + entry::kExecPage, *props.exec);
-      } else {
-        WriteNone(e + entry::kExecPage);
-      }
+    if (props.type == kCodeFile) {
+      fields.load = props.load;
+      fields.exec = props.exec;
+    } else if (props.type == kBasicFile) {
+      fields.autorunLine = props.autorunLine;
+    } else if (props.type == kScreenFile) {
+      fields.screenMode = props.screenMode;
     }
-  } else if (props.type == kBasicFile) {
-    if (props.autorunLine != before->autorunLine) {
-      if (props.autorunLine) {
-        WriteLine(e + entry::kExecPage, *props.autorunLine);
-      } else {
-        WriteNone(e + entry::kExecPage);
-      }
-    }
-  } else if (props.type == kScreenFile && props.screenMode != before->screenMode) {
-    e[entry::kScreenMode] = static_cast<std::uint8_t>(props.screenMode - 1);
+    fields.Write(e);
   }
   if (legacyCopy && props.type == kCodeFile) std::copy_n(e + entry::kStartPage, 9, e + kTypeSpecific);
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/outcome.h"
+#include "samfs/direntry.h"
 #include "samfs/document.h"
 #include "samfs/files.h"
 
@@ -18,11 +19,11 @@ namespace pk {
 // execution address, the entry's bytes as this program has always written them.
 enum SamFileType : int {
   kPlainCode = 0,
-  kBasicFile = 16,
-  kNumericArrayFile = 17,
-  kStringArrayFile = 18,
-  kCodeFile = 19,
-  kScreenFile = 20,
+  kBasicFile = entry::kBasicType,
+  kNumericArrayFile = entry::kNumericArrayType,
+  kStringArrayFile = entry::kStringArrayType,
+  kCodeFile = entry::kCodeType,
+  kScreenFile = entry::kScreenType,
 };
 
 // Linear addresses as the listing shows them: 16384 is the first byte of RAM page 0, and RAM ends
@@ -99,8 +100,5 @@ Outcome<FileProperties> ReadFileProperties(const Document& doc, int row);
 // header the entry holds); nothing else on the disk changes. Refuses what cannot load, as the
 // typed add does, and changes nothing then.
 Outcome<> WriteFileProperties(Document& doc, int row, const FileProperties& props);
-
-// Whether a SAM name runs by itself after booting: the DOS looks for the first "AUTO*", any case.
-bool IsAutoName(std::string_view samName);
 
 }  // namespace pk

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr std::uint8_t kProtectedFlag = 0x40;
 // How many protected files a question names before it says "...".
 constexpr int kNamesInQuestion = 5;
 
@@ -159,7 +158,7 @@ QString FileCommands::DeleteQuestion(const std::vector<int>& rows) const {
     return QStringLiteral("\"") + FromDisk(pk::CurrentFileName(m_doc, row)) + QStringLiteral("\"");
   };
   const auto isProtected = [this](int row) {
-    return (pk::entry::TypeByte(pk::entry::At(m_doc, m_doc.FileSlots[std::size_t(row)])) & kProtectedFlag) != 0;
+    return pk::DirEntry::Read(pk::entry::At(m_doc, m_doc.FileSlots[std::size_t(row)])).protect;
   };
   if (rows.size() == 1) {
     return (isProtected(rows.front()) ? QStringLiteral("Delete the protected file %1 from diskimage ?")

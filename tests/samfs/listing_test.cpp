@@ -117,17 +117,18 @@ TEST(MakeListingRow, TableOfRows) {
          WriteLE16(e + 243, 0x8010);
        },
        kNoIcon, "NAME      ", 28, "0.0K", "Code", "32768,6912,32784"},
-      {"SAM CODE start page wraps and masks",
+      {"SAM CODE start page and offset masked",
        [](Document&, std::uint8_t* e) {
          e[0] = 19;
-         e[236] = 0x3F;  // (63 + 1) and 31 = 0
+         e[236] = 0x3F;  // page 31 (bits 5-7 ignored): (31 + 1) x 16384
          WriteLE16(e + 237, 0xC123);
          e[239] = 0xE1;  // bits 5-7 ignored, no sectors to hold the whole byte
          e[240] = 0x05;
          e[241] = 0x80;  // bit 7 ignored
          e[242] = 0xFF;
        },
-       kNoIcon, "NAME      ", 23, "0.0K", "Code", "16675,16389"},
+       // RAM page 31 starts at 524288; the offset's place in section C is 0x0123.
+       kNoIcon, "NAME      ", 23, "0.0K", "Code", "524579,16389"},
       {"SAM CODE signature without exec",
        [](Document& d, std::uint8_t* e) {
          e[0] = 19;
