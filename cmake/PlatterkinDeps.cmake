@@ -23,3 +23,47 @@ function(platterkin_cached_dependency name out)
   endif()
   set(${out} "${dir}" PARENT_SCOPE)
 endfunction()
+
+# libspng, the PNG reader and writer below both front ends, as the target Platterkin::spng.
+# Linux: Debian's libspng-dev through pkg-config. Cross builds: the static library that
+# scripts/deps/libspng-<flavour>.sh built into the cache (libspng-mingw for Windows, libspng-wasm
+# for the browser), over the toolchain's zlib.
+function(platterkin_find_spng)
+  if(TARGET Platterkin::spng)
+    return()
+  endif()
+  if(WIN32 OR EMSCRIPTEN)
+    if(EMSCRIPTEN)
+      set(flavour wasm)
+    else()
+      set(flavour mingw)
+    endif()
+    platterkin_cached_dependency(libspng-${flavour} dir REQUIRED)
+    find_package(ZLIB REQUIRED)
+    add_library(Platterkin::spng STATIC IMPORTED GLOBAL)
+    set_target_properties(Platterkin::spng PROPERTIES
+      IMPORTED_LOCATION "${dir}/lib/libspng.a"
+      INTERFACE_INCLUDE_DIRECTORIES "${dir}/include"
+      INTERFACE_COMPILE_DEFINITIONS SPNG_STATIC
+      INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+  else()
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET GLOBAL spng)
+    add_library(Platterkin::spng ALIAS PkgConfig::SPNG)
+  endif()
+endfunction()
+
+# stb_image_resize.h from Debian's libstb-dev, header only (the implementation is compiled into
+# the one file that resizes), as the target Platterkin::stb_resize. Its folder holds nothing but
+# the stb headers, so cross builds can use it too.
+function(platterkin_find_stb_resize)
+  if(TARGET Platterkin::stb_resize)
+    return()
+  endif()
+  find_path(PLATTERKIN_STB_DIR stb_image_resize.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+  if(NOT PLATTERKIN_STB_DIR)
+    message(FATAL_ERROR "stb_image_resize.h is missing: run ./scripts/deps.sh (libstb-dev)")
+  endif()
+  add_library(Platterkin::stb_resize INTERFACE IMPORTED GLOBAL)
+  set_target_properties(Platterkin::stb_resize PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${PLATTERKIN_STB_DIR}")
+endfunction()

@@ -1,12 +1,12 @@
 #include <cstdio>
 
 #include "cli/cli.h"
-#include "cli/png.h"
 #include "platform/fileerror.h"
 #include "platform/fileio.h"
 #include "samfs/direntry.h"
 #include "samfs/text.h"
 #include "view/hexview.h"
+#include "view/png.h"
 #include "view/view.h"
 
 namespace pk::cli {

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "cli/png.h"
 #include "samfs/typedfile.h"
 #include "view/basictokens.h"
+#include "view/png.h"
 #include "view/screenconvert.h"
 
 namespace pk::cli {
@@ -20,9 +20,9 @@ Outcome<std::vector<std::uint8_t>> ContentFor(std::vector<std::uint8_t> pcConten
     return TokenizeBasic(std::string_view(reinterpret_cast<const char*>(pcContent.data()), pcContent.size()));
   }
   if (screen) {
-    const Outcome<Picture> picture = DecodePng(pcContent);
+    const Outcome<RgbaPicture> picture = DecodePng(pcContent);
     if (!picture) return Refuse(picture.Message());
-    return ScreenFromPicture(*picture, mode);
+    return ScreenFromPicture(OverBackground(*picture, {}), mode);
   }
   return pcContent;
 }

@@ -6,7 +6,6 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,6 +18,7 @@
 #include "ui/qtstrings.h"
 #include "ui/windowboxes.h"
 #include "view/basictokens.h"
+#include "view/png.h"
 #include "view/screenconvert.h"
 
 namespace {
@@ -302,18 +302,9 @@ void TypedCommands::AddAsClick() {
     content = *program;
   }
   if (m_addAs.SelectedKind() == AddAsDialog::kPicture) {
-    QImage image;
-    if (!image.loadFromData(content.data(), static_cast<int>(content.size())))
-      return m_boxes.ShowRefusal("This is not a picture that can be read.");
-    image = image.convertToFormat(QImage::Format_RGB888);
-    pk::Picture picture;
-    picture.width = image.width();
-    picture.height = image.height();
-    for (int y = 0; y < image.height(); ++y) {
-      const uchar* line = image.constScanLine(y);
-      picture.rgb.insert(picture.rgb.end(), line, line + image.width() * 3);
-    }
-    const pk::Outcome<std::vector<std::uint8_t>> screen = pk::ScreenFromPicture(picture, spec->screenMode);
+    const pk::Outcome<pk::RgbaPicture> picture = pk::DecodePng(content);
+    if (!picture) return m_boxes.ShowRefusal(picture.Message());
+    const pk::Outcome<std::vector<std::uint8_t>> screen = pk::ScreenFromPicture(pk::OverBackground(*picture, {}), spec->screenMode);
     if (!screen) return m_boxes.ShowRefusal(screen.Message());
     content = *screen;
   }

@@ -1,6 +1,5 @@
 #include "ui/viewer.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -19,6 +18,7 @@
 #include "ui/apptitle.h"
 #include "ui/qtstrings.h"
 #include "view/hexview.h"
+#include "view/png.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ void ViewerWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void ViewerWindow::ShowPicture(const pk::ScreenResult& screen) {
-  m_picture = ToImage(pk::ScaleForDisplay(screen.picture));
+  m_shown = pk::ScaleForDisplay(screen.picture);
+  m_picture = ToImage(m_shown);
   m_pictureLabel = new QLabel(this);
   m_pictureLabel->setObjectName(QStringLiteral("Picture"));
   m_pictureLabel->setPixmap(QPixmap::fromImage(m_picture));
@@ -174,17 +175,9 @@ void ViewerWindow::SavePictureClick() {
   const QString path =
       AskSaveName(QStringLiteral("Save picture as PNG"), QStringLiteral("PNG picture (*.png)"), QStringLiteral("png"));
   if (path.isEmpty()) return;
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (!m_picture.save(&buffer, "PNG")) {
-    ShowError(QStringLiteral("The picture could not be written as PNG."));
-    return;
-  }
-  RunSave([&] {
-    pk::WriteFileAtomically(QStringToPath(path), pk::ConstBytes(reinterpret_cast<const std::uint8_t*>(png.constData()),
-                                                                std::size_t(png.size())));
-  });
+  // The same PNG writer as the command line's `view --png`.
+  const std::vector<std::uint8_t> png = pk::EncodePng(m_shown);
+  RunSave([&] { pk::WriteFileAtomically(QStringToPath(path), pk::ConstBytes(png.data(), png.size())); });
 }
 
 void ViewerWindow::CopyClick() {

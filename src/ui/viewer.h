@@ -54,6 +54,7 @@ class ViewerWindow : public QWidget {
 
   UserDialogs& m_dialogs;
   QString m_name;
+  pk::Picture m_shown;  // the picture as shown, at the desktop's size
   QImage m_picture;
   QLabel* m_pictureLabel = nullptr;
   QPlainTextEdit* m_text = nullptr;

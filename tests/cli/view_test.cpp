@@ -1,6 +1,5 @@
 // platterkin-cli view, run as a process on the real fixture disks and on images built in code.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +13,7 @@
 #include "support/imagebuilder.h"
 #include "support/process.h"
 #include "support/tempdir.h"
+#include "view/png.h"
 
 namespace pk {
 namespace {
@@ -32,11 +32,6 @@ std::string Fixture(const TempDir& dir, const std::string& name) {
   return path;
 }
 
-std::uint32_t BE32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
-// An 8-bit RGB PNG without filters (as the tool writes it) read back: its size and pixels.
 struct Png {
   std::uint32_t width = 0, height = 0;
   std::vector<std::uint8_t> rgb;
@@ -45,41 +40,16 @@ struct Png {
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
   }
 };
+// The PNG the tool wrote, read back by the PNG library (which checks every chunk's CRC): its size
+// and pixels, or nothing with the reason printed.
 Png ReadPng(const std::vector<std::uint8_t>& file) {
-  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Png png;
-  if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin())) return png;
-  std::vector<std::uint8_t> packed;
-  std::size_t at = 8;
-  bool ended = false;
-  while (at + 12 <= file.size() && !ended) {
-    const std::uint32_t length = BE32(&file[at]);
-    if (at + 12 + length > file.size()) return {};
-    const std::string type(file.begin() + long(at + 4), file.begin() + long(at + 8));
-    const std::uint8_t* data = &file[at + 8];
-    // Every chunk's CRC covers its type and data.
-    if (crc32(0, &file[at + 4], 4 + length) != BE32(data + length)) return {};
-    if (type == "IHDR") {
-      png.width = BE32(data);
-      png.height = BE32(data + 4);
-      if (data[8] != 8 || data[9] != 2 || data[12] != 0) return {};
-    } else if (type == "IDAT") {
-      packed.insert(packed.end(), data, data + length);
-    } else if (type == "IEND") {
-      ended = true;
-    }
-    at += 12 + length;
+  const Outcome<RgbaPicture> picture = DecodePng(file);
+  if (!picture) {
+    ADD_FAILURE() << "the PNG does not read: " << picture.Message();
+    return {};
   }
-  if (!ended) return {};
-  std::vector<std::uint8_t> raw(std::size_t(png.height) * (png.width * 3 + 1));
-  uLongf rawSize = raw.size();
-  if (uncompress(raw.data(), &rawSize, packed.data(), packed.size()) != Z_OK || rawSize != raw.size()) return {};
-  for (std::uint32_t y = 0; y < png.height; ++y) {
-    const auto row = raw.begin() + long(y * (png.width * 3 + 1));
-    if (*row != 0) return {};  // no filter
-    png.rgb.insert(png.rgb.end(), row + 1, row + 1 + png.width * 3);
-  }
-  return png;
+  const Picture rgb = OverBackground(*picture, {});
+  return {static_cast<std::uint32_t>(rgb.width), static_cast<std::uint32_t>(rgb.height), rgb.rgb};
 }
 
 TEST(CliView, ListsTheFixtureProgram) {
