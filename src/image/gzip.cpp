@@ -24,6 +24,15 @@ Outcome<std::vector<std::uint8_t>> Decompress(std::span<const std::uint8_t> data
   if (inflateInit2(&zs, kGzipWindowBits) != Z_OK) throw std::bad_alloc();
   zs.next_in = const_cast<Bytef*>(data.data());
   zs.avail_in = static_cast<uInt>(data.size());
+  // The trailer's length (of the last member, modulo 4 GiB) is only a hint: the buffer is sized
+  // from it, one byte over so that the end of the data shows without a second allocation, and
+  // grows when the data holds more than it said.
+  std::size_t hint = kChunk;
+  if (data.size() >= 18) {
+    const std::uint8_t* t = data.data() + data.size() - 4;
+    hint = std::max<std::size_t>(t[0] | t[1] << 8 | t[2] << 16 | static_cast<std::size_t>(t[3]) << 24, 1);
+  }
+  bytes.resize(std::min(hint, limit) + 1);
   std::size_t produced = 0;
   for (;;) {
     // Room for one more byte than the limit, so that content of more than `limit` shows.

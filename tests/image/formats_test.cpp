@@ -240,6 +240,34 @@ TEST(GzipFiles, DamagedShortOrHugeDataIsRefusedWithItsReason) {
   }
 }
 
+// The length in the trailer only sizes the first buffer. Two members in a row give both, though
+// the trailer tells only the last one's length; a trailer whose length is not the content's (none,
+// too little, one too many, far more than the limit) is damaged data, whatever it asks for.
+TEST(GzipFiles, LengthInTheTrailerIsOnlyAHint) {
+  const auto raw = RawFile(PatternImage());
+  const auto good = Gzipped(raw);
+  const std::vector<std::uint8_t> head(raw.begin(), raw.begin() + 100'000);
+  const std::vector<std::uint8_t> rest(raw.begin() + 100'000, raw.end());
+  for (const auto& [first, second] : {std::pair{head, rest}, std::pair{rest, head}}) {
+    auto twoMembers = Gzipped(first);
+    const auto last = Gzipped(second);
+    twoMembers.insert(twoMembers.end(), last.begin(), last.end());
+    std::vector<std::uint8_t> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    const auto inflated = gzip::Decompress(twoMembers, kMaxImageFileSize);
+    ASSERT_TRUE(inflated) << inflated.Message();
+    EXPECT_EQ(*inflated, both);
+  }
+  for (const std::uint32_t length : {0u, 100u, static_cast<std::uint32_t>(kDskFileSize + 1), 0xFFFFFFFFu}) {
+    SCOPED_TRACE(length);
+    auto file = good;
+    for (int i = 0; i < 4; ++i) file[file.size() - 4 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    const auto inflated = gzip::Decompress(file, kMaxImageFileSize);
+    ASSERT_FALSE(inflated);
+    EXPECT_EQ(inflated.Message(), "the compressed data is damaged");
+  }
+}
+
 // The first bytes of a raw image are disk data, which may happen to be the gzip magic number. (A
 // SAD file begins with its signature, so it never does.)
 TEST(GzipFiles, RawImageThatBeginsWithTheMagicNumberIsStillAnImage) {
