@@ -98,11 +98,22 @@ std::vector<ListingRow> OpenImage(Document& doc, const std::string& path, ImageF
 // lock from before the load until the command ends, so that commands changing one image at once
 // take turns and none loses the other's work.
 std::vector<ListingRow> OpenImageForChange(Document& doc, ImageFileGuard& guard, const std::string& path);
-// Opens each image in turn into the one document and runs `each` on it. An image that cannot be
-// read is reported and the rest go on. Gives the worst exit status.
-int ForEachImage(const std::vector<std::string>& paths, Document& doc,
-                 const std::function<int(const std::string& path, const std::vector<ListingRow>& rows,
-                                         const ImageFormat& format)>& each);
+// Opens each image into a document and runs `each` on it, on up to `jobs` workers (each with a
+// document of its own); what each image prints comes out in the order the paths were given, its
+// messages beside its output, with `between` (if any) before the output of each image read after
+// the first one read. An image that cannot be read is reported and the rest go on. Gives the worst
+// exit status.
+using ImageWork = std::function<int(Document& doc, const std::string& path, const std::vector<ListingRow>& rows,
+                                    const ImageFormat& format)>;
+int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWork& each, const char* between = nullptr);
+// The workers a command that reads many images was asked for with -j/--jobs: one per core when
+// not asked.
+int JobsOption(const Args& args);
+// What the help texts say about -j.
+inline constexpr char kJobsHelp[] =
+    "  -j, --jobs N  read N images at once (default: one per core); the output keeps the order\n"
+    "                of the IMAGEs\n";
+
 // Prints a refusal, a file error or another exception on standard error.
 void Report(const std::exception& error);
 // "platterkin-cli: " and the message (UTF-8) on standard error, its control characters and broken

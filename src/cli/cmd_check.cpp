@@ -9,9 +9,8 @@ namespace {
 
 int Run(const Args& args) {
   if (args.positional.empty()) BadUsage("check needs at least one IMAGE");
-  Document doc;
-  return ForEachImage(args.positional, doc,
-                      [&](const std::string& path, const std::vector<ListingRow>&, const ImageFormat&) {
+  return ForEachImage(args.positional, JobsOption(args),
+                      [&](Document& doc, const std::string& path, const std::vector<ListingRow>&, const ImageFormat&) {
                         const std::vector<Damage> damage = CheckDisk(doc);
                         const std::string shown = PrintableHostText(path);
                         if (const std::string warning = NotSamDiskText(doc); !warning.empty())
@@ -28,15 +27,16 @@ int Run(const Args& args) {
 Command CheckCommand() {
   return {"check",
           "check IMAGE...                report damaged files and whether the disk boots",
-          "Usage: platterkin-cli check IMAGE...\n"
-          "Reports what is damaged in each image, after one line when it does not look like a SAM\n"
-          "disk at all (most of its files damaged): sector chains that end, leave the disk or loop\n"
-          "back before their sector count (the files the listing marks !),\n"
-          "sector counts above what a disk holds, sector maps that overlap or disagree with the chain,\n"
-          "and files whose maps claim directory sectors. Then says whether the disk boots and what it\n"
-          "runs by itself, such as \"bootable: DOS in slot 1; runs AUTOGAME (CODE at 32768)\", or why\n"
-          "it does not boot. Exit status 0 when nothing is damaged, 1 otherwise.\n",
-          {{}, {}},
+          std::string("Usage: platterkin-cli check [-j N] IMAGE...\n") +
+              "Reports what is damaged in each image, after one line when it does not look like a SAM\n"
+              "disk at all (most of its files damaged): sector chains that end, leave the disk or loop\n"
+              "back before their sector count (the files the listing marks !),\n"
+              "sector counts above what a disk holds, sector maps that overlap or disagree with the chain,\n"
+              "and files whose maps claim directory sectors. Then says whether the disk boots and what it\n"
+              "runs by itself, such as \"bootable: DOS in slot 1; runs AUTOGAME (CODE at 32768)\", or why\n"
+              "it does not boot. Exit status 0 when nothing is damaged, 1 otherwise.\n" +
+              kJobsHelp,
+          {{}, {"--jobs"}},
           Run};
 }
 

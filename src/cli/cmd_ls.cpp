@@ -44,7 +44,7 @@ void AppendNumber(std::string& out, long long value) {
 
 // One line of JSON for the image, built in one string without pieces of its own.
 void AppendListingJson(std::string& out, const Document& doc, const std::string& path, const ImageFormat& format,
-                const std::vector<ListingRow>& rows, const StatusTexts& status) {
+                       const std::vector<ListingRow>& rows, const StatusTexts& status) {
   out += "{\"image\":";
   if (IsValidUtf8(path)) {
     AppendJsonString(out, path);
@@ -178,23 +178,21 @@ std::string Text(const std::string& path, const std::vector<ListingRow>& rows, c
 int Run(const Args& args) {
   if (args.positional.empty()) BadUsage("ls needs at least one IMAGE");
   const bool json = args.has("--json");
-  Document doc;      // one image in memory, however many are listed
-  std::string line;  // reused: one JSON line per image
-  bool first = true;
-  return ForEachImage(args.positional, doc,
-                      [&](const std::string& path, const std::vector<ListingRow>& rows, const ImageFormat& format) {
-                        StatusTexts texts = UpdateStatusBar(doc);
-                        if (json) {
-                          line.clear();
-                          AppendListingJson(line, doc, path, format, rows, texts);
-                          Out(line);
-                        } else {
-                          const std::string text = Text(path, rows, texts, NotSamDiskText(doc));
-                          Out(first ? text : "\n" + text);
-                        }
-                        first = false;
-                        return kExitOk;
-                      });
+  return ForEachImage(
+      args.positional, JobsOption(args),
+      [&](Document& doc, const std::string& path, const std::vector<ListingRow>& rows, const ImageFormat& format) {
+        StatusTexts texts = UpdateStatusBar(doc);
+        if (json) {
+          thread_local std::string line;  // reused: one JSON line per image
+          line.clear();
+          AppendListingJson(line, doc, path, format, rows, texts);
+          Out(line);
+        } else {
+          Out(Text(path, rows, texts, NotSamDiskText(doc)));
+        }
+        return kExitOk;
+      },
+      json ? nullptr : "\n");
 }
 
 }  // namespace
@@ -202,15 +200,16 @@ int Run(const Args& args) {
 Command LsCommand() {
   return {"ls",
           "ls [--json] IMAGE...          list the files and the disk summary",
-          "Usage: platterkin-cli ls [--json] IMAGE...\n"
-          "Lists each image's files with their number, flags (P protected, H hidden, ! broken chain),\n"
-          "name, size, type, date stamp and details, after a line with the disk summary (and a line\n"
-          "saying so when the image does not look like a SAM disk).\n"
-          "  --json   one JSON document per image, one per line; each file also has its date in ISO\n"
-          "           8601 (dateIso) and what is wrong with its chain (damage), null when nothing,\n"
-          "           and what 'set' can change: protected, hidden, load and exec (CODE), autorun\n"
-          "           (BASIC), mode (SCREEN$), and auto (its name makes it run after booting)\n",
-          {{"--json"}, {}},
+          std::string("Usage: platterkin-cli ls [--json] [-j N] IMAGE...\n") +
+              "Lists each image's files with their number, flags (P protected, H hidden, ! broken chain),\n"
+              "name, size, type, date stamp and details, after a line with the disk summary (and a line\n"
+              "saying so when the image does not look like a SAM disk).\n"
+              "  --json   one JSON document per image, one per line; each file also has its date in ISO\n"
+              "           8601 (dateIso) and what is wrong with its chain (damage), null when nothing,\n"
+              "           and what 'set' can change: protected, hidden, load and exec (CODE), autorun\n"
+              "           (BASIC), mode (SCREEN$), and auto (its name makes it run after booting)\n" +
+              kJobsHelp,
+          {{"--json"}, {"--jobs"}},
           Run};
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "cli/cli.h"
+#include "cli/workers.h"
 #include "image/imagefile.h"
 #include "platform/fileerror.h"
 #include "platform/filelock.h"
@@ -45,10 +46,26 @@ Args ParseArgs(const std::vector<std::string>& argv, const ArgSpec& spec) {
       }
       BadUsage("unknown option " + a);
     }
+    // -j N and -jN stand for --jobs N.
+    if (a.starts_with("-j") && spec.valued.count("--jobs")) {
+      if (a.size() > 2) {
+        args.options["--jobs"] = a.substr(2);
+      } else if (i + 1 < argv.size()) {
+        args.options["--jobs"] = argv[++i];
+      } else {
+        BadUsage("option -j needs a value");
+      }
+      continue;
+    }
     if (a.size() > 1 && a[0] == '-') BadUsage("unknown option " + a + " (put -- before names that begin with -)");
     args.positional.push_back(a);
   }
   return args;
+}
+
+int JobsOption(const Args& args) {
+  const auto jobs = args.options.find("--jobs");
+  return jobs == args.options.end() ? DefaultJobs() : ParseJobs(jobs->second);
 }
 
 namespace {
@@ -129,12 +146,15 @@ std::string SaveRuleText(const std::string& name) {
   for (const ContainerKind& kind : Containers()) {
     if (kind.saveCaption && kind.layout == Layout::Raw) raw.emplace_back(kind.extension);
   }
-  return "the raw layout when " + name + " ends in " + ListText(raw, " or ") + ", " +
-         ContainerName(kDefaultContainer) + " otherwise; gzip-compressed when " + name + " ends in " +
-         std::string(kGzipExtension);
+  return "the raw layout when " + name + " ends in " + ListText(raw, " or ") + ", " + ContainerName(kDefaultContainer) +
+         " otherwise; gzip-compressed when " + name + " ends in " + std::string(kGzipExtension);
 }
 
 void ReportLine(std::string_view message) {
+  if (CapturedOutput* capture = CurrentCapture()) {
+    capture->Add(true, "platterkin-cli: " + PrintableHostText(message) + "\n");
+    return;
+  }
   std::cerr << "platterkin-cli: " << PrintableHostText(message) << "\n";
 }
 
@@ -165,24 +185,34 @@ int RunGuarded(const std::string& command, const std::function<int()>& body) {
   }
 }
 
-int ForEachImage(const std::vector<std::string>& paths, Document& doc,
-                 const std::function<int(const std::string& path, const std::vector<ListingRow>& rows,
-                                         const ImageFormat& format)>& each) {
+int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWork& each, const char* between) {
   int status = kExitOk;
-  for (const std::string& path : paths) {
-    try {
-      ImageFormat format;
-      const std::vector<ListingRow> rows = OpenImage(doc, path, &format);
-      status = std::max(status, each(path, rows, format));
-    } catch (const Failure& f) {
-      if (f.status == kExitUsage) throw;
-      Report(f);
-      status = std::max(status, kExitRefused);
-    } catch (const FileError& e) {
-      Report(e);
-      status = std::max(status, kExitRefused);
-    }
-  }
+  bool any = false;
+  RunInOrder(
+      paths.size(), jobs,
+      [&](std::size_t i) {
+        // One image in memory per worker, however many it reads.
+        thread_local Document doc;
+        const std::string& path = paths[i];
+        try {
+          ImageFormat format;
+          const std::vector<ListingRow> rows = OpenImage(doc, path, &format);
+          const int done = each(doc, path, rows, format);
+          return done;
+        } catch (const Failure& f) {
+          if (f.status == kExitUsage) throw;
+          Report(f);
+        } catch (const FileError& e) {
+          Report(e);
+        }
+        return -1;  // not read
+      },
+      [&](std::size_t, int done, const CapturedOutput& output) {
+        status = std::max(status, done < 0 ? kExitRefused : done);
+        if (done >= 0 && any && between) Out(between);
+        if (done >= 0) any = true;
+        output.Emit();
+      });
   return status;
 }
 
@@ -320,6 +350,7 @@ void AppendJsonLatin1(std::string& out, std::string_view bytes) {
 }
 
 void Out(std::string_view text) {
+  if (CapturedOutput* capture = CurrentCapture()) return capture->Add(false, text);
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
