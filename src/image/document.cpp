@@ -34,6 +34,10 @@ void MarkModified(ImageDocument& doc) {
   doc.ImageModified = true;
 }
 
+void MarkBackAtSaved(ImageDocument& doc) {
+  doc.ImageModified = false;
+}
+
 void MarkSaved(ImageDocument& doc) {
   doc.ImageModified = false;
   doc.ImageUntitled = false;

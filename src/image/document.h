@@ -37,6 +37,8 @@ void MarkNewDisk(ImageDocument& doc);
 void MarkReadFromFloppy(ImageDocument& doc, std::string name);
 // The image's bytes have changed since the last save.
 void MarkModified(ImageDocument& doc);
+// The image's bytes are again those of its file (its changes were undone): unchanged.
+void MarkBackAtSaved(ImageDocument& doc);
 // Written whole to ImageFileName, which is now its file.
 void MarkSaved(ImageDocument& doc);
 

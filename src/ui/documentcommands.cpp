@@ -170,6 +170,18 @@ void DocumentCommands::Savediskimageas1Click() {
   if (SaveDiskimageDialog()) SaveUnderConfirmedName(previous);
 }
 
+void DocumentCommands::Revert1Click() {
+  if (!m_doc.ImageLoaded || m_doc.ImageUntitled) return;
+  const QString name = PathToQString(std::string(pk::LastComponent(m_doc.ImageFileName)));
+  if (m_doc.ImageModified) {
+    const QString question = QStringLiteral("Revert to the saved %1 ?\r\nEvery change since it was saved is lost.").arg(name);
+    if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, m_boxes.MessageWidth(question, 247)) != BoxAnswer::Yes)
+      return;
+  }
+  m_doc.OpenFileName = m_doc.ImageFileName;
+  LoadDiskImage();
+}
+
 // ---------------------------------------------------------------------------------------------
 // New image
 

@@ -20,6 +20,8 @@ class DocumentCommands {
   void Savediskimage1Click();
   void Savediskimageas1Click();
   void Newdiskimage1Click();
+  // Reads the image's file again, after asking, dropping every change since it was saved.
+  void Revert1Click();
 
   // Loads OpenFileName; a rejected file is reported here. Throws pk::FileError.
   void LoadDiskImage();

@@ -203,6 +203,7 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
       OKBottomDlg1(new TOKBottomDlg1(this)),
       OKBottomDlg2(new TOKBottomDlg2(this)),
       OKBottomDlg(new TOKBottomDlg(dialogs, this)),
+      m_history(m_doc, [this](const std::vector<int>& slots) { ShowUndoneChange(slots); }),
       m_boxes(*this, dialogs),
       m_documents(m_doc, *this, m_boxes, *OKBottomDlg1),
       m_files(m_doc, *this, m_boxes, *OKBottomDlg2),
@@ -281,8 +282,9 @@ QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& captio
   action->setShortcut(shortcut);
   action->setShortcutContext(Qt::WindowShortcut);
   if (menu) menu->addAction(action);
-  connect(action, &QAction::triggered, this, [this, handler] {
+  connect(action, &QAction::triggered, this, [this, handler, action] {
     m_boxes.RunCommand(handler);
+    RecordChange(StepVerb(action));
     ShowModified();
   });
   return action;
@@ -300,6 +302,8 @@ void TForm1::CreateMenu() {
                               QKeySequence(Qt::CTRL | Qt::Key_S), [&documents] { documents.Savediskimage1Click(); });
   Savediskimageas1 = AddCommand(File1, "Savediskimageas1", QStringLiteral("Save diskimage &as ..."),
                                 QKeySequence(Qt::Key_F12), [&documents] { documents.Savediskimageas1Click(); });
+  Revert1 = AddCommand(File1, "Revert1", QStringLiteral("Rever&t"), QKeySequence(),
+                       [&documents] { documents.Revert1Click(); });
   Newdiskimage1 = AddCommand(File1, "Newdiskimage1", QStringLiteral("&New diskimage"),
                              QKeySequence(Qt::CTRL | Qt::Key_N), [&documents] { documents.Newdiskimage1Click(); });
   Changediskname1 = AddCommand(File1, "Changediskname1", QStringLiteral("&Change diskname"),
@@ -323,6 +327,13 @@ void TForm1::CreateMenu() {
                            QKeySequence(Qt::ALT | Qt::Key_Return), [&typed] { typed.PropertiesClick(); });
   MakeBootable1 = AddCommand(File1, "MakeBootable1", QStringLiteral("Make &bootable..."), QKeySequence(),
                              [&typed] { typed.MakeBootableClick(); });
+  // The names of their undo steps, where the caption does not say it.
+  AddFile1->setData(QStringLiteral("Add"));
+  DeleteFile1->setData(QStringLiteral("Delete"));
+  RenameFile1->setData(QStringLiteral("Rename"));
+  Changediskname1->setData(QStringLiteral("Change disk name"));
+  AddAs1->setData(QStringLiteral("Add as"));
+  Properties1->setData(QStringLiteral("Properties of"));
   File1->addSeparator();
   KeepSamHeader1 = new QAction(QStringLiteral("&Keep SAM header on extract"), this);
   KeepSamHeader1->setObjectName(QStringLiteral("KeepSamHeader1"));
@@ -332,6 +343,26 @@ void TForm1::CreateMenu() {
                           [this] { CheckDisk1Click(); });
   File1->addSeparator();
   Exit1 = AddCommand(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(), [this] { Exit1Click(); });
+
+  // Edit: the history of the image, and the selection. Ctrl+A is the design's Add File, so Select
+  // All takes the key tree views of other desktops also give it.
+  Edit1 = new QMenu(QStringLiteral("&Edit"), this);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  bar->addMenu(Edit1);
+  Undo1 = m_history.Stack().createUndoAction(this, QStringLiteral("&Undo"));
+  Undo1->setObjectName(QStringLiteral("Undo1"));
+  Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  Redo1 = m_history.Stack().createRedoAction(this, QStringLiteral("&Redo"));
+  Redo1->setObjectName(QStringLiteral("Redo1"));
+  Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  for (QAction* action : {Undo1, Redo1}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    Edit1->addAction(action);
+  }
+  Edit1->addSeparator();
+  SelectAll1 = AddCommand(Edit1, "SelectAll1", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_Slash),
+                          [this] { SelectAll1Click(); });
+  SelectAll1->setEnabled(false);
 
   SAMdisk1 = bar->addMenu(QStringLiteral("&SAM disk"));
   SAMdisk1->setObjectName(QStringLiteral("SAMdisk1"));
@@ -412,10 +443,22 @@ void TForm1::CreateListing() {
   ListMenu1->addAction(ExtractFile1);
   ListMenu1->addAction(RenameFile1);
   ListMenu1->addAction(DeleteFile1);
+  ListMenu1->addAction(Properties1);
   ListMenu1->addSeparator();
   ListMenu1->addAction(AddFile1);
+  ListMenu1->addAction(AddAs1);
+  ListMenu1->addSeparator();
+  ListMenu1->addAction(SelectAll1);
   ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListView1, &QWidget::customContextMenuRequested, this, &TForm1::ShowListMenu);
+  // Shift+F10 opens it from the keyboard as the Menu key does, at the current row.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), ListView1, nullptr, nullptr, Qt::WidgetShortcut);
+  menuKey->setObjectName(QStringLiteral("ListMenuKey"));
+  connect(menuKey, &QShortcut::activated, this, [this] {
+    QTreeWidgetItem* current = ListView1->currentItem();
+    const QRect place = current ? ListView1->visualItemRect(current) : QRect();
+    ShowListMenu(current ? QPoint(place.left() + 8, place.center().y()) : QPoint(8, 8));
+  });
   // Drops go to the window, not to the list.
   ListView1->setAcceptDrops(false);
   ListView1->viewport()->setAcceptDrops(false);
@@ -456,6 +499,8 @@ void TForm1::InitDiskImage() {
   const bool loaded = m_doc.ImageLoaded;
   Savediskimage1->setEnabled(loaded);
   Savediskimageas1->setEnabled(loaded);
+  Revert1->setEnabled(loaded && !m_doc.ImageUntitled);
+  SelectAll1->setEnabled(loaded);
   Changediskname1->setEnabled(loaded);
   AddFile1->setEnabled(loaded);
   CheckDisk1->setEnabled(loaded);
@@ -468,6 +513,8 @@ void TForm1::InitDiskImage() {
   const std::vector<pk::ListingRow> rows = pk::ScanDirectory(m_doc);
   ShowTitle();
   if (!loaded) {
+    // Whatever comes next replaces the whole image: its history goes with it.
+    m_history.Forget();
     EmptyStatusPanels();
     return;
   }
@@ -631,6 +678,37 @@ void TForm1::ShowListMenu(const QPoint& position) {
   ListMenu1->popup(ListView1->viewport()->mapToGlobal(position));
 }
 
+QString TForm1::StepVerb(const QAction* action) {
+  if (action->data().typeId() == QMetaType::QString) return action->data().toString();
+  QString verb = action->text();
+  verb.remove(QLatin1Char('&'));
+  if (verb.endsWith(QStringLiteral("..."))) verb.chop(3);
+  return verb.trimmed();
+}
+
+void TForm1::RecordChange(const QString& verb) {
+  m_history.Record(verb);
+  Revert1->setEnabled(m_doc.ImageLoaded && !m_doc.ImageUntitled);
+}
+
+void TForm1::ShowUndoneChange(const std::vector<int>& slots) {
+  InitDiskImage();
+  bool first = true;
+  for (const int slot : slots) {
+    QTreeWidgetItem* item = ItemOfSlot(slot);
+    if (!item) continue;
+    if (first) ListView1->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    item->setSelected(true);
+    first = false;
+  }
+  ListView1->setFocus();
+}
+
+void TForm1::SelectAll1Click() {
+  ListView1->selectAll();
+  ListView1->setFocus();
+}
+
 void TForm1::CheckDisk1Click() {
   auto* window = new CheckWindow(m_doc, this);
   window->move(frameGeometry().center() - window->rect().center());
@@ -711,6 +789,7 @@ void TForm1::ColdStart() {
       }
     }
   });
+  RecordChange(QString());
   ShowModified();
 }
 
@@ -741,6 +820,8 @@ void TForm1::DropFiles(const QStringList& paths) {
       }
     }
   });
+  RecordChange(QString());
+  ShowModified();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -826,6 +907,7 @@ void TForm1::DropOnListing(const QStringList& paths, const QByteArray& samFiles,
       m_files.AddPcFiles({path});
     }
   });
+  RecordChange(samFiles.isEmpty() ? QStringLiteral("Drop") : QStringLiteral("Copy in"));
   ShowModified();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/filecommands.h"
 #include "ui/typeddialogs.h"
 #include "ui/floppycommands.h"
+#include "ui/imagehistory.h"
 #include "ui/optionscommands.h"
 #include "ui/userdialogs.h"
 #include "ui/viewcommands.h"
@@ -49,6 +50,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   WindowBoxes& Boxes() { return m_boxes; }
   DocumentCommands& Documents() { return m_documents; }
   FloppyCommands& Floppy() { return m_floppyCommands; }
+  ImageHistory& History() { return m_history; }
 
   // DirectoryView.
   void InitDiskImage() override;
@@ -107,6 +109,12 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void RestoreWindowSettings();
   void SaveWindowSettings() const;
   void CheckDisk1Click();
+  void SelectAll1Click();
+  // After a command: what it changed becomes an undo step named `verb` and the file it touched.
+  void RecordChange(const QString& verb);
+  // The display after an undo or redo, with the rows of the files it touched selected.
+  void ShowUndoneChange(const std::vector<int>& slots);
+  static QString StepVerb(const QAction* action);
 
   QByteArray SourceId() const;
   bool IsOverListing(const QPoint& windowPosition) const;
@@ -137,7 +145,12 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QAction* AddAs1;
   QAction* Properties1;
   QAction* MakeBootable1;
+  QAction* Revert1;
   QAction* Exit1;
+  QMenu* Edit1;
+  QAction* Undo1;
+  QAction* Redo1;
+  QAction* SelectAll1;
   QMenu* SAMdisk1;
   QAction* Load1;
   QAction* Save1;
@@ -155,6 +168,8 @@ class TForm1 : public QMainWindow, public DirectoryView {
   TOKBottomDlg1* OKBottomDlg1;
   TOKBottomDlg2* OKBottomDlg2;
   TOKBottomDlg* OKBottomDlg;
+
+  ImageHistory m_history;
 
   // The commands, over the parts of the window each needs.
   WindowBoxes m_boxes;

@@ -80,6 +80,7 @@ class MainWindowTest : public QObject {
         {uitest::Widget<QAction>(f, "Opendiskimage1"), "&Open diskimage", QKeySequence(QStringLiteral("Ctrl+O"))},
         {uitest::Widget<QAction>(f, "Savediskimage1"), "&Save diskimage", QKeySequence(QStringLiteral("Ctrl+S"))},
         {uitest::Widget<QAction>(f, "Savediskimageas1"), "Save diskimage &as ...", QKeySequence(QStringLiteral("F12"))},
+        {uitest::Widget<QAction>(f, "Revert1"), "Rever&t", QKeySequence()},
         {uitest::Widget<QAction>(f, "Newdiskimage1"), "&New diskimage", QKeySequence(QStringLiteral("Ctrl+N"))},
         {uitest::Widget<QAction>(f, "Changediskname1"), "&Change diskname", QKeySequence(QStringLiteral("Ctrl+C"))},
         {uitest::Widget<QAction>(f, "ExtractFile1"), "&Extract File", QKeySequence(QStringLiteral("Ctrl+E"))},
@@ -88,6 +89,9 @@ class MainWindowTest : public QObject {
         {uitest::Widget<QAction>(f, "RenameFile1"), "&Rename File", QKeySequence(QStringLiteral("Ctrl+R"))},
         {uitest::Widget<QAction>(f, "DeleteFile1"), "&Delete File", QKeySequence(QStringLiteral("Del"))},
         {uitest::Widget<QAction>(f, "Exit1"), "E&xit", QKeySequence()},
+        {uitest::Widget<QAction>(f, "Undo1"), "&Undo", QKeySequence(QStringLiteral("Ctrl+Z"))},
+        {uitest::Widget<QAction>(f, "Redo1"), "&Redo", QKeySequence(QStringLiteral("Ctrl+Shift+Z"))},
+        {uitest::Widget<QAction>(f, "SelectAll1"), "Select &All", QKeySequence(QStringLiteral("Ctrl+/"))},
         {uitest::Widget<QAction>(f, "Load1"), "&Load", QKeySequence()},
         {uitest::Widget<QAction>(f, "Save1"), "&Save", QKeySequence()},
         {uitest::Widget<QAction>(f, "Format1"), "&Format", QKeySequence()},
@@ -98,32 +102,37 @@ class MainWindowTest : public QObject {
       QCOMPARE(item.action->text(), QString::fromUtf8(item.caption));
       QCOMPARE(item.action->shortcut(), item.shortcut);
     }
-    // Menu bar: two menus, then the two items that act when clicked on the bar itself.
+    // Menu bar: three menus, then the two items that act when clicked on the bar itself.
     const QList<QAction*> bar = f.menuBar()->actions();
-    QCOMPARE(bar.size(), 4);
+    QCOMPARE(bar.size(), 5);
     QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
-    QCOMPARE(bar[1]->text(), QStringLiteral("&SAM disk"));
-    QCOMPARE(bar[2], uitest::Widget<QAction>(f, "Options1"));
-    QCOMPARE(bar[3], uitest::Widget<QAction>(f, "about1"));
+    QCOMPARE(bar[1]->text(), QStringLiteral("&Edit"));
+    QCOMPARE(bar[2]->text(), QStringLiteral("&SAM disk"));
+    QCOMPARE(bar[3], uitest::Widget<QAction>(f, "Options1"));
+    QCOMPARE(bar[4], uitest::Widget<QAction>(f, "about1"));
+    // Redo has the other desktops' second key too; Select All keeps clear of the design's Ctrl+A.
+    QVERIFY(uitest::Widget<QAction>(f, "Redo1")->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Y"))));
     QVERIFY(uitest::Widget<QAction>(f, "Options1")->menu() == nullptr &&
             uitest::Widget<QAction>(f, "about1")->menu() == nullptr);
     // File menu order with its separators; the extract option and Check disk before Exit.
     const QList<QAction*> file = uitest::Widget<QMenu>(f, "File1")->actions();
-    QCOMPARE(file.size(), 19);
-    QVERIFY(file[5]->isSeparator());
-    QCOMPARE(file[6], uitest::Widget<QAction>(f, "ExtractFile1"));
+    QCOMPARE(file.size(), 20);
+    QCOMPARE(file[3], uitest::Widget<QAction>(f, "Revert1"));
+    QVERIFY(!file[3]->isEnabled());  // until an image with a file of its own is loaded
+    QVERIFY(file[6]->isSeparator());
+    QCOMPARE(file[7], uitest::Widget<QAction>(f, "ExtractFile1"));
     // The typed-file commands after the file commands; the extract option and Check disk before Exit.
-    QCOMPARE(file[11], uitest::Widget<QAction>(f, "AddAs1"));
-    QCOMPARE(file[12], uitest::Widget<QAction>(f, "Properties1"));
-    QCOMPARE(file[13], uitest::Widget<QAction>(f, "MakeBootable1"));
-    QVERIFY(file[14]->isSeparator());
-    QCOMPARE(file[15], uitest::Widget<QAction>(f, "KeepSamHeader1"));
-    QVERIFY(file[15]->isCheckable() && !file[15]->isChecked());
-    QCOMPARE(file[16], uitest::Widget<QAction>(f, "CheckDisk1"));
-    QCOMPARE(file[16]->text(), QStringLiteral("C&heck disk"));
-    QVERIFY(!file[16]->isEnabled());  // until an image is loaded
-    QVERIFY(file[17]->isSeparator());
-    QCOMPARE(file[18], uitest::Widget<QAction>(f, "Exit1"));
+    QCOMPARE(file[12], uitest::Widget<QAction>(f, "AddAs1"));
+    QCOMPARE(file[13], uitest::Widget<QAction>(f, "Properties1"));
+    QCOMPARE(file[14], uitest::Widget<QAction>(f, "MakeBootable1"));
+    QVERIFY(file[15]->isSeparator());
+    QCOMPARE(file[16], uitest::Widget<QAction>(f, "KeepSamHeader1"));
+    QVERIFY(file[16]->isCheckable() && !file[16]->isChecked());
+    QCOMPARE(file[17], uitest::Widget<QAction>(f, "CheckDisk1"));
+    QCOMPARE(file[17]->text(), QStringLiteral("C&heck disk"));
+    QVERIFY(!file[17]->isEnabled());  // until an image is loaded
+    QVERIFY(file[18]->isSeparator());
+    QCOMPARE(file[19], uitest::Widget<QAction>(f, "Exit1"));
   }
 
   void windowGeometryListingAndPanels() {

@@ -319,13 +319,17 @@ class WindowTest : public QObject {
     h.open(dir.file("sort.dsk"));
     auto* menu = uitest::Widget<QMenu>(*h.form, "ListMenu1");
     QList<QAction*> items = menu->actions();
-    QCOMPARE(items.size(), 6);
+    QCOMPARE(items.size(), 10);
     QCOMPARE(items[0], uitest::Widget<QAction>(*h.form, "ViewFile1"));
     QCOMPARE(items[1], uitest::Widget<QAction>(*h.form, "ExtractFile1"));
     QCOMPARE(items[2], uitest::Widget<QAction>(*h.form, "RenameFile1"));
     QCOMPARE(items[3], uitest::Widget<QAction>(*h.form, "DeleteFile1"));
-    QVERIFY(items[4]->isSeparator());
-    QCOMPARE(items[5], uitest::Widget<QAction>(*h.form, "AddFile1"));
+    QCOMPARE(items[4], uitest::Widget<QAction>(*h.form, "Properties1"));
+    QVERIFY(items[5]->isSeparator());
+    QCOMPARE(items[6], uitest::Widget<QAction>(*h.form, "AddFile1"));
+    QCOMPARE(items[7], uitest::Widget<QAction>(*h.form, "AddAs1"));
+    QVERIFY(items[8]->isSeparator());
+    QCOMPARE(items[9], uitest::Widget<QAction>(*h.form, "SelectAll1"));
 
     // A right click on a row outside the selection makes it the selection.
     Select(h, {"Alpha", "charlie"});
