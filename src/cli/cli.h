@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/outcome.h"
+#include "cli/commandline.h"
 #include "host/imagefiles.h"
 #include "image/imagefile.h"
 #include "samfs/document.h"
@@ -45,29 +46,6 @@ T Require(Outcome<T> outcome) {
   if (!outcome) RefuseCommand(Latin1ToUtf8(outcome.Message()));
   if constexpr (!std::is_void_v<T>) return std::move(outcome).Value();
 }
-
-// The parsed command line of one command: flags, options with values, and the rest in order.
-struct Args {
-  std::set<std::string> flags;
-  std::map<std::string, std::string> options;
-  std::vector<std::string> positional;
-  bool has(const std::string& flag) const { return flags.count(flag) != 0; }
-};
-
-// What a command accepts besides positional arguments ("--help" is always accepted).
-struct ArgSpec {
-  std::set<std::string> flags;
-  std::set<std::string> valued;
-};
-Args ParseArgs(const std::vector<std::string>& argv, const ArgSpec& spec);
-
-struct Command {
-  const char* name;
-  const char* synopsis;  // one line for the tool's help
-  std::string help;      // the command's own help text
-  ArgSpec spec;
-  std::function<int(const Args&)> run;
-};
 
 // Each command, one source file each.
 Command LsCommand();
@@ -109,10 +87,12 @@ int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWor
 // The workers a command that reads many images was asked for with -j/--jobs: one per core when
 // not asked.
 int JobsOption(const Args& args);
-// What the help texts say about -j.
-inline constexpr char kJobsHelp[] =
-    "  -j, --jobs N  read N images at once (default: one per core); the output keeps the order\n"
-    "                of the IMAGEs\n";
+// The declaration of -j/--jobs, for the commands that read many images.
+inline Option JobsDeclaration() {
+  Option jobs("--jobs", "N", "read N images at once (default: one per core); the output keeps the order of the IMAGEs");
+  jobs.letter = "-j";
+  return jobs;
+}
 
 // Prints a refusal, a file error or another exception on standard error.
 void Report(const std::exception& error);

@@ -27,16 +27,16 @@ int Run(const Args& args) {
 
 Command BootCommand() {
   return {"boot",
-          "boot [--name NAME] IMAGE DOSFILE  make a disk bootable with a DOS file",
-          "Usage: platterkin-cli boot [--name NAME] IMAGE DOSFILE\n"
+          {{"", {{"IMAGE", Completes::Image}, {"DOSFILE", Completes::PcFile}}, "make a disk bootable with a DOS file"}},
           "Makes the disk boot with the DOS in DOSFILE (such as samdos2; none comes with this program).\n"
           "The DOS goes in as the first file of the directory, as CODE at 32768, its data from track 4\n"
           "sector 1 on in one run of sectors, where the SAM's ROM loads it. It must carry \"BOOT\" at\n"
           "bytes 247-250. The first slot and those sectors must be free: make a new disk bootable\n"
           "before adding files. After booting, the DOS runs the first file whose name starts with AUTO\n"
-          "(see 'put --auto'). Prints what the disk will then run.\n"
-          "  --name NAME   the DOS file's SAM name (default: the PC name)\n",
-          {{}, {"--name"}},
+          "(see 'put --auto'). Prints what the disk will then run.\n",
+          "",
+          {{"--name", "NAME", "the DOS file's SAM name (default: the PC name)"}},
+          "",
           Run};
 }
 

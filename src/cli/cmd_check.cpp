@@ -26,17 +26,17 @@ int Run(const Args& args) {
 
 Command CheckCommand() {
   return {"check",
-          "check IMAGE...                report damaged files and whether the disk boots",
-          std::string("Usage: platterkin-cli check [-j N] IMAGE...\n") +
-              "Reports what is damaged in each image, after one line when it does not look like a SAM\n"
-              "disk at all (most of its files damaged): sector chains that end, leave the disk or loop\n"
-              "back before their sector count (the files the listing marks !),\n"
-              "sector counts above what a disk holds, sector maps that overlap or disagree with the chain,\n"
-              "and files whose maps claim directory sectors. Then says whether the disk boots and what it\n"
-              "runs by itself, such as \"bootable: DOS in slot 1; runs AUTOGAME (CODE at 32768)\", or why\n"
-              "it does not boot. Exit status 0 when nothing is damaged, 1 otherwise.\n" +
-              kJobsHelp,
-          {{}, {"--jobs"}},
+          {{"", {{"IMAGE", Completes::Image, false, true}}, "report damaged files and whether the disk boots"}},
+          "Reports what is damaged in each image, after one line when it does not look like a SAM\n"
+          "disk at all (most of its files damaged): sector chains that end, leave the disk or loop\n"
+          "back before their sector count (the files the listing marks !),\n"
+          "sector counts above what a disk holds, sector maps that overlap or disagree with the chain,\n"
+          "and files whose maps claim directory sectors. Then says whether the disk boots and what it\n"
+          "runs by itself, such as \"bootable: DOS in slot 1; runs AUTOGAME (CODE at 32768)\", or why\n"
+          "it does not boot. Exit status 0 when nothing is damaged, 1 otherwise.\n",
+          "",
+          {JobsDeclaration()},
+          "",
           Run};
 }
 

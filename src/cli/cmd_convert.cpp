@@ -19,13 +19,11 @@ int Run(const Args& args) {
 
 Command ConvertCommand() {
   return {"convert",
-          "convert IN OUT                copy an image between DSK, MGT and SAD",
-          "Usage: platterkin-cli convert [--force] IN OUT\n"
-          "Writes the image IN (any image the tool reads) to OUT: " +
-              SaveRuleText("OUT") +
-              " (x.mgt.gz, x.sad.gz).\n"
-              "  --force  replace OUT if it exists\n",
-          {{"--force"}, {}},
+          {{"", {{"IN", Completes::Image}, {"OUT", Completes::Image}}, "copy an image between DSK, MGT and SAD"}},
+          "Writes the image IN (any image the tool reads) to OUT: " + SaveRuleText("OUT") + " (x.mgt.gz, x.sad.gz).\n",
+          "",
+          {{"--force", "", "replace OUT if it exists"}},
+          "",
           Run};
 }
 

@@ -43,13 +43,17 @@ int Run(const Args& args) {
 
 Command CopyCommand() {
   return {"copy",
-          "copy SRC-IMAGE FILE... DEST-IMAGE  copy files between images, whole",
-          "Usage: platterkin-cli copy SRC-IMAGE FILE... DEST-IMAGE\n"
+          {{"",
+            {{"SRC-IMAGE", Completes::Image}, {"FILE", Completes::FileInImage, false, true},
+             {"DEST-IMAGE", Completes::Image}},
+            "copy files between images, whole"}},
           "Copies files from one image to another with everything of them: type, flags, name,\n"
           "addresses, auto-run line, date and data. Each goes where put would place a new file. FILE\n"
           "is a number as the listing shows it, or a name. If any FILE is not found, nothing is\n"
           "copied; a file that does not fit is reported and the others still go in (exit status 1).\n",
-          {{}, {}},
+          "",
+          {},
+          "",
           Run};
 }
 

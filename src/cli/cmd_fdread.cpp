@@ -33,17 +33,17 @@ int Run(const Args& args) {
 
 Command FdreadCommand() {
   return {"fdread",
-          "fdread [--device DEV] IMAGE   read a whole SAM floppy into an image",
-          "Usage: platterkin-cli fdread [--device DEV] [--force] IMAGE\n"
-          "Reads the whole SAM floppy in the drive into IMAGE: " +
-              SaveRuleText("IMAGE") +
-              ". IMAGE is written only when every track was read.\n"
-              "  --device  the drive: a floppy device such as " PLATTERKIN_DEFAULT_FLOPPY
-              ", or an 819,200-byte file in DSK\n"
-              "            order standing in for one (default: $PLATTERKIN_FLOPPY, else " PLATTERKIN_DEFAULT_FLOPPY
-              ")\n"
-              "  --force   replace IMAGE if it exists\n",
-          {{"--force"}, {"--device"}},
+          {{"", {{"IMAGE", Completes::Image}}, "read a whole SAM floppy into an image"}},
+          "Reads the whole SAM floppy in the drive into IMAGE: " + SaveRuleText("IMAGE") +
+              ". IMAGE is written only when every track was read.\n",
+          "",
+          {{"--device", "DEV",
+            "the drive: a floppy device such as " PLATTERKIN_DEFAULT_FLOPPY
+            ", or an 819,200-byte file in DSK order standing in for one (default: $PLATTERKIN_FLOPPY, else "
+            PLATTERKIN_DEFAULT_FLOPPY ")",
+            Completes::PcFile},
+           {"--force", "", "replace IMAGE if it exists"}},
+          "",
           Run};
 }
 

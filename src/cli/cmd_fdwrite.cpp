@@ -28,16 +28,18 @@ int Run(const Args& args) {
 
 Command FdwriteCommand() {
   return {"fdwrite",
-          "fdwrite IMAGE [--device DEV]  write an image onto a whole SAM floppy",
-          "Usage: platterkin-cli fdwrite IMAGE [--device DEV]\n"
+          {{"", {{"IMAGE", Completes::Image}}, "write an image onto a whole SAM floppy"}},
           "Writes the image IMAGE (any image the tool reads) onto the floppy in the drive, every\n"
           "sector of it.\n"
           "The floppy is overwritten without a question; a failure stops the write at the sector\n"
-          "it names, with the disk written up to there.\n"
-          "  --device  the drive: a floppy device such as " PLATTERKIN_DEFAULT_FLOPPY
-          ", or an 819,200-byte file in DSK\n"
-          "            order standing in for one (default: $PLATTERKIN_FLOPPY, else " PLATTERKIN_DEFAULT_FLOPPY ")\n",
-          {{}, {"--device"}},
+          "it names, with the disk written up to there.\n",
+          "",
+          {{"--device", "DEV",
+            "the drive: a floppy device such as " PLATTERKIN_DEFAULT_FLOPPY
+            ", or an 819,200-byte file in DSK order standing in for one (default: $PLATTERKIN_FLOPPY, else "
+            PLATTERKIN_DEFAULT_FLOPPY ")",
+            Completes::PcFile}},
+          "",
           Run};
 }
 

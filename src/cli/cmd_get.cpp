@@ -128,26 +128,32 @@ int Run(const Args& args) {
 
 Command GetCommand() {
   return {"get",
-          "get IMAGE FILE [DEST]         extract a file (DEST - for standard output)\n"
-          "  get --all IMAGE DIR           extract every file into DIR",
-          "Usage: platterkin-cli get [--force] [--with-header] [--skip-damaged] IMAGE FILE [DEST]\n"
-          "       platterkin-cli get --all [--force] [--with-header] [--skip-damaged] IMAGE DIR\n"
+          {{"",
+            {{"IMAGE", Completes::Image}, {"FILE", Completes::FileInImage}, {"DEST", Completes::PcFile, true}},
+            "extract a file (DEST - for standard output)",
+            {"--force", "--with-header", "--skip-damaged"}},
+           {"--all",
+            {{"IMAGE", Completes::Image}, {"DIR", Completes::PcFile}},
+            "extract every file into DIR",
+            {"--force", "--with-header", "--skip-damaged"}}},
           "Extracts a file's content byte for byte. FILE is its number as the listing shows it, or its\n"
           "name (trailing blanks ignored). DEST is a path, a folder, or - for standard output; without\n"
-          "DEST the file goes into the current folder under a safe form of its name.\n"
-          "  --all    extract every file into DIR (made if missing) under safe names; files of the same\n"
-          "           name get _2, _3... before their extension\n"
-          "  --with-header  keep the whole SAM file: its directory entry's fields (type, addresses,\n"
-          "           auto-run line, flags, date) and its data, in a .samfile that put restores as it was\n"
-          "  --force  replace files that exist already (otherwise nothing is written); with --all,\n"
-          "           also write more than 16 times the image's size (only a damaged directory claims so\n"
-          "           much)\n"
-          "  --skip-damaged  write no damaged file\n"
+          "DEST the file goes into the current folder under a safe form of its name.\n",
+          "",
+          {{"--all", "",
+            "extract every file into DIR (made if missing) under safe names; files of the same name get _2, "
+            "_3... before their extension"},
+           {"--with-header", "",
+            "keep the whole SAM file: its directory entry's fields (type, addresses, auto-run line, flags, "
+            "date) and its data, in a .samfile that put restores as it was"},
+           {"--force", "",
+            "replace files that exist already (otherwise nothing is written); with --all, also write more "
+            "than 16 times the image's size (only a damaged directory claims so much)"},
+           {"--skip-damaged", "", "write no damaged file"}},
           "A damaged file (its chain ends, leaves the disk or loops back before its sector count, as\n"
           "the listing marks with !) is named on standard error with what is wrong, and the exit\n"
           "status is 1. It is still written, for recovery, unless --skip-damaged is given: what its\n"
           "chain gives, and zeros where the chain ends before the content does.\n",
-          {{"--all", "--force", "--with-header", "--skip-damaged"}, {}},
           Run};
 }
 

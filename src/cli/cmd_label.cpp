@@ -28,11 +28,12 @@ int Run(const Args& args) {
 
 Command LabelCommand() {
   return {"label",
-          "label IMAGE [NAME]            show or set the disk name",
-          "Usage: platterkin-cli label IMAGE [NAME]\n"
+          {{"", {{"IMAGE", Completes::Image}, {"NAME", Completes::Nothing, true}}, "show or set the disk name"}},
           "Without NAME, prints the disk name (nothing when the disk has none). With NAME, names the\n"
           "disk: up to 10 characters, 16 on a B-DOS disk. Naming a SAM-DOS disk makes it MasterDOS.\n",
-          {{}, {}},
+          "",
+          {},
+          "",
           Run};
 }
 

@@ -199,17 +199,18 @@ int Run(const Args& args) {
 
 Command LsCommand() {
   return {"ls",
-          "ls [--json] IMAGE...          list the files and the disk summary",
-          std::string("Usage: platterkin-cli ls [--json] [-j N] IMAGE...\n") +
-              "Lists each image's files with their number, flags (P protected, H hidden, ! broken chain),\n"
-              "name, size, type, date stamp and details, after a line with the disk summary (and a line\n"
-              "saying so when the image does not look like a SAM disk).\n"
-              "  --json   one JSON document per image, one per line; each file also has its date in ISO\n"
-              "           8601 (dateIso) and what is wrong with its chain (damage), null when nothing,\n"
-              "           and what 'set' can change: protected, hidden, load and exec (CODE), autorun\n"
-              "           (BASIC), mode (SCREEN$), and auto (its name makes it run after booting)\n" +
-              kJobsHelp,
-          {{"--json"}, {"--jobs"}},
+          {{"", {{"IMAGE", Completes::Image, false, true}}, "list the files and the disk summary"}},
+          "Lists each image's files with their number, flags (P protected, H hidden, ! broken chain),\n"
+          "name, size, type, date stamp and details, after a line with the disk summary (and a line\n"
+          "saying so when the image does not look like a SAM disk).\n",
+          "",
+          {{"--json", "",
+            "one JSON document per image, one per line; each file also has its date in ISO 8601 (dateIso) "
+            "and what is wrong with its chain (damage), null when nothing, and what 'set' can change: "
+            "protected, hidden, load and exec (CODE), autorun (BASIC), mode (SCREEN$), and auto (its name "
+            "makes it run after booting)"},
+           JobsDeclaration()},
+          "",
           Run};
 }
 

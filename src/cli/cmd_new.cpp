@@ -42,15 +42,14 @@ int Run(const Args& args) {
 
 Command NewCommand() {
   return {"new",
-          "new IMAGE [--format F] [--name NAME]  make an empty disk image",
-          "Usage: platterkin-cli new IMAGE [--format samdos|masterdos|bdos] [--name NAME] [--force]\n"
-          "Makes an empty disk image: " +
-              SaveRuleText("IMAGE") +
-              ".\n"
-              "  --format  directory flavour (samdos when not given)\n"
-              "  --name    disk name: up to 10 characters on MasterDOS, 16 on B-DOS\n"
-              "  --force   replace an existing file\n",
-          {{"--force"}, {"--format", "--name"}},
+          {{"", {{"IMAGE", Completes::Image}}, "make an empty disk image"}},
+          "Makes an empty disk image: " + SaveRuleText("IMAGE") + ".\n",
+          "",
+          {{"--format", "samdos|masterdos|bdos", "directory flavour (samdos when not given)", Completes::Choice,
+            {"samdos", "masterdos", "bdos"}},
+           {"--name", "NAME", "disk name: up to 10 characters on MasterDOS, 16 on B-DOS"},
+           {"--force", "", "replace an existing file"}},
+          "",
           Run};
 }
 

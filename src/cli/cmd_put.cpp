@@ -83,8 +83,8 @@ int Run(const Args& args) {
 
 Command PutCommand() {
   return {"put",
-          "put [OPTIONS] IMAGE PCFILE... add PC files (as SAM CODE unless told otherwise)",
-          "Usage: platterkin-cli put [OPTIONS] IMAGE PCFILE...\n"
+          {{"", {{"IMAGE", Completes::Image}, {"PCFILE", Completes::PcFile, false, true}},
+            "add PC files (as SAM CODE unless told otherwise)"}},
           "Adds each PC file. With no options it goes in whole and unchanged as a SAM CODE file at\n"
           "32768 with no execution address, named after it: cut to 10 characters, with _ for each\n"
           "character a SAM name cannot show (printable ASCII, \xC2\xA3 and \xC2\xA9 it can); a name so\n"
@@ -93,27 +93,30 @@ Command PutCommand() {
           "cannot load, or whose name another file has\n"
           "already (letter case aside, as the SAM compares names), is reported and the others still go\n"
           "in; the exit status is then 1. If a PC file cannot be read, the image is left as it was.\n"
-          "\n"
-          "What to write:\n"
-          "  --load ADDR      CODE loaded at ADDR (16384 up; default 32768)\n"
-          "  --exec ADDR      CODE called at ADDR after loading (below 524288)\n"
-          "  --basic          SAM BASIC: a text listing (UTF-8 or Latin-1, one numbered line per line, as\n"
-          "                   'view' lists it) is tokenized; a tokenized program goes in as it stands.\n"
-          "                   The variables area and gap that LOAD expects are written after it\n"
-          "  --autorun LINE   BASIC runs from LINE after loading\n"
-          "  --screen         SCREEN$ from a PNG picture (256x192 for mode 4, 512x192 or 256x192 for\n"
-          "                   mode 3; other sizes are refused)\n"
-          "  --mode 3|4       the screen mode (default 4); with --type SCREEN$ any mode 1-4\n"
-          "  --type TYPE      the content has the SAM form already: BASIC, CODE, SCREEN$, NUMERIC-ARRAY,\n"
-          "                   STRING-ARRAY\n"
-          "  --name NAME      the SAM name (one PCFILE only; default: the PC name)\n"
-          "  --auto           run after booting: the name gets AUTO in front unless it starts so; CODE\n"
-          "                   needs --exec, BASIC --autorun, and no AUTO file may come before it\n"
-          "  --protect        set the protected flag\n"
-          "  --hide           set the hidden flag\n"
+          "\n",
+          "What to write:",
+          {{"--load", "ADDR", "CODE loaded at ADDR (16384 up; default 32768)"},
+           {"--exec", "ADDR", "CODE called at ADDR after loading (below 524288)"},
+           {"--basic", "",
+            "SAM BASIC: a text listing (UTF-8 or Latin-1, one numbered line per line, as 'view' lists it) is "
+            "tokenized; a tokenized program goes in as it stands. The variables area and gap that LOAD "
+            "expects are written after it"},
+           {"--autorun", "LINE", "BASIC runs from LINE after loading"},
+           {"--screen", "",
+            "SCREEN$ from a PNG picture (256x192 for mode 4, 512x192 or 256x192 for mode 3; other sizes are "
+            "refused)"},
+           {"--mode", "3|4", "the screen mode (default 4); with --type SCREEN$ any mode 1-4",
+            Completes::Choice, {"1", "2", "3", "4"}},
+           {"--type", "TYPE",
+            "the content has the SAM form already: BASIC, CODE, SCREEN$, NUMERIC-ARRAY, STRING-ARRAY",
+            Completes::Choice, {"BASIC", "CODE", "SCREEN$", "NUMERIC-ARRAY", "STRING-ARRAY"}},
+           {"--name", "NAME", "the SAM name (one PCFILE only; default: the PC name)"},
+           {"--auto", "",
+            "run after booting: the name gets AUTO in front unless it starts so; CODE needs --exec, BASIC "
+            "--autorun, and no AUTO file may come before it"},
+           {"--protect", "", "set the protected flag"},
+           {"--hide", "", "set the hidden flag"}},
           "Addresses and lines are decimal, or hexadecimal after 0x or &.\n",
-          {{"--basic", "--screen", "--auto", "--protect", "--hide"},
-           {"--load", "--exec", "--autorun", "--mode", "--type", "--name"}},
           Run};
 }
 

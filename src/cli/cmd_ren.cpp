@@ -26,13 +26,14 @@ int Run(const Args& args) {
 
 Command RenCommand() {
   return {"ren",
-          "ren IMAGE FILE NEWNAME        rename a file",
-          "Usage: platterkin-cli ren IMAGE FILE NEWNAME\n"
+          {{"", {{"IMAGE", Completes::Image}, {"FILE", Completes::FileInImage}, {"NEWNAME"}}, "rename a file"}},
           "Gives the file a new name of up to 10 characters; blanks at both ends are dropped. A name\n"
           "keeps to what the SAM shows as typed: printable ASCII, with \xC2\xA3 and \xC2\xA9 stored as the\n"
           "SAM's own (0x60 and 0x7F); ` and other characters are refused. A name another file has\n"
           "already, letter case aside, is refused, as is an empty one.\n",
-          {{}, {}},
+          "",
+          {},
+          "",
           Run};
 }
 

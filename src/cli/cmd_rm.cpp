@@ -27,11 +27,12 @@ int Run(const Args& args) {
 
 Command RmCommand() {
   return {"rm",
-          "rm IMAGE FILE...              delete files",
-          "Usage: platterkin-cli rm IMAGE FILE...\n"
+          {{"", {{"IMAGE", Completes::Image}, {"FILE", Completes::FileInImage, false, true}}, "delete files"}},
           "Deletes the files from the image's directory. Their sectors become free; nothing else of\n"
           "the disk changes. If any FILE is not found, nothing is deleted.\n",
-          {{}, {}},
+          "",
+          {},
+          "",
           Run};
 }
 

@@ -49,23 +49,24 @@ int Run(const Args& args) {
 
 Command SetCommand() {
   return {"set",
-          "set [OPTIONS] IMAGE FILE      change a file's name, flags, addresses, auto-run line or type",
-          "Usage: platterkin-cli set [OPTIONS] IMAGE FILE\n"
+          {{"", {{"IMAGE", Completes::Image}, {"FILE", Completes::FileInImage}},
+            "change a file's name, flags, addresses, auto-run line or type"}},
           "Changes properties of one file; the directory entry and the file's header stay in step and\n"
-          "nothing else on the disk changes. 'ls --json' shows the current values.\n"
-          "  --name NAME          a new name of up to 10 characters\n"
-          "  --protect, --unprotect  set or clear the protected flag\n"
-          "  --hide, --unhide     set or clear the hidden flag\n"
-          "  --load ADDR          CODE: load address (16384 up)\n"
-          "  --exec ADDR|none     CODE: execution address (below 524288), or none\n"
-          "  --autorun LINE|none  BASIC: line to run from after loading, or none\n"
-          "  --mode 1-4           SCREEN$: the screen mode\n"
-          "  --type TYPE          BASIC, CODE, SCREEN$, NUMERIC-ARRAY or STRING-ARRAY, where the content\n"
-          "                       has that form\n"
+          "nothing else on the disk changes. 'ls --json' shows the current values.\n",
+          "",
+          {{"--name", "NAME", "a new name of up to 10 characters"},
+           {"--protect", "", "set the protected flag"},
+           {"--unprotect", "", "clear the protected flag"},
+           {"--hide", "", "set the hidden flag"},
+           {"--unhide", "", "clear the hidden flag"},
+           {"--load", "ADDR", "CODE: load address (16384 up)"},
+           {"--exec", "ADDR|none", "CODE: execution address (below 524288), or none"},
+           {"--autorun", "LINE|none", "BASIC: line to run from after loading, or none"},
+           {"--mode", "1-4", "SCREEN$: the screen mode", Completes::Choice, {"1", "2", "3", "4"}},
+           {"--type", "TYPE", "BASIC, CODE, SCREEN$, NUMERIC-ARRAY or STRING-ARRAY, where the content has that form",
+            Completes::Choice, {"BASIC", "CODE", "SCREEN$", "NUMERIC-ARRAY", "STRING-ARRAY"}}},
           "Addresses and lines are decimal, or hexadecimal after 0x or &. A file named AUTO... runs by\n"
           "itself after booting; 'check' says what a disk will run.\n",
-          {{"--protect", "--unprotect", "--hide", "--unhide"},
-           {"--name", "--load", "--exec", "--autorun", "--mode", "--type"}},
           Run};
 }
 

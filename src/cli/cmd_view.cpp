@@ -63,19 +63,21 @@ int Run(const Args& args) {
 
 Command ViewCommand() {
   return {"view",
-          "view IMAGE FILE [--png OUT]   list a SAM BASIC program, show bytes, or write a screen as PNG",
-          "Usage: platterkin-cli view [--hex] IMAGE FILE\n"
-          "       platterkin-cli view IMAGE FILE --png OUT.png\n"
+          {{"", {{"IMAGE", Completes::Image}, {"FILE", Completes::FileInImage}},
+            "list a SAM BASIC program, show bytes, or write a screen as PNG", {"--hex"}},
+           {"", {{"IMAGE", Completes::Image}, {"FILE", Completes::FileInImage}}, "", {"--png"}}},
           "Shows a file of the image. A SAM BASIC program is listed as the SAM lists it; any other\n"
           "file is shown as its bytes, 16 to a line, in hex and as text. FILE is its number as the\n"
-          "listing shows it, or its name.\n"
-          "  --hex        show the bytes of any file, also of a BASIC program\n"
-          "  --png OUT    write a SCREEN$ (SAM modes 1-4, or a ZX Spectrum screen) as a 512 x 384\n"
-          "               PNG picture to OUT (replaced if it exists; - for standard output)\n"
+          "listing shows it, or its name.\n",
+          "",
+          {{"--hex", "", "show the bytes of any file, also of a BASIC program"},
+           {"--png", "OUT",
+            "write a SCREEN$ (SAM modes 1-4, or a ZX Spectrum screen) as a 512 x 384 PNG picture to OUT "
+            "(replaced if it exists; - for standard output)",
+            Completes::Png}},
           "A program whose lines are damaged is listed up to the damage, with exit status 1. A file\n"
           "whose chain is damaged (as get and check say) is shown all the same, then named with\n"
           "what is wrong on standard error, with exit status 1.\n",
-          {{"--hex"}, {"--png"}},
           Run};
 }
 

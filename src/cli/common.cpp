@@ -15,54 +15,6 @@
 
 namespace pk::cli {
 
-Args ParseArgs(const std::vector<std::string>& argv, const ArgSpec& spec) {
-  Args args;
-  for (std::size_t i = 0; i < argv.size(); ++i) {
-    const std::string& a = argv[i];
-    if (a == "--") {
-      args.positional.insert(args.positional.end(), argv.begin() + static_cast<long>(i) + 1, argv.end());
-      break;
-    }
-    if (a == "-h" || a == "--help") {
-      args.flags.insert("--help");
-      continue;
-    }
-    if (a.size() > 2 && a.starts_with("--")) {
-      auto eq = a.find('=');
-      std::string name = a.substr(0, eq);
-      if (spec.valued.count(name)) {
-        if (eq != std::string::npos) {
-          args.options[name] = a.substr(eq + 1);
-        } else if (i + 1 < argv.size()) {
-          args.options[name] = argv[++i];
-        } else {
-          BadUsage("option " + name + " needs a value");
-        }
-        continue;
-      }
-      if (spec.flags.count(name) && eq == std::string::npos) {
-        args.flags.insert(name);
-        continue;
-      }
-      BadUsage("unknown option " + a);
-    }
-    // -j N and -jN stand for --jobs N.
-    if (a.starts_with("-j") && spec.valued.count("--jobs")) {
-      if (a.size() > 2) {
-        args.options["--jobs"] = a.substr(2);
-      } else if (i + 1 < argv.size()) {
-        args.options["--jobs"] = argv[++i];
-      } else {
-        BadUsage("option -j needs a value");
-      }
-      continue;
-    }
-    if (a.size() > 1 && a[0] == '-') BadUsage("unknown option " + a + " (put -- before names that begin with -)");
-    args.positional.push_back(a);
-  }
-  return args;
-}
-
 int JobsOption(const Args& args) {
   const auto jobs = args.options.find("--jobs");
   return jobs == args.options.end() ? DefaultJobs() : ParseJobs(jobs->second);
