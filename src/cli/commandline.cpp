@@ -242,9 +242,7 @@ std::string ToolDescription() {
 }
 
 std::string ToolNotes() {
-  return "FILE is a file's number as the listing shows it, or its name, letter case and the blanks\n"
-         "that pad it aside. Where a command takes several FILEs, a pattern with * ? or [...] (quoted\n"
-         "from the shell) selects every file whose name it matches.\n"
+  return "FILE is a file's number as the listing shows it, or its name.\n"
          "Run 'platterkin-cli COMMAND --help' or 'platterkin-cli help COMMAND' for the details of a\n"
          "command.\n";
 }
