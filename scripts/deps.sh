@@ -19,7 +19,11 @@ packages=(
   # The Debian package and its checks: the package tools, the validators, manual pages, and a
   # display for the window started from its desktop entry
   dpkg-dev lintian appstream man-db file xvfb xauth xdotool
+  # The browser page: the core compiled to WebAssembly, its tests under Node and in Chromium
+  emscripten nodejs chromium
 )
+# npm for the page test's driver; a Node from elsewhere brings its own, which Debian's would clash with.
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -39,3 +43,4 @@ fi
 # (each does nothing when the cache already holds its build).
 deps=$(cd "$(dirname "$0")" && pwd)/deps
 "$deps/libspng-mingw.sh"
+"$deps/zlib-wasm.sh"

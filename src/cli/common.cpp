@@ -82,10 +82,10 @@ std::string ReadableImagesText() {
   std::vector<std::string> varyingExtensions;
   for (const ContainerKind& kind : Containers()) {
     if (kind.fileSize != 0) {
-      if (std::ranges::find(fixed, kind.extension) == fixed.end()) fixed.emplace_back(kind.extension);
+      if (std::find(fixed.begin(), fixed.end(), kind.extension) == fixed.end()) fixed.emplace_back(kind.extension);
     } else {
       varying.emplace_back(kind.name);
-      if (std::ranges::find(varyingExtensions, kind.extension) == varyingExtensions.end())
+      if (std::find(varyingExtensions.begin(), varyingExtensions.end(), kind.extension) == varyingExtensions.end())
         varyingExtensions.emplace_back(kind.extension);
     }
   }

@@ -20,7 +20,7 @@ constexpr std::array<ContainerKind, 5> kContainers = {{
 }};
 
 void AddOnce(std::vector<std::string_view>& extensions, std::string_view extension) {
-  if (std::ranges::find(extensions, extension) == extensions.end()) extensions.push_back(extension);
+  if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) extensions.push_back(extension);
 }
 
 }  // namespace
@@ -30,7 +30,8 @@ std::span<const ContainerKind> Containers() {
 }
 
 const ContainerKind& KindOf(Container container) {
-  return *std::ranges::find(kContainers, container, &ContainerKind::container);
+  return *std::find_if(kContainers.begin(), kContainers.end(),
+                       [&](const ContainerKind& kind) { return kind.container == container; });
 }
 
 const char* ContainerName(Container container) {

@@ -22,7 +22,8 @@ inline constexpr int kImageSectors = kImageSize / kSectorSize;     // 1,600
 // Its content until the first image is written is unspecified.
 class ImageBuffer {
  public:
-  ImageBuffer() : m_bytes(std::make_unique_for_overwrite<std::uint8_t[]>(kImageSize)) {}
+  // Left uninitialised (make_unique_for_overwrite, which not every standard library has yet).
+  ImageBuffer() : m_bytes(new std::uint8_t[kImageSize]) {}
   ImageBuffer(const ImageBuffer&) = delete;
   ImageBuffer& operator=(const ImageBuffer&) = delete;
 

@@ -29,7 +29,8 @@ bool HasGzSuffix(std::string_view path) {
 
 bool IsImageFileName(std::string_view path) {
   const std::string_view name = WithoutGzSuffix(path);
-  return std::ranges::any_of(ImageExtensions(), [&](std::string_view ext) { return IsExtension(name, ext); });
+  const std::vector<std::string_view> extensions = ImageExtensions();
+  return std::any_of(extensions.begin(), extensions.end(), [&](std::string_view ext) { return IsExtension(name, ext); });
 }
 
 namespace {
@@ -108,7 +109,7 @@ Outcome<SadGeometry> ReadSadHeader(std::string_view path, std::span<const std::u
   }
   const auto signature = std::string_view(reinterpret_cast<const char*>(header.data()),
                                           std::min(header.size(), kSadSignatureSize));
-  if (header.size() < kSadHeaderSize || std::ranges::find(kSadSignatures, signature) == std::end(kSadSignatures)) {
+  if (header.size() < kSadHeaderSize || std::find(std::begin(kSadSignatures), std::end(kSadSignatures), signature) == std::end(kSadSignatures)) {
     if (header.empty()) return Refuse(what + "this one is empty");
     return Refuse(what + "this one does not begin with \"" + std::string(kSadSignatures[0]) + "\"");
   }
@@ -223,14 +224,33 @@ LoadOutcome ReadImageFile(const std::string& path, ImageBuffer& image) {
   return DecodeImageFile(path, bytes, image);
 }
 
-void WriteImageFile(const std::string& path, const ImageBuffer& image) {
+namespace {
+
+// The file of a kind as pieces of the image, in file order.
+std::vector<ConstBytes> FilePieces(Container container, const ImageBuffer& image) {
   std::vector<ConstBytes> pieces;
-  if (IsRaw(ContainerForSave(path))) {
+  if (IsRaw(container)) {
     pieces.reserve(kDskBlocks);
     for (int k = 0; k < kDskBlocks; ++k) pieces.push_back(image.bytes().subspan(DskBlockOffset(k), kTrackSize));
   } else {
     pieces = {kSadHeader, image.bytes()};
   }
+  return pieces;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeImageFile(SaveForm form, const ImageBuffer& image) {
+  const std::vector<ConstBytes> pieces = FilePieces(form.container, image);
+  if (form.compressed) return gzip::Compress(pieces);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(kSadFileSize);
+  for (const ConstBytes piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
+  return bytes;
+}
+
+void WriteImageFile(const std::string& path, const ImageBuffer& image) {
+  const std::vector<ConstBytes> pieces = FilePieces(ContainerForSave(path), image);
   if (HasGzSuffix(path)) {
     WriteFileAtomically(path, gzip::Compress(pieces));
   } else {

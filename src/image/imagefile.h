@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/outcome.h"
 #include "image/containers.h"
@@ -73,6 +74,10 @@ SaveForm SaveFormFor(std::string_view path);
 // ten 512-byte sectors; what a smaller disk lacks is left empty), and whose size must be what the
 // header says. A rejected file leaves `image` as it was, and the refusal says why.
 LoadOutcome DecodeImageFile(std::string_view path, std::span<const std::uint8_t> file, ImageBuffer& image);
+
+// The bytes of an image file of the form: the container's layout, gzip-compressed when the form
+// says so; what WriteImageFile writes under a name of that form.
+std::vector<std::uint8_t> EncodeImageFile(SaveForm form, const ImageBuffer& image);
 
 // Reads the image file at `path` into `image` (as DecodeImageFile does) with as few reads as it
 // can. Throws FileError.
