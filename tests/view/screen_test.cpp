@@ -194,13 +194,13 @@ TEST(RenderScreen, ZxSpectrumScreen) {
   const ScreenResult r = RenderScreen(zx, {kTypeZxScreen, 0, Compression::None});
   ASSERT_TRUE(r.Valid()) << r.problem;
   EXPECT_EQ(r.picture.width, 256);
-  EXPECT_EQ(r.picture.At(0, 9), Rgb(0xD7, 0, 0));
-  EXPECT_EQ(r.picture.At(1, 9), Rgb(0, 0xD7, 0xD7));
-  EXPECT_EQ(r.picture.At(7, 9), Rgb(0xD7, 0, 0));
-  EXPECT_EQ(r.picture.At(0, 8), Rgb(0, 0xD7, 0xD7));  // row 8 has no pixels set
+  EXPECT_EQ(r.picture.At(0, 9), (Rgb{0xD7, 0, 0}));
+  EXPECT_EQ(r.picture.At(1, 9), (Rgb{0, 0xD7, 0xD7}));
+  EXPECT_EQ(r.picture.At(7, 9), (Rgb{0xD7, 0, 0}));
+  EXPECT_EQ(r.picture.At(0, 8), (Rgb{0, 0xD7, 0xD7}));  // row 8 has no pixels set
   // FLASH shows its first phase: ink as ink.
-  EXPECT_EQ(r.picture.At(8, 9), Rgb(0xFF, 0xFF, 0));
-  EXPECT_EQ(r.picture.At(12, 9), Rgb(0, 0, 0xFF));
+  EXPECT_EQ(r.picture.At(8, 9), (Rgb{0xFF, 0xFF, 0}));
+  EXPECT_EQ(r.picture.At(12, 9), (Rgb{0, 0, 0xFF}));
   EXPECT_EQ(r.picture.At(0, 0), kBlack);  // black is black, bright or not
 }
 
