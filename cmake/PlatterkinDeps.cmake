@@ -24,6 +24,23 @@ function(platterkin_cached_dependency name out)
   set(${out} "${dir}" PARENT_SCOPE)
 endfunction()
 
+# zlib as the target ZLIB::ZLIB: the system's, or for the browser the static library that
+# scripts/deps/zlib-wasm.sh built from Debian's source into the cache (emscripten's own zlib port
+# downloads at build time).
+function(platterkin_find_zlib)
+  if(TARGET ZLIB::ZLIB)
+    return()
+  endif()
+  if(EMSCRIPTEN)
+    platterkin_cached_dependency(zlib-wasm dir REQUIRED)
+    add_library(ZLIB::ZLIB STATIC IMPORTED GLOBAL)
+    set_target_properties(ZLIB::ZLIB PROPERTIES IMPORTED_LOCATION "${dir}/lib/libz.a"
+                                                INTERFACE_INCLUDE_DIRECTORIES "${dir}/include")
+  else()
+    find_package(ZLIB REQUIRED)
+  endif()
+endfunction()
+
 # libspng, the PNG reader and writer below both front ends, as the target Platterkin::spng.
 # Linux: Debian's libspng-dev through pkg-config. Cross builds: the static library that
 # scripts/deps/libspng-<flavour>.sh built into the cache (libspng-mingw for Windows, libspng-wasm
@@ -39,7 +56,7 @@ function(platterkin_find_spng)
       set(flavour mingw)
     endif()
     platterkin_cached_dependency(libspng-${flavour} dir REQUIRED)
-    find_package(ZLIB REQUIRED)
+    platterkin_find_zlib()
     add_library(Platterkin::spng STATIC IMPORTED GLOBAL)
     set_target_properties(Platterkin::spng PROPERTIES
       IMPORTED_LOCATION "${dir}/lib/libspng.a"

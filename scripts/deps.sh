@@ -44,3 +44,4 @@ fi
 deps=$(cd "$(dirname "$0")" && pwd)/deps
 "$deps/libspng-mingw.sh"
 "$deps/zlib-wasm.sh"
+"$deps/libspng-wasm.sh"
