@@ -84,3 +84,22 @@ function(platterkin_find_stb_resize)
   add_library(Platterkin::stb_resize INTERFACE IMPORTED GLOBAL)
   set_target_properties(Platterkin::stb_resize PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${PLATTERKIN_STB_DIR}")
 endfunction()
+
+# xxHash (Debian's libxxhash-dev), the content hashes of disks and files, as the target
+# Platterkin::xxhash. Used as a header only (XXH_INLINE_ALL): the hashing is inlined where it runs
+# and no library is loaded at start-up. The header is copied into a folder of its own in the build,
+# so that cross builds see it without the rest of the build machine's /usr/include.
+function(platterkin_find_xxhash)
+  if(TARGET Platterkin::xxhash)
+    return()
+  endif()
+  find_file(PLATTERKIN_XXHASH_H xxhash.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+  if(NOT PLATTERKIN_XXHASH_H)
+    message(FATAL_ERROR "xxhash.h is missing: run ./scripts/deps.sh (libxxhash-dev)")
+  endif()
+  set(dir "${CMAKE_BINARY_DIR}/deps/xxhash")
+  file(COPY "${PLATTERKIN_XXHASH_H}" DESTINATION "${dir}")
+  add_library(Platterkin::xxhash INTERFACE IMPORTED GLOBAL)
+  set_target_properties(Platterkin::xxhash PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${dir}"
+                                                      INTERFACE_COMPILE_DEFINITIONS XXH_INLINE_ALL)
+endfunction()

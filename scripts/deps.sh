@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config zlib1g-dev
+  build-essential cmake ninja-build pkg-config zlib1g-dev libxxhash-dev xxhash
   # PNG pictures in and out, and the resampler that fits a picture to a screen
   libspng-dev libstb-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev

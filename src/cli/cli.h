@@ -63,6 +63,8 @@ Command FdwriteCommand();
 Command ViewCommand();
 Command SetCommand();
 Command BootCommand();
+Command FindFilesCommand();
+Command DupesCommand();
 
 // --- Shared helpers -----------------------------------------------------------------------------
 
@@ -81,9 +83,13 @@ std::vector<ListingRow> OpenImageForChange(Document& doc, ImageFileGuard& guard,
 // messages beside its output, with `between` (if any) before the output of each image read after
 // the first one read. An image that cannot be read is reported and the rest go on. Gives the worst
 // exit status.
-using ImageWork = std::function<int(Document& doc, const std::string& path, const std::vector<ListingRow>& rows,
-                                    const ImageFormat& format)>;
+// `index` is the path's place in `paths`.
+using ImageWork = std::function<int(Document& doc, std::size_t index, const std::string& path,
+                                    const std::vector<ListingRow>& rows, const ImageFormat& format)>;
 int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWork& each, const char* between = nullptr);
+// The images that PATHs name for a command that reads a collection: a file as it is, a folder as
+// the image files (IsImageFileName) in it and the folders inside it, in the order of their paths.
+std::vector<std::string> ImagesIn(const std::vector<std::string>& paths);
 // The workers a command that reads many images was asked for with -j/--jobs: one per core when
 // not asked.
 int JobsOption(const Args& args);
@@ -131,9 +137,9 @@ void AppendJsonString(std::string& out, std::string_view utf8);
 void AppendJsonLatin1(std::string& out, std::string_view bytes);
 
 // Appends the one line of JSON that `ls --json` prints for an image: its path, format, flavour,
-// status texts and every listed file.
+// status texts and every listed file; with `hashes`, the disk's content hash and each file's.
 void AppendListingJson(std::string& out, const Document& doc, const std::string& path, const ImageFormat& format,
-                       const std::vector<ListingRow>& rows, const StatusTexts& status);
+                       const std::vector<ListingRow>& rows, const StatusTexts& status, bool hashes = false);
 
 // The image files the tool reads, for help texts: ".dsk, .mgt and .sad files, each maybe
 // gzip-compressed (.gz), and EDSK and CPC DSK files (.dsk)", from the table of image files.

@@ -10,7 +10,7 @@ namespace {
 int Run(const Args& args) {
   if (args.positional.empty()) BadUsage("check needs at least one IMAGE");
   return ForEachImage(args.positional, JobsOption(args),
-                      [&](Document& doc, const std::string& path, const std::vector<ListingRow>&, const ImageFormat&) {
+                      [&](Document& doc, std::size_t, const std::string& path, const std::vector<ListingRow>&, const ImageFormat&) {
                         const std::vector<Damage> damage = CheckDisk(doc);
                         const std::string shown = PrintableHostText(path);
                         if (const std::string warning = NotSamDiskText(doc); !warning.empty())

@@ -6,6 +6,7 @@
 #include "image/imagefile.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
+#include "samfs/hashes.h"
 #include "samfs/summary.h"
 #include "samfs/text.h"
 #include "samfs/typedfile.h"
@@ -44,7 +45,7 @@ void AppendNumber(std::string& out, long long value) {
 
 // One line of JSON for the image, built in one string without pieces of its own.
 void AppendListingJson(std::string& out, const Document& doc, const std::string& path, const ImageFormat& format,
-                       const std::vector<ListingRow>& rows, const StatusTexts& status) {
+                       const std::vector<ListingRow>& rows, const StatusTexts& status, bool hashes) {
   out += "{\"image\":";
   if (IsValidUtf8(path)) {
     AppendJsonString(out, path);
@@ -54,6 +55,11 @@ void AppendListingJson(std::string& out, const Document& doc, const std::string&
   out += ",\"container\":";
   AppendJsonString(out, ContainerName(format.container));
   out += format.compressed ? ",\"compressed\":true" : ",\"compressed\":false";
+  if (hashes) {
+    out += ",\"hash\":\"";
+    out += DiskContentHash(doc.DiskImage).Hex();
+    out += '"';
+  }
   out += ",\"dosFormat\":";
   AppendNumber(out, doc.DosFormat);
   out += ",\"status\":[";
@@ -108,6 +114,12 @@ void AppendListingJson(std::string& out, const Document& doc, const std::string&
     AppendNumber(out, entry::SectorCount(e));
     out += ",\"length\":";
     AppendNumber(out, ContentLength(doc, r.slot));
+    if (hashes) {
+      thread_local std::vector<std::uint8_t> content;  // one allocation for every file
+      out += ",\"hash\":\"";
+      out += FileContentHash(doc, r.slot, content).Hex();
+      out += '"';
+    }
     // What `set` can change, under the names of its options.
     if (const Outcome<FileProperties> p = ReadFileProperties(doc, static_cast<int>(i))) {
       out += p->protect ? ",\"protected\":true" : ",\"protected\":false";
@@ -178,14 +190,17 @@ std::string Text(const std::string& path, const std::vector<ListingRow>& rows, c
 int Run(const Args& args) {
   if (args.positional.empty()) BadUsage("ls needs at least one IMAGE");
   const bool json = args.has("--json");
+  const bool hashes = args.has("--hash");
+  if (hashes && !json) BadUsage("--hash is for --json");
   return ForEachImage(
       args.positional, JobsOption(args),
-      [&](Document& doc, const std::string& path, const std::vector<ListingRow>& rows, const ImageFormat& format) {
+      [&](Document& doc, std::size_t, const std::string& path, const std::vector<ListingRow>& rows,
+          const ImageFormat& format) {
         StatusTexts texts = UpdateStatusBar(doc);
         if (json) {
           thread_local std::string line;  // reused: one JSON line per image
           line.clear();
-          AppendListingJson(line, doc, path, format, rows, texts);
+          AppendListingJson(line, doc, path, format, rows, texts, hashes);
           Out(line);
         } else {
           Out(Text(path, rows, texts, NotSamDiskText(doc)));
@@ -209,6 +224,10 @@ Command LsCommand() {
             "and what is wrong with its chain (damage), null when nothing, and what 'set' can change: "
             "protected, hidden, load and exec (CODE), autorun (BASIC), mode (SCREEN$), and auto (its name "
             "makes it run after booting)"},
+           {"--hash", "",
+            "with --json, content hashes too: the disk's (hash: of its 1,600 sectors in the SAM's order, so "
+            "one disk has one hash in any container) and each file's (of its content as 'get' writes it); "
+            "XXH128 in hex, as xxh128sum prints it"},
            JobsDeclaration()},
           "",
           Run};

@@ -149,7 +149,7 @@ int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWor
         try {
           ImageFormat format;
           const std::vector<ListingRow> rows = OpenImage(doc, path, &format);
-          const int done = each(doc, path, rows, format);
+          const int done = each(doc, i, path, rows, format);
           return done;
         } catch (const Failure& f) {
           if (f.status == kExitUsage) throw;

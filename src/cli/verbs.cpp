@@ -6,7 +6,7 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       LsCommand(),      GetCommand(),   PutCommand(),    CopyCommand(),   SetCommand(),
       RmCommand(),      RenCommand(),   LabelCommand(),  NewCommand(),    BootCommand(),
-      ConvertCommand(), CheckCommand(), FdreadCommand(), FdwriteCommand(), ViewCommand(),
+      ConvertCommand(), CheckCommand(), FindFilesCommand(), DupesCommand(), FdreadCommand(), FdwriteCommand(), ViewCommand(),
   };
   return commands;
 }

@@ -8,6 +8,7 @@
 #include "samfs/directory.h"
 #include "samfs/document.h"
 #include "samfs/files.h"
+#include "samfs/hashes.h"
 #include "support/imagebuilder.h"
 #include "support/outcomes.h"
 #include "support/process.h"
@@ -113,6 +114,147 @@ TEST(CollectionCli, WorkersMustBeAWholeNumber) {
     EXPECT_NE(r.err.find("-j needs a number of workers"), std::string::npos) << r.err;
   }
 }
+
+// The paths below are written as POSIX systems give them back ("/" between folders).
+#ifndef _WIN32
+// The images of a small collection: one disk in four containers (in folders of its own), a disk
+// that shares a file with it, another disk, and a file that is no image.
+struct Collection {
+  TempDir dir;
+  std::string root = dir.file("games");
+  std::vector<std::string> sameDisk;
+  std::string sharing, other;
+  Collection() {
+    std::filesystem::create_directories(root + "/b/deeper");
+    std::filesystem::create_directories(root + "/a");
+    for (const char* name : {"/a/one.dsk", "/b/one.mgt", "/b/deeper/ONE.SAD", "/one.sad.gz"}) {
+      sameDisk.push_back(root + name);
+      MakeDisk(root + name, 1);
+    }
+    // Its file F1 again, under another name and date, among other files.
+    Document doc;
+    test::NewImage(doc, kMasterDos, "SHARING");
+    ScanDirectory(doc);
+    EXPECT_EQ(test::Verdict(AddSamFile(doc, test::Pattern(99, 3), "OTHER", kWhen)), test::kDone);
+    EXPECT_EQ(test::Verdict(AddSamFile(doc, test::Pattern(1600, 11), "again", LocalTime{1, 2, 1999, 3, 4})),
+              test::kDone);
+    sharing = root + "/b/sharing.dsk";
+    doc.ImageFileName = sharing;
+    SaveDiskImage(doc);
+    other = root + "/other.mgt";
+    MakeDisk(other, 2);
+    test::WriteFile(root + "/notes.txt", std::vector<std::uint8_t>(10, 'x'));
+  }
+};
+
+// One disk in four containers has one hash; a file's hash is the hash of what get writes.
+TEST(CollectionCli, LsJsonHashesAreTheDisksAndTheFilesContents) {
+  Collection c;
+  std::vector<std::string> args = {"ls", "--json", "--hash"};
+  args.insert(args.end(), c.sameDisk.begin(), c.sameDisk.end());
+  args.push_back(c.other);
+  const auto r = Cli(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto diskHash = [](const std::string& line) {
+    const std::size_t at = line.find("\"hash\":\"");
+    return at == std::string::npos ? std::string() : line.substr(at + 8, 32);
+  };
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(r.out.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 5u) << r.out;
+  ASSERT_EQ(diskHash(lines[0]).size(), 32u) << lines[0];
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(diskHash(lines[i]), diskHash(lines[0])) << lines[i];
+  EXPECT_NE(diskHash(lines[4]), diskHash(lines[0]));
+  // The hash of the disk's sectors in the SAM's order, which a SAD file holds after its header.
+  const auto sad = test::ReadFile(c.sameDisk[2]);
+  EXPECT_EQ(diskHash(lines[0]), HashBytes(std::span(sad).subspan(kSadHeaderSize)).Hex());
+
+  const auto get = Cli({"get", c.sameDisk[0], "F1", "-"});
+  ASSERT_EQ(get.status, 0) << get.err;
+  const std::string fileHash =
+      HashBytes(std::span(reinterpret_cast<const std::uint8_t*>(get.out.data()), get.out.size())).Hex();
+  EXPECT_NE(lines[0].find("\"name\":\"F1        \",\"size\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("\"length\":1600,\"hash\":\"" + fileHash + "\""), std::string::npos) << lines[0];
+
+  // Without --hash the listing is as it always was; --hash is for JSON.
+  EXPECT_EQ(Cli({"ls", "--json", c.other}).out.find("\"hash\""), std::string::npos);
+  EXPECT_EQ(Cli({"ls", "--hash", c.other}).status, 2);
+}
+
+TEST(CollectionCli, FindSearchesFoldersByNameTypeAndHash) {
+  Collection c;
+  // Every file of every image under the folder, in the order of the paths, the text file left out.
+  auto r = Cli({"find", c.root});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string expected = c.root + "/a/one.dsk: file 1 (F0) Code, 700 bytes\n" + c.root +
+                               "/a/one.dsk: file 2 (F1) Code, 1600 bytes\n" + c.root +
+                               "/a/one.dsk: file 3 (F2) Code, 2500 bytes\n";
+  EXPECT_EQ(r.out.substr(0, expected.size()), expected) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4 * 3 + 2 + 3) << r.out;
+  EXPECT_LT(r.out.find("/b/deeper/ONE.SAD:"), r.out.find("/b/one.mgt:")) << r.out;
+
+  // A pattern, letter case aside; several conditions together.
+  r = Cli({"find", "--name", "f[12]*", "--type", "code", c.root + "/a", c.other});
+  EXPECT_EQ(r.out, c.root + "/a/one.dsk: file 2 (F1) Code, 1600 bytes\n" + c.root +
+                       "/a/one.dsk: file 3 (F2) Code, 2500 bytes\n" + c.other + ": file 2 (F1) Code, 1600 bytes\n" +
+                       c.other + ": file 3 (F2) Code, 2500 bytes\n");
+  r = Cli({"find", "--name", "?gain", c.root});
+  EXPECT_EQ(r.out, c.sharing + ": file 2 (again) Code, 1600 bytes\n");
+
+  // By content: the shared file under both its names, found by the first 8 digits of its hash.
+  const std::string hash = HashBytes(test::Pattern(1600, 11)).Hex();
+  r = Cli({"find", "--json", "--hash", hash.substr(0, 8), c.root});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5) << r.out;
+  EXPECT_NE(r.out.find("{\"image\":\"" + c.sharing +
+                       "\",\"slot\":1,\"number\":\"2\",\"name\":\"again     \",\"type\":\"Code\",\"length\":1600,"
+                       "\"hash\":\"" +
+                       hash + "\"}\n"),
+            std::string::npos)
+      << r.out;
+
+  // Nothing found, an image that cannot be read, a hash that is not one.
+  r = Cli({"find", "--name", "NOTHING", c.root});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  r = Cli({"find", c.root + "/missing.dsk", c.other});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("missing.dsk"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
+  EXPECT_EQ(Cli({"find", "--hash", "xyz", c.root}).status, 2);
+}
+
+// The same disk in four containers is one disk; a file on two different disks is one file, but
+// the files of a disk's second copy are not counted again.
+TEST(CollectionCli, DupesListsDisksThenFilesThatOccurMoreThanOnce) {
+  Collection c;
+  const auto sad = test::ReadFile(c.sameDisk[2]);
+  const std::string disk = HashBytes(std::span(sad).subspan(kSadHeaderSize)).Hex();
+  const std::string file = HashBytes(test::Pattern(1600, 11)).Hex();
+  auto r = Cli({"dupes", c.root});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "disk " + disk + ", 4 copies:\n  " + c.root + "/a/one.dsk\n  " + c.root + "/b/deeper/ONE.SAD\n  " +
+                       c.root + "/b/one.mgt\n  " + c.root + "/one.sad.gz\nfile " + file +
+                       ", 2 copies of 1600 bytes:\n  " + c.root + "/a/one.dsk: file 2 (F1)\n  " + c.sharing +
+                       ": file 2 (again)\n");
+  r = Cli({"dupes", "--json", "-j3", c.root});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{\"disks\":[{\"hash\":\"" + disk + "\",\"images\":[\"" + c.root + "/a/one.dsk\",", 0), 0u)
+      << r.out;
+  EXPECT_NE(r.out.find("],\"files\":[{\"hash\":\"" + file + "\",\"length\":1600,\"copies\":[{\"image\":\"" + c.root +
+                       "/a/one.dsk\",\"slot\":1,"),
+            std::string::npos)
+      << r.out;
+  // Nothing twice.
+  r = Cli({"dupes", c.other, c.sharing});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Cli({"dupes", "--json", c.other}).out, "{\"disks\":[],\"files\":[]}\n");
+}
+
+#endif
 
 }  // namespace
 }  // namespace pk
