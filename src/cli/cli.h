@@ -39,6 +39,10 @@ struct Failure : std::runtime_error {
 [[noreturn]] inline void BadUsage(const std::string& message) {
   throw Failure(kExitUsage, message);
 }
+// Ends the command with the status, its messages printed already.
+[[noreturn]] inline void EndCommand(int status) {
+  throw Failure(status, "");
+}
 // The value of a request the core did, or the end of the command (status 1) with the core's
 // refusal, whose 8-bit text is shown as UTF-8.
 template <typename T>
@@ -116,8 +120,14 @@ void WriteImageFileAnew(Document& doc);
 // standard exception becomes a message on standard error and a non-zero exit status.
 int RunGuarded(const std::string& command, const std::function<int()>& body);
 
-// The listing row that FILE names: its number as the listing shows it, or its name (trailing
-// blanks ignored). Ends the command when nothing or more than one file matches.
+// The listing rows that FILE names: its number as the listing shows it; or its name, compared as
+// the DOS compares names (letter case and the blanks that pad it aside); or, when no name is the
+// same, a shell-style pattern (* ? [...]) matched the same way against the names without their
+// padding. Ends the command when nothing matches, and when a name (no pattern) names several.
+// `pattern` (if given) tells whether FILE matched as a pattern.
+std::vector<int> FindRows(const std::vector<ListingRow>& rows, const std::string& file, const std::string& image,
+                          bool* pattern = nullptr);
+// The one listing row that FILE names, as FindRows finds it; ends the command when several match.
 int FindRow(const std::vector<ListingRow>& rows, const std::string& file, const std::string& image);
 
 // A name typed on the command line as the 8-bit bytes the disk stores; ends the command when a

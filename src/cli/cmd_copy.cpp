@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -21,8 +22,12 @@ int Run(const Args& args) {
   const std::vector<ListingRow> rows = OpenImage(from, source);
   // Every FILE is found before anything is copied, so a wrong one changes nothing.
   std::vector<int> slots;
-  for (std::size_t i = 1; i + 1 < args.positional.size(); ++i)
-    slots.push_back(rows[static_cast<std::size_t>(FindRow(rows, args.positional[i], source))].slot);
+  for (std::size_t i = 1; i + 1 < args.positional.size(); ++i) {
+    for (const int row : FindRows(rows, args.positional[i], source)) {
+      const int slot = rows[static_cast<std::size_t>(row)].slot;
+      if (std::ranges::find(slots, slot) == slots.end()) slots.push_back(slot);
+    }
+  }
 
   Document to;
   ImageFileGuard guard;
@@ -49,8 +54,9 @@ Command CopyCommand() {
             "copy files between images, whole"}},
           "Copies files from one image to another with everything of them: type, flags, name,\n"
           "addresses, auto-run line, date and data. Each goes where put would place a new file. FILE\n"
-          "is a number as the listing shows it, or a name. If any FILE is not found, nothing is\n"
-          "copied; a file that does not fit is reported and the others still go in (exit status 1).\n",
+          "is a number as the listing shows it, a name, or a pattern such as '*.M' (quoted from the\n"
+          "shell) for every file it matches. If any FILE is not found, nothing is copied; a file that\n"
+          "does not fit is reported and the others still go in (exit status 1).\n",
           "",
           {},
           "",

@@ -37,17 +37,13 @@ void WriteToStdout(const std::vector<std::uint8_t>& bytes) {
     ThrowFileError("write", "standard output");
 }
 
-int GetAll(const Args& args) {
-  if (args.positional.size() != 2) BadUsage("get --all needs IMAGE and DIR");
-  const std::string& image = args.positional[0];
-  const std::string& dir = args.positional[1];
-  Document doc;
-  auto rows = OpenImage(doc, image);
-
+// Extracts the files of `chosen` (indices of rows) into the folder `dir` under safe names.
+int ExtractInto(const Document& doc, const std::string& image, const std::vector<ListingRow>& rows,
+                const std::vector<int>& chosen, const std::string& dir, const Args& args) {
   const bool withHeader = args.has("--with-header");
   // Every name is decided before anything is written, so a refusal leaves the folder untouched.
   std::vector<int> slots;
-  for (const ListingRow& row : rows) slots.push_back(row.slot);
+  for (const int i : chosen) slots.push_back(rows[static_cast<std::size_t>(i)].slot);
   const std::vector<std::string> targets =
       ExtractionTargets(doc, slots, dir, withHeader ? kSamFileSuffix : std::string_view());
   std::vector<std::string> existing;
@@ -55,14 +51,15 @@ int GetAll(const Args& args) {
     if (PathExists(target)) existing.push_back(target);
   }
   if (!existing.empty() && !args.has("--force")) {
-    std::string list;
-    for (const auto& p : existing) list += "\n  " + p;
-    RefuseCommand("these files exist already (use --force to replace them):" + list);
+    // One path a line, each cleaned as every message is.
+    ReportLine("these files exist already (use --force to replace them):");
+    for (const std::string& path : existing) std::cerr << "  " << PrintableHostText(path) << "\n";
+    EndCommand(kExitRefused);
   }
   // A hostile directory can make an 800K image claim gigabytes: thousands of entries, each with
   // the longest length its fields can say, all read from the same few sectors.
   std::uint64_t total = 0;
-  for (const ListingRow& row : rows) total += ContentLength(doc, row.slot);
+  for (const int slot : slots) total += ContentLength(doc, slot);
   if (total > kMostToWrite && !args.has("--force"))
     RefuseCommand(image + ": its files would take " + std::to_string(total) + " bytes, more than " +
                   std::to_string(kMostToWrite / kImageSize) +
@@ -73,9 +70,10 @@ int GetAll(const Args& args) {
   if (ec) throw FileError("create the folder", dir, ec);
   const bool skipDamaged = args.has("--skip-damaged");
   int status = kExitOk;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string damage = DamageReport(doc, image, rows[i]);
-    if (damage.empty() || !skipDamaged) ExtractToPcFile(doc, rows[i].slot, targets[i], withHeader);
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    const ListingRow& row = rows[static_cast<std::size_t>(chosen[i])];
+    const std::string damage = DamageReport(doc, image, row);
+    if (damage.empty() || !skipDamaged) ExtractToPcFile(doc, row.slot, targets[i], withHeader);
     if (!damage.empty()) {
       ReportDamage(damage, !skipDamaged);
       status = kExitRefused;
@@ -84,13 +82,35 @@ int GetAll(const Args& args) {
   return status;
 }
 
+int GetAll(const Args& args) {
+  if (args.positional.size() != 2) BadUsage("get --all needs IMAGE and DIR");
+  const std::string& image = args.positional[0];
+  Document doc;
+  const auto rows = OpenImage(doc, image);
+  std::vector<int> every;
+  for (std::size_t i = 0; i < rows.size(); ++i) every.push_back(static_cast<int>(i));
+  return ExtractInto(doc, image, rows, every, args.positional[1], args);
+}
+
 int Run(const Args& args) {
   if (args.has("--all")) return GetAll(args);
   if (args.positional.size() < 2 || args.positional.size() > 3) BadUsage("get needs IMAGE, FILE and maybe DEST");
   const std::string& image = args.positional[0];
   Document doc;
   auto rows = OpenImage(doc, image);
-  const ListingRow& row = rows[static_cast<std::size_t>(FindRow(rows, args.positional[1], image))];
+  bool pattern = false;
+  const std::vector<int> matches = FindRows(rows, args.positional[1], image, &pattern);
+  const bool toStdout = args.positional.size() == 3 && args.positional[2] == "-";
+  if (pattern && !(toStdout && matches.size() == 1)) {
+    // A pattern selects files, however many: they go into a folder (or the one it matches to
+    // standard output).
+    const std::string dir = args.positional.size() == 3 ? args.positional[2] : ".";
+    if (dir == "-" || (PathExists(dir) && !IsDirectory(dir)))
+      BadUsage("the pattern " + args.positional[1] + " selects " + std::to_string(matches.size()) +
+               " files; DEST must be a folder");
+    return ExtractInto(doc, image, rows, matches, dir, args);
+  }
+  const ListingRow& row = rows[static_cast<std::size_t>(matches.front())];
   const std::string damage = DamageReport(doc, image, row);
   const bool write = damage.empty() || !args.has("--skip-damaged");
   const int status = damage.empty() ? kExitOk : kExitRefused;
@@ -137,8 +157,11 @@ Command GetCommand() {
             "extract every file into DIR",
             {"--force", "--with-header", "--skip-damaged"}}},
           "Extracts a file's content byte for byte. FILE is its number as the listing shows it, or its\n"
-          "name (trailing blanks ignored). DEST is a path, a folder, or - for standard output; without\n"
-          "DEST the file goes into the current folder under a safe form of its name.\n",
+          "name (letter case and trailing blanks aside). DEST is a path, a folder, or - for standard\n"
+          "output; without DEST the file goes into the current folder under a safe form of its name.\n"
+          "A pattern such as '*.M' (quoted from the shell) for FILE extracts every file it matches into\n"
+          "the folder DEST (made if missing; the current folder without DEST), as --all does; DEST -\n"
+          "takes a pattern that matches one file.\n",
           "",
           {{"--all", "",
             "extract every file into DIR (made if missing) under safe names; files of the same name get _2, "

@@ -242,7 +242,10 @@ std::string ToolDescription() {
 }
 
 std::string ToolNotes() {
-  return "FILE is a file's number as the listing shows it, or its name.\n"
+  return "FILE is a file's number as the listing shows it, or its name, letter case and the blanks\n"
+         "that pad it aside, as the SAM compares names. For get, rm and copy a pattern with * ? or\n"
+         "[...] (quoted from the shell) selects every file whose name it matches; one that matches\n"
+         "nothing is an error.\n"
          "Run 'platterkin-cli COMMAND --help' or 'platterkin-cli help COMMAND' for the details of a\n"
          "command.\n";
 }

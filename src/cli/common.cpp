@@ -10,7 +10,9 @@
 #include "platform/fileerror.h"
 #include "platform/filelock.h"
 #include "platform/paths.h"
+#include "samfs/direntry.h"
 #include "samfs/directory.h"
+#include "samfs/files.h"
 #include "samfs/text.h"
 
 namespace pk::cli {
@@ -122,7 +124,7 @@ int RunGuarded(const std::string& command, const std::function<int()>& body) {
   try {
     return body();
   } catch (const Failure& f) {
-    Report(f);
+    if (*f.what() != '\0') Report(f);
     if (f.status == kExitUsage) std::cerr << "Try 'platterkin-cli " << command << " --help'.\n";
     return f.status;
   } catch (const FileError& e) {
@@ -153,7 +155,7 @@ int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWor
           return done;
         } catch (const Failure& f) {
           if (f.status == kExitUsage) throw;
-          Report(f);
+          if (*f.what() != '\0') Report(f);
         } catch (const FileError& e) {
           Report(e);
         }
@@ -169,33 +171,143 @@ int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWor
 }
 
 namespace {
-std::string WithoutTrailingBlanks(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
+
 bool AllDigits(const std::string& s) {
   return !s.empty() && s.size() <= 5 && s.find_first_not_of("0123456789") == std::string::npos;
 }
-}  // namespace
 
-int FindRow(const std::vector<ListingRow>& rows, const std::string& file, const std::string& image) {
+// Two characters as the DOS compares names: bit 5 aside, so letters match in either case.
+bool SameSamChar(unsigned char a, unsigned char b) {
+  return ((a ^ b) & 0xDF) == 0;
+}
+
+unsigned char FoldedChar(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+}
+
+// A [...] set at the start of `pattern` against `c`; gives the set's length, or 0 when the "["
+// opens no set (it is then an ordinary character).
+std::size_t MatchSet(std::string_view pattern, unsigned char c, bool& matched) {
+  std::size_t i = 1;
+  const bool negated = i < pattern.size() && (pattern[i] == '!' || pattern[i] == '^');
+  if (negated) ++i;
+  bool in = false;
+  const std::size_t first = i;
+  for (; i < pattern.size() && (pattern[i] != ']' || i == first); ++i) {
+    auto low = static_cast<unsigned char>(pattern[i]);
+    auto high = low;
+    if (i + 2 < pattern.size() && pattern[i + 1] == '-' && pattern[i + 2] != ']') {
+      high = static_cast<unsigned char>(pattern[i + 2]);
+      i += 2;
+    }
+    const unsigned char folded = FoldedChar(c);
+    if ((c >= low && c <= high) || (folded >= FoldedChar(low) && folded <= FoldedChar(high))) in = true;
+  }
+  if (i >= pattern.size()) return 0;
+  matched = in != negated;
+  return i + 1;
+}
+
+// A shell-style pattern (* any run, ? one character, [...] one of a set) against a name, each
+// character compared as the DOS compares names.
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return name.empty();
+  if (pattern[0] == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip)
+      if (MatchesPattern(pattern.substr(1), name.substr(skip))) return true;
+    return false;
+  }
+  if (name.empty()) return false;
+  const auto c = static_cast<unsigned char>(name[0]);
+  if (pattern[0] == '?') return MatchesPattern(pattern.substr(1), name.substr(1));
+  if (pattern[0] == '[') {
+    bool matched = false;
+    if (const std::size_t length = MatchSet(pattern, c, matched); length != 0)
+      return matched && MatchesPattern(pattern.substr(length), name.substr(1));
+  }
+  return SameSamChar(static_cast<unsigned char>(pattern[0]), c) && MatchesPattern(pattern.substr(1), name.substr(1));
+}
+
+bool IsPattern(std::string_view text) {
+  return text.find_first_of("*?[") != std::string_view::npos;
+}
+
+// The forms a typed FILE may stand for on the disk: its 8-bit bytes, and the name as ren would
+// store it (the SAM's own £ and ©). A name the disk cannot hold has no form.
+std::vector<std::string> DiskForms(const std::string& typed) {
+  std::vector<std::string> forms;
+  if (const std::string bytes = Utf8ToLatin1(typed); Latin1ToUtf8(bytes) == typed) forms.push_back(bytes);
+  if (const Outcome<std::string> stored = TypedFileName(typed); stored && std::ranges::find(forms, *stored) == forms.end())
+    forms.push_back(*stored);
+  return forms;
+}
+
+std::string TrailingBlanksDropped(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string NumbersText(const std::vector<ListingRow>& rows, const std::vector<int>& matches) {
+  std::string numbers;
+  for (int m : matches) numbers += (numbers.empty() ? "" : ", ") + rows[static_cast<std::size_t>(m)].number;
+  return numbers;
+}
+
+std::vector<int> Matching(const std::vector<ListingRow>& rows, const std::string& file, const std::string& image,
+                          bool& byPattern) {
+  byPattern = false;
   if (AllDigits(file)) {
     const int number = std::stoi(file);
     for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].slot + 1 == number) return static_cast<int>(i);
+      if (rows[i].slot + 1 == number) return {static_cast<int>(i)};
   }
-  const std::string name = Utf8ToLatin1(file);
+  const std::vector<std::string> forms = DiskForms(file);
   std::vector<int> matches;
-  if (Latin1ToUtf8(name) == file) {  // a name the disk cannot store matches nothing
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (WithoutTrailingBlanks(rows[i].name) == WithoutTrailingBlanks(name)) matches.push_back(static_cast<int>(i));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (const std::string& form : forms) {
+      const std::string name = TrailingBlanksDropped(form);
+      if (name.size() <= entry::kFileNameLength && SameSamName(name, rows[i].name)) {
+        matches.push_back(static_cast<int>(i));
+        break;
+      }
+    }
+  }
+  if (matches.empty() && IsPattern(file)) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::string name = TrailingBlanksDropped(rows[i].name);
+      for (const std::string& form : forms) {
+        if (MatchesPattern(TrailingBlanksDropped(form), name)) {
+          matches.push_back(static_cast<int>(i));
+          break;
+        }
+      }
+    }
+    if (matches.empty()) RefuseCommand(image + ": no file matches " + file);
+    byPattern = true;
   }
   if (matches.empty()) RefuseCommand(image + ": no file " + file);
-  if (matches.size() > 1) {
-    std::string numbers;
-    for (int m : matches) numbers += (numbers.empty() ? "" : ", ") + rows[m].number;
-    RefuseCommand(image + ": several files are named " + file + " (numbers " + numbers + "); give the number");
-  }
+  return matches;
+}
+
+}  // namespace
+
+std::vector<int> FindRows(const std::vector<ListingRow>& rows, const std::string& file, const std::string& image,
+                          bool* pattern) {
+  bool byPattern = false;
+  std::vector<int> matches = Matching(rows, file, image, byPattern);
+  if (pattern) *pattern = byPattern;
+  // A damaged directory may hold one name twice; a name alone then says too little.
+  if (matches.size() > 1 && !byPattern)
+    RefuseCommand(image + ": several files are named " + file + " (numbers " + NumbersText(rows, matches) +
+                  "); give the number");
+  return matches;
+}
+
+int FindRow(const std::vector<ListingRow>& rows, const std::string& file, const std::string& image) {
+  const std::vector<int> matches = FindRows(rows, file, image);
+  if (matches.size() > 1)
+    RefuseCommand(image + ": " + std::to_string(matches.size()) + " files match " + file + " (numbers " +
+                  NumbersText(rows, matches) + "); this command takes one");
   return matches.front();
 }
 
