@@ -8,6 +8,7 @@
 #include "samfs/chain.h"
 #include "samfs/direntry.h"
 #include "samfs/newfile.h"
+#include "samfs/screenmodes.h"
 #include "samfs/text.h"
 
 namespace pk {
@@ -41,11 +42,6 @@ constexpr std::array<std::uint8_t, 92> kClearedArea = {
     0x02, 0xFF, 0xFF, 0x72, 0x67, 0x00, 0x00, 0x00, 0x01, 0x00,   // YRG
 };
 // clang-format on
-
-// Screen bytes plus the 40-byte palette table and the line table's end marker.
-std::uint32_t MinimumScreenLength(int mode) {
-  return mode <= 1 ? 6'953u : mode == 2 ? 14'377u : 24'617u;
-}
 
 std::string Number(std::uint64_t n) {
   return std::to_string(n);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "samfs/direntry.h"
+#include "samfs/screenmodes.h"
 
 namespace pk {
 
@@ -12,22 +13,8 @@ namespace {
 constexpr int kWidth = 256;
 constexpr int kHeight = 192;
 constexpr std::size_t kZxDisplayBytes = 6912;
-constexpr std::size_t kPaletteTableSize = 40;  // 16 colours, 4 stored, and their flash twins
 constexpr int kLineEntrySize = 4;              // scan line, CLUT index, colour, flash colour
 constexpr int kMaxLineEntries = 127;
-
-// Mode 1 and 2 attribute areas, after the 6,144 bitmap bytes (mode 2 leaves a 2K gap).
-constexpr std::size_t kMode1Attributes = 0x1800;
-constexpr std::size_t kMode2Attributes = 0x2000;
-
-// The ROM's palette after a reset, for a file that carries none.
-constexpr std::array<std::uint8_t, 16> kDefaultPalette = {0, 16, 32, 48, 64, 80, 96,  120,
-                                                          0, 17, 34, 51, 68, 85, 102, 127};
-// The ROM's four mode-3 colours, which it swaps into CLUT 0-3 on entering mode 3.
-constexpr std::array<std::uint8_t, 4> kDefaultMode3Palette = {0, 17, 34, 127};
-
-// A 2-bit mode-3 pixel reaches the CLUT with its two bits exchanged.
-constexpr std::array<int, 4> kMode3Clut = {0, 2, 1, 3};
 
 using Clut = std::array<Rgb, 16>;
 
@@ -98,7 +85,7 @@ ScreenResult RenderZxScreen(std::span<const std::uint8_t> content) {
   };
   Canvas canvas(kWidth, kHeight);
   for (int y = 0; y < kHeight; ++y) {
-    DrawAttributeRow(canvas, y, content.data() + Mode1RowStart(y), content.data() + kMode1Attributes + (y >> 3) * 32,
+    DrawAttributeRow(canvas, y, content.data() + Mode1RowStart(y), content.data() + ScreenMode(1).attributesAt + (y >> 3) * 32,
                      [&](std::uint8_t a) {
                        const bool bright = a & 0x40;
                        return std::pair{zx(a & 7, bright), zx((a >> 3) & 7, bright)};
@@ -119,17 +106,6 @@ ScreenFormat ScreenFormatOf(const std::uint8_t* entry) {
   return format;
 }
 
-std::size_t ScreenDisplayBytes(int mode) {
-  switch (mode) {
-    case 1:
-      return 0x1B00;
-    case 2:
-      return 0x3800;
-    default:
-      return 0x6000;
-  }
-}
-
 Rgb SamColour(int paletteNumber) {
   // Each gun has a 3-bit level: its high bit, its low bit and the shared half-intensity bit 3.
   const int p = paletteNumber & 0x7F;
@@ -148,7 +124,8 @@ ScreenResult RenderScreen(std::span<const std::uint8_t> content, const ScreenFor
     return Invalid("the directory names screen mode " + std::to_string(format.modeByte + 1) +
                    "; the SAM has modes 1 to 4");
   const int mode = format.modeByte + 1;
-  const std::size_t display = ScreenDisplayBytes(mode);
+  const ScreenModeFacts& facts = ScreenMode(mode);
+  const std::size_t display = facts.displayBytes;
 
   std::optional<std::vector<std::uint8_t>> expanded;
   switch (format.compression) {
@@ -174,11 +151,11 @@ ScreenResult RenderScreen(std::span<const std::uint8_t> content, const ScreenFor
   std::array<std::uint8_t, 16> palette = kDefaultPalette;
   if (mode == 3) std::copy(kDefaultMode3Palette.begin(), kDefaultMode3Palette.end(), palette.begin());
   std::vector<LineChange> changes;
-  if (bytes.size() >= display + kPaletteTableSize) {
+  if (bytes.size() >= display + kPaletteTableBytes) {
     std::copy_n(bytes.begin() + static_cast<long>(display), 16, palette.begin());
     // The line table: 4-byte entries until a 0xFF where a scan line would be.
-    for (std::size_t at = display + kPaletteTableSize;
-         at + kLineEntrySize <= bytes.size() && bytes[at] != 0xFF && changes.size() < kMaxLineEntries;
+    for (std::size_t at = display + kPaletteTableBytes;
+         at + kLineEntrySize <= bytes.size() && bytes[at] != kEndOfLineTable && changes.size() < kMaxLineEntries;
          at += kLineEntrySize) {
       changes.push_back({bytes[at], bytes[at + 1] & 0x0F, bytes[at + 2]});
     }
@@ -189,7 +166,7 @@ ScreenResult RenderScreen(std::span<const std::uint8_t> content, const ScreenFor
     for (int i = 0; i < 16; ++i) clut[static_cast<std::size_t>(i)] = SamColour(palette[static_cast<std::size_t>(i)]);
   };
   resetClut();
-  Canvas canvas(mode == 3 ? kWidth * 2 : kWidth, kHeight);
+  Canvas canvas(facts.width, facts.height);
   auto ink = [&](std::uint8_t a) {
     return std::pair{clut[static_cast<std::size_t>((a & 7) | ((a >> 3) & 8))],
                      clut[static_cast<std::size_t>((a >> 3) & 15)]};
@@ -201,17 +178,17 @@ ScreenResult RenderScreen(std::span<const std::uint8_t> content, const ScreenFor
     const std::size_t row = static_cast<std::size_t>(y);
     switch (mode) {
       case 1:
-        DrawAttributeRow(canvas, y, bytes.data() + Mode1RowStart(y), bytes.data() + kMode1Attributes + (row >> 3) * 32,
+        DrawAttributeRow(canvas, y, bytes.data() + Mode1RowStart(y), bytes.data() + facts.attributesAt + (row >> 3) * 32,
                          ink);
         break;
       case 2:
-        DrawAttributeRow(canvas, y, bytes.data() + row * 32, bytes.data() + kMode2Attributes + row * 32, ink);
+        DrawAttributeRow(canvas, y, bytes.data() + row * 32, bytes.data() + facts.attributesAt + row * 32, ink);
         break;
       case 3:
         for (int x = 0; x < 128; ++x) {
           const std::uint8_t b = bytes[row * 128 + static_cast<std::size_t>(x)];
           for (int p = 0; p < 4; ++p)
-            canvas.Set(x * 4 + p, y, clut[static_cast<std::size_t>(kMode3Clut[(b >> (6 - 2 * p)) & 3])]);
+            canvas.Set(x * 4 + p, y, clut[static_cast<std::size_t>(kMode3PixelClut[(b >> (6 - 2 * p)) & 3])]);
         }
         break;
       default:

@@ -42,9 +42,6 @@ struct ScreenFormat {
 };
 ScreenFormat ScreenFormatOf(const std::uint8_t* entry);
 
-// Display bytes of SAM screen mode 1..4: 6,912, 14,336, 24,576, 24,576.
-std::size_t ScreenDisplayBytes(int mode);
-
 struct ScreenResult {
   Picture picture;      // 256 x 192, or 512 x 192 in mode 3; empty when not valid
   int mode = 0;         // 1..4; 0 for a ZX screen

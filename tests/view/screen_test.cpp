@@ -8,6 +8,7 @@
 
 #include "samfs/direntry.h"
 #include "samfs/files.h"
+#include "samfs/screenmodes.h"
 #include "support/fixtureimage.h"
 #include "support/imagebuilder.h"
 #include "view/compression.h"
@@ -121,7 +122,7 @@ TEST_F(FixtureScreens, ChosenPixelsHaveThePaletteTablesColours) {
 // CLUT x mod 16), the palette table sets CLUT i to colour 100 + i (flash twins 1), and the line
 // table changes CLUT 1 from the row after scan 99 and CLUT 2 and 3 from the row after scan 149.
 std::vector<std::uint8_t> HandMadeMode4(bool withLineTable = true) {
-  std::vector<std::uint8_t> content(ScreenDisplayBytes(4));
+  std::vector<std::uint8_t> content(ScreenMode(4).displayBytes);
   for (std::size_t i = 0; i < content.size(); ++i) {
     const int x = static_cast<int>(i % 128) * 2;
     content[i] = static_cast<std::uint8_t>(((x % 16) << 4) | ((x + 1) % 16));
@@ -167,14 +168,14 @@ TEST(RenderScreen, Mode4NibblesAndLinePaletteChanges) {
 TEST(RenderScreen, DisplayBytesAloneTakeTheRomPalette) {
   // Mode 4: CLUT i gets the ROM's colour i.
   std::vector<std::uint8_t> mode4 = HandMadeMode4(false);
-  mode4.resize(ScreenDisplayBytes(4));
+  mode4.resize(ScreenMode(4).displayBytes);
   ScreenResult r = RenderScreen(mode4, {kTypeScreen, 3, Compression::None});
   ASSERT_TRUE(r.Valid()) << r.problem;
   EXPECT_EQ(r.picture.At(1, 0), SamColour(16));
   EXPECT_EQ(r.picture.At(7, 0), SamColour(120));
   EXPECT_EQ(r.picture.At(15, 0), SamColour(127));
   // Mode 3: the ROM's four mode-3 colours 0, 17, 34, 127 (pixel values 1 and 2 crossed).
-  std::vector<std::uint8_t> mode3(ScreenDisplayBytes(3), 0x1B);  // pixels 0, 1, 2, 3
+  std::vector<std::uint8_t> mode3(ScreenMode(3).displayBytes, 0x1B);  // pixels 0, 1, 2, 3
   r = RenderScreen(mode3, {kTypeScreen, 2, Compression::None});
   ASSERT_TRUE(r.Valid()) << r.problem;
   EXPECT_EQ(r.picture.width, 512);

@@ -6,6 +6,7 @@
 
 #include "samfs/direntry.h"
 #include "samfs/files.h"
+#include "samfs/screenmodes.h"
 #include "support/fixtureimage.h"
 #include "support/outcomes.h"
 
@@ -95,8 +96,9 @@ TEST(ScreenFromPicture, PaletteTableAsTheRomKeepsIt) {
   content = test::MustDo(ScreenFromPicture(one, 3));
   EXPECT_EQ(content[24'576], 0);  // black, then 60, then 99 in ascending order
   EXPECT_EQ(content[24'577], 60);
-  EXPECT_EQ(content[0], kMode3SwapsPixelBits ? 0xAA : 0x55);
-  EXPECT_EQ(content[128], kMode3SwapsPixelBits ? 0x55 : 0xAA);
+  const bool swapped = kMode3PixelClut[1] == 2;
+  EXPECT_EQ(content[0], swapped ? 0xAA : 0x55);
+  EXPECT_EQ(content[128], swapped ? 0x55 : 0xAA);
 }
 
 TEST(ScreenFromPicture, RealScreensRenderedAndConvertedBack) {
@@ -156,11 +158,11 @@ TEST(ScreenFromPicture, ManyColoursBecomeTheModesFew) {
 
 TEST(ScreenFromPicture, RefusesOtherSizesAndModes) {
   EXPECT_EQ(test::Verdict(ScreenFromPicture(Blank(320, 200), 4)),
-            "The picture is 320x200; a mode 4 screen takes 256x192 (or 512x384, as the viewer shows it).");
+            "The picture is 320x200; a mode 4 screen takes 256x192 (or 512x384, as the viewer shows it), or any size "
+            "to fit.");
   EXPECT_EQ(test::Verdict(ScreenFromPicture(Blank(320, 200), 3)),
-            "The picture is 320x200; a mode 3 screen takes 512x192 (or 512x384 or 256x192).");
-  EXPECT_EQ(test::Verdict(ScreenFromPicture(Blank(256, 192), 2)),
-            "Pictures become screens of mode 3 or 4, not mode 2.");
+            "The picture is 320x200; a mode 3 screen takes 512x192 (or 512x384 or 256x192), or any size to fit.");
+  EXPECT_EQ(test::Verdict(ScreenFromPicture(Blank(256, 192), 5)), "There is no screen mode 5: modes are 1 to 4.");
 }
 
 TEST(NearestSamColour, ExactColoursAreFound) {
