@@ -30,7 +30,6 @@ FileSpec SpecFrom(const Args& args, bool& typed) {
   if (const auto v = args.options.find("--mode"); v != args.options.end()) {
     if (spec.type != kScreenFile) BadUsage("--mode is for screens (--screen or --type SCREEN$)");
     spec.screenMode = ParseMode(v->second);
-    if (args.has("--screen") && spec.screenMode < 3) BadUsage("--screen converts pictures to mode 3 or 4");
   }
   spec.autoRun = args.has("--auto");
   spec.protect = args.has("--protect");
@@ -39,10 +38,34 @@ FileSpec SpecFrom(const Args& args, bool& typed) {
   return spec;
 }
 
+// How --screen converts a picture.
+std::optional<ScreenOptions> ScreenOptionsFrom(const Args& args, const FileSpec& spec) {
+  const bool converting = args.has("--fit") || args.options.count("--dither") || args.options.count("--background");
+  if (!args.has("--screen")) {
+    if (converting) BadUsage("--fit, --dither and --background are for pictures made into screens (--screen)");
+    return std::nullopt;
+  }
+  ScreenOptions options;
+  options.mode = spec.screenMode;
+  options.fit = args.has("--fit");
+  if (const auto v = args.options.find("--dither"); v != args.options.end()) {
+    const std::optional<Dither> dither = DitherByName(v->second);
+    if (!dither) BadUsage("--dither takes none, floyd-steinberg (or fs) or ordered, not '" + v->second + "'");
+    options.dither = *dither;
+  }
+  if (const auto v = args.options.find("--background"); v != args.options.end()) {
+    const std::optional<Rgb> colour = ColourByName(v->second);
+    if (!colour) BadUsage("--background takes a colour as RRGGBB in hexadecimal (000000 is black), not '" + v->second + "'");
+    options.background = *colour;
+  }
+  return options;
+}
+
 int Run(const Args& args) {
   if (args.positional.size() < 2) BadUsage("put needs IMAGE and at least one PCFILE");
   bool typed = false;
   const FileSpec spec = SpecFrom(args, typed);
+  const std::optional<ScreenOptions> screen = ScreenOptionsFrom(args, spec);
   std::string name;
   if (const auto n = args.options.find("--name"); n != args.options.end()) {
     if (args.positional.size() > 2) BadUsage("--name names one PCFILE; put the others in one at a time");
@@ -61,7 +84,7 @@ int Run(const Args& args) {
       added = SaveSamFile(doc, pcFile);
     } else {
       const Outcome<std::vector<std::uint8_t>> content =
-          ContentFor(ReadPcFileContent(pcFile), args.has("--basic"), args.has("--screen"), spec.screenMode);
+          ContentFor(ReadPcFileContent(pcFile), args.has("--basic"), screen);
       if (content) {
         added = AddTypedFile(doc, *content, name.empty() ? SamNameOf(pcFile) : name, spec, StampNow());
       } else {
@@ -103,10 +126,22 @@ Command PutCommand() {
             "expects are written after it"},
            {"--autorun", "LINE", "BASIC runs from LINE after loading"},
            {"--screen", "",
-            "SCREEN$ from a PNG picture (256x192 for mode 4, 512x192 or 256x192 for mode 3; other sizes are "
-            "refused)"},
-           {"--mode", "3|4", "the screen mode (default 4); with --type SCREEN$ any mode 1-4",
-            Completes::Choice, {"1", "2", "3", "4"}},
+            "SCREEN$ from a PNG picture, in the mode --mode gives: 256x192 or 512x384 (the size view --png "
+            "writes); for mode 3 512x192, 512x384 or 256x192; other sizes with --fit. The palette is chosen "
+            "from the picture among the SAM's 128 colours; in modes 1 and 2 each 8x8 or 8x1 cell takes two "
+            "of them"},
+           {"--mode", "1|2|3|4", "the screen mode (default 4)", Completes::Choice, {"1", "2", "3", "4"}},
+           {"--fit", "",
+            "with --screen: scale a picture of any size into the screen, keeping its shape; the borders "
+            "take the background colour"},
+           {"--dither", "KIND",
+            "with --screen: none (the default: each pixel takes the nearest colour, so flat pictures and "
+            "screens saved by view --png come back exactly), floyd-steinberg or fs (error diffusion: the best "
+            "for photos and gradients) or ordered (a regular 8x8 pattern)",
+            Completes::Choice, {"none", "floyd-steinberg", "fs", "ordered"}},
+           {"--background", "RRGGBB",
+            "with --screen: the colour under transparent pixels and around a fitted picture, in hexadecimal "
+            "(default 000000, black)"},
            {"--type", "TYPE",
             "the content has the SAM form already: BASIC, CODE, SCREEN$, NUMERIC-ARRAY, STRING-ARRAY",
             Completes::Choice, {"BASIC", "CODE", "SCREEN$", "NUMERIC-ARRAY", "STRING-ARRAY"}},

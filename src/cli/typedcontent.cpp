@@ -1,15 +1,16 @@
 #include "cli/typedcontent.h"
 
 #include <string_view>
+#include <utility>
 
 #include "samfs/typedfile.h"
 #include "view/basictokens.h"
-#include "view/png.h"
 #include "view/screenconvert.h"
 
 namespace pk::cli {
 
-Outcome<std::vector<std::uint8_t>> ContentFor(std::vector<std::uint8_t> pcContent, bool basic, bool screen, int mode) {
+Outcome<std::vector<std::uint8_t>> ContentFor(std::vector<std::uint8_t> pcContent, bool basic,
+                                              const std::optional<ScreenOptions>& screen) {
   if (basic) {
     // A tokenized program goes in as it stands; anything else is taken for a listing.
     if (const Outcome<BasicContent> tokenized = ExamineBasicContent(pcContent); tokenized) {
@@ -19,12 +20,14 @@ Outcome<std::vector<std::uint8_t>> ContentFor(std::vector<std::uint8_t> pcConten
     }
     return TokenizeBasic(std::string_view(reinterpret_cast<const char*>(pcContent.data()), pcContent.size()));
   }
-  if (screen) {
-    const Outcome<RgbaPicture> picture = DecodePng(pcContent);
-    if (!picture) return Refuse(picture.Message());
-    return ScreenFromPicture(OverBackground(*picture, {}), mode);
-  }
+  if (screen) return ScreenFromPictureFile(pcContent, *screen);
   return pcContent;
+}
+
+Outcome<std::vector<std::uint8_t>> ContentFor(std::vector<std::uint8_t> pcContent, bool basic, bool screen, int mode) {
+  std::optional<ScreenOptions> options;
+  if (screen) options.emplace().mode = mode;
+  return ContentFor(std::move(pcContent), basic, options);
 }
 
 }  // namespace pk::cli

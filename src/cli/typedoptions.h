@@ -17,7 +17,7 @@ std::uint32_t ParseNumber(const std::string& text, const char* option);
 std::optional<std::uint32_t> ParseNumberOrNone(const std::string& text, const char* option);
 // BASIC, CODE, SCREEN$ (or SCREEN), NUMERIC-ARRAY, STRING-ARRAY, any case, or the type code 16-20.
 int ParseType(const std::string& text);
-// 1-4 for set; put takes 3 or 4 for a converted picture.
+// A screen mode, 1-4.
 int ParseMode(const std::string& text);
 
 }  // namespace pk::cli

@@ -1,8 +1,10 @@
 // put with a file's type and addresses, set, boot and check's boot line, as a user runs them.
 #include <gtest/gtest.h>
 
+#include "support/outcomes.h"
 #include "support/process.h"
 #include "support/tempdir.h"
+#include "view/png.h"
 
 namespace pk {
 namespace {
@@ -107,7 +109,7 @@ TEST(CliTyped, PicturesBecomeScreensThatShowTheSame) {
   const std::string disk = dir.file("d.mgt");
   ASSERT_EQ(Cli({"new", disk}).status, 0);
   const std::string screens = std::string(PLATTERKIN_FIXTURES) + "/screens.mgt.gz";
-  for (const char* mode : {"3", "4"}) {
+  for (const char* mode : {"1", "2", "3", "4"}) {
     SCOPED_TRACE(mode);
     const std::string name = std::string("m") + mode;
     // What the viewer shows of a real screen, put back as a screen, shows the same.
@@ -123,8 +125,42 @@ TEST(CliTyped, PicturesBecomeScreensThatShowTheSame) {
   auto r = Cli({"put", "--screen", disk, dir.file("not.png")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("not.png") + ": This is not a PNG picture.\n");
-  r = Cli({"put", "--screen", "--mode", "2", disk, dir.file("not.png")});
-  EXPECT_EQ(r.status, 2);
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"put", "--screen", "--dither", "blue", disk, dir.file("m4.png")},
+           {"put", "--screen", "--background", "red", disk, dir.file("m4.png")},
+           {"put", "--fit", disk, dir.file("m4.png")},
+       }) {
+    r = Cli(bad);
+    EXPECT_EQ(r.status, 2) << bad[2] << ": " << r.err;
+  }
+}
+
+TEST(CliTyped, AnyPictureFitsWithDitherAndBackground) {
+  TempDir dir;
+  const std::string disk = dir.file("d.mgt");
+  ASSERT_EQ(Cli({"new", disk}).status, 0);
+  // A 300 x 100 picture in two SAM colours (bright red and blue, 219 a gun), by our own PNG writer.
+  Picture wide;
+  wide.width = 300;
+  wide.height = 100;
+  for (int i = 0; i < 300 * 100; ++i) {
+    const bool left = i % 300 < 150;
+    wide.rgb.insert(wide.rgb.end(), {std::uint8_t(left ? 219 : 0), 0, std::uint8_t(left ? 0 : 219)});
+  }
+  WriteFile(dir.file("wide.png"), EncodePng(wide));
+  auto r = Cli({"put", "--screen", disk, dir.file("wide.png")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("300x100"), std::string::npos) << r.err;
+  r = Cli({"put", "--screen", "--fit", "--dither", "fs", "--background", "00db00", "--name", "wide", disk,
+           dir.file("wide.png")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(Cli({"view", disk, "wide", "--png", dir.file("back.png")}).status, 0);
+  const Picture back = OverBackground(test::MustDo(DecodePng(test::ReadFile(dir.file("back.png")))), {});
+  // 300 x 100 fills the width: 256 x 85 in the middle, green above and below (doubled by view).
+  EXPECT_EQ(back.At(10, 10), (Rgb{0, 219, 0}));
+  EXPECT_EQ(back.At(10, 370), (Rgb{0, 219, 0}));
+  EXPECT_EQ(back.At(10, 192), (Rgb{219, 0, 0}));
+  EXPECT_EQ(back.At(500, 192), (Rgb{0, 0, 219}));
 }
 
 TEST(CliTyped, RefusalsAndBadUsage) {
