@@ -133,6 +133,13 @@ bool DocumentCommands::SaveUnderConfirmedName(const std::string& previousName) {
 
 void DocumentCommands::Opendiskimage1Click() {
   if (!SaveChanges()) return;
+  const QString path = AskImageToOpen();
+  if (path.isEmpty()) return;
+  m_doc.OpenFileName = QStringToPath(path);
+  LoadDiskImage();
+}
+
+QString DocumentCommands::AskImageToOpen() {
   FileDialogSpec spec;
   spec.mode = FileDialogSpec::Mode::OpenOne;
   spec.title = QStringLiteral("Open diskimage");
@@ -151,9 +158,8 @@ void DocumentCommands::Opendiskimage1Click() {
   spec.selectedFilter = 0;
   spec.proposed = PathToQString(m_doc.OpenFileName);
   const FileDialogResult result = m_boxes.AskFile(spec, "openimage");
-  if (!result.accepted || result.files.isEmpty()) return;
-  m_doc.OpenFileName = QStringToPath(result.files.first());
-  LoadDiskImage();
+  if (!result.accepted || result.files.isEmpty()) return QString();
+  return result.files.first();
 }
 
 void DocumentCommands::Savediskimage1Click() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <string>
 
 #include "host/imagefiles.h"
@@ -17,6 +18,8 @@ class DocumentCommands {
       : m_doc(doc), m_view(view), m_boxes(boxes), m_newDiskDialog(newDiskDialog) {}
 
   void Opendiskimage1Click();
+  // The open dialog; the image file chosen, or "".
+  QString AskImageToOpen();
   void Savediskimage1Click();
   void Savediskimageas1Click();
   void Newdiskimage1Click();

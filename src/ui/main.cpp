@@ -7,6 +7,7 @@
 #include "ui/mainwindow.h"
 #include "ui/qtstrings.h"
 #include "ui/userdialogs.h"
+#include "ui/windowstarter.h"
 
 int main(int argc, char* argv[]) {
   pk::ProtectFileWritesFromSignals();
@@ -24,12 +25,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QStringLiteral(PLATTERKIN_VERSION));
 
   QtUserDialogs dialogs;
-  ProcessInstanceStarter starter;
   QStringList arguments = QApplication::arguments().mid(1);
   const std::optional<QString> floppy = TakeFloppyOption(arguments);
-  TForm1 form(dialogs, starter, arguments);
-  form.Floppy().SetFloppyDrive(
-      std::make_unique<pk::FloppyDrive>(pk::FloppyDevicePath(floppy ? QStringToPath(*floppy) : "")));
-  form.show();
+  WindowStarter windows(dialogs, floppy ? QStringToPath(*floppy) : std::string());
+  windows.OpenWindow(arguments);
   return app.exec();
 }

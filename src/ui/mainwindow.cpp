@@ -1,6 +1,8 @@
 #include "ui/mainwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -286,6 +288,7 @@ QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& captio
     m_boxes.RunCommand(handler);
     RecordChange(StepVerb(action));
     ShowModified();
+    FocusListing();
   });
   return action;
 }
@@ -298,6 +301,13 @@ void TForm1::CreateMenu() {
   FileCommands& files = m_files;
   Opendiskimage1 = AddCommand(File1, "Opendiskimage1", QStringLiteral("&Open diskimage"),
                               QKeySequence(Qt::CTRL | Qt::Key_O), [&documents] { documents.Opendiskimage1Click(); });
+  OpenInNewWindow1 = AddCommand(File1, "OpenInNewWindow1", QStringLiteral("Open &in new window..."),
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { OpenInNewWindow1Click(); });
+  RecentFiles1 = File1->addMenu(QStringLiteral("Recent &files"));
+  RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
+  RecentFiles1->menuAction()->setObjectName(QStringLiteral("RecentFilesMenu1"));
+  connect(RecentFiles1, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
+  FillRecentMenu();
   Savediskimage1 = AddCommand(File1, "Savediskimage1", QStringLiteral("&Save diskimage"),
                               QKeySequence(Qt::CTRL | Qt::Key_S), [&documents] { documents.Savediskimage1Click(); });
   Savediskimageas1 = AddCommand(File1, "Savediskimageas1", QStringLiteral("Save diskimage &as ..."),
@@ -306,6 +316,9 @@ void TForm1::CreateMenu() {
                        [&documents] { documents.Revert1Click(); });
   Newdiskimage1 = AddCommand(File1, "Newdiskimage1", QStringLiteral("&New diskimage"),
                              QKeySequence(Qt::CTRL | Qt::Key_N), [&documents] { documents.Newdiskimage1Click(); });
+  NewWindow1 =
+      AddCommand(File1, "NewWindow1", QStringLiteral("Ne&w window"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+                 [this] { m_starter.startInstance(QString()); });
   Changediskname1 = AddCommand(File1, "Changediskname1", QStringLiteral("&Change diskname"),
                                QKeySequence(Qt::CTRL | Qt::Key_C), [&files] { files.Changediskname1Click(); });
   File1->addSeparator();
@@ -342,6 +355,8 @@ void TForm1::CreateMenu() {
   CheckDisk1 = AddCommand(File1, "CheckDisk1", QStringLiteral("C&heck disk"), QKeySequence(),
                           [this] { CheckDisk1Click(); });
   File1->addSeparator();
+  Close1 =
+      AddCommand(File1, "Close1", QStringLiteral("C&lose"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
   Exit1 = AddCommand(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(), [this] { Exit1Click(); });
 
   // Edit: the history of the image, and the selection. Ctrl+A is the design's Add File, so Select
@@ -459,6 +474,24 @@ void TForm1::CreateListing() {
     const QRect place = current ? ListView1->visualItemRect(current) : QRect();
     ShowListMenu(current ? QPoint(place.left() + 8, place.center().y()) : QPoint(8, 8));
   });
+  EmptyHint = new QLabel(ListView1->viewport());
+  EmptyHint->setObjectName(QStringLiteral("EmptyHint"));
+  EmptyHint->setAlignment(Qt::AlignCenter);
+  EmptyHint->setWordWrap(true);
+  EmptyHint->setTextFormat(Qt::RichText);
+  EmptyHint->setContentsMargins(12, 12, 12, 12);
+  EmptyHint->setForegroundRole(QPalette::PlaceholderText);
+  EmptyHint->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  connect(EmptyHint, &QLabel::linkActivated, this, [this](const QString& link) {
+    const QStringList recent = EmptyHint->property("recentFiles").toStringList();
+    const qsizetype i = link.toInt();
+    if (i < 0 || i >= recent.size()) return;
+    const QString path = recent[i];
+    m_boxes.RunCommand([this, &path] { OpenRecentFile(path); });
+    RecordChange(QString());
+    ShowModified();
+  });
+  ListView1->viewport()->installEventFilter(this);
   // Drops go to the window, not to the list.
   ListView1->setAcceptDrops(false);
   ListView1->viewport()->setAcceptDrops(false);
@@ -512,6 +545,7 @@ void TForm1::InitDiskImage() {
   // Empties the directory state in every case; lists the files only with an image loaded.
   const std::vector<pk::ListingRow> rows = pk::ScanDirectory(m_doc);
   ShowTitle();
+  ShowEmptyHint();
   if (!loaded) {
     // Whatever comes next replaces the whole image: its history goes with it.
     m_history.Forget();
@@ -519,6 +553,7 @@ void TForm1::InitDiskImage() {
     return;
   }
   ListAgain(rows);
+  ListView1->setFocus();
   // The first row of the disk's own order.
   if (!rows.empty()) ListView1->setCurrentItem(ItemOfSlot(rows.front().slot));
   UpdateStatusBar();
@@ -641,6 +676,8 @@ void TForm1::ShowTitle() {
     QString name = PathToQString(std::string(pk::LastComponent(m_doc.ImageFileName)));
     name.replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"));  // a literal "[*]" in a name
     setWindowTitle(kApplicationTitle + QStringLiteral(" - ") + name + QStringLiteral("[*]"));
+    // An image with a file of its own (opened, or saved under a name) is a recent file.
+    if (!m_doc.ImageUntitled) settings::RememberRecentFile(PathToQString(m_doc.ImageFileName));
   } else {
     setWindowTitle(kApplicationTitle + QStringLiteral(" - No diskimage loaded"));
   }
@@ -704,6 +741,12 @@ void TForm1::ShowUndoneChange(const std::vector<int>& slots) {
   ListView1->setFocus();
 }
 
+void TForm1::FocusListing() {
+  // The keys act on the listing after a load (or any command) that left the focus nowhere.
+  QWidget* focus = focusWidget();
+  if (m_doc.ImageLoaded && (!focus || focus == this || !focus->isVisible())) ListView1->setFocus();
+}
+
 void TForm1::SelectAll1Click() {
   ListView1->selectAll();
   ListView1->setFocus();
@@ -721,7 +764,88 @@ void TForm1::CheckDisk1Click() {
 // Commands of the window itself
 
 void TForm1::Exit1Click() {
-  close();
+  // Every window, each asking about its own changes; one that is kept open ends the exit.
+  QList<TForm1*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* form = qobject_cast<TForm1*>(widget); form && form != this && form->isVisible()) windows << form;
+  }
+  windows << this;
+  for (const QPointer<TForm1> form : windows) {
+    if (form && !form->close()) return;
+  }
+}
+
+void TForm1::OpenInNewWindow1Click() {
+  const QString path = m_documents.AskImageToOpen();
+  if (!path.isEmpty()) m_starter.startInstance(path);
+}
+
+void TForm1::OpenRecentFile(const QString& path) {
+  if (!QFileInfo(path).isFile()) {
+    settings::RecentFiles();  // forgets it
+    FillRecentMenu();
+    ShowEmptyHint();
+    const QString text = QStringLiteral("\r") + path + QStringLiteral(": no such file");
+    m_boxes.ShowError(text, m_boxes.MessageWidth(text, boxes::kInvalidImage.width));
+    return;
+  }
+  if (!m_documents.SaveChanges()) return;
+  m_doc.OpenFileName = QStringToPath(path);
+  m_documents.LoadDiskImage();
+}
+
+void TForm1::FillRecentMenu() {
+  RecentFiles1->clear();
+  const QStringList recent = settings::RecentFiles();
+  for (qsizetype i = 0; i < recent.size(); ++i) {
+    const QString& path = recent[i];
+    QString caption = QFileInfo(path).fileName();
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    auto* action = RecentFiles1->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption));
+    action->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
+    action->setToolTip(QDir::toNativeSeparators(path));
+    action->setStatusTip(QDir::toNativeSeparators(path));
+    connect(action, &QAction::triggered, this, [this, path] {
+      m_boxes.RunCommand([this, &path] { OpenRecentFile(path); });
+      RecordChange(QString());
+      ShowModified();
+    });
+  }
+  RecentFiles1->setToolTipsVisible(true);
+  if (recent.isEmpty()) {
+    RecentFiles1->addAction(QStringLiteral("(none)"))->setEnabled(false);
+    return;
+  }
+  RecentFiles1->addSeparator();
+  auto* clear = RecentFiles1->addAction(QStringLiteral("&Clear the list"));
+  clear->setObjectName(QStringLiteral("ClearRecentFiles1"));
+  connect(clear, &QAction::triggered, this, [this] {
+    settings::ForgetRecentFiles();
+    FillRecentMenu();
+    ShowEmptyHint();
+  });
+}
+
+void TForm1::ShowEmptyHint() {
+  if (!EmptyHint) return;
+  if (m_doc.ImageLoaded) {
+    EmptyHint->hide();
+    return;
+  }
+  // Links by number: a file's path goes into no markup.
+  QString html = QStringLiteral("<p>Drop a disk image here, or use File &gt; Open</p>");
+  const QStringList recent = settings::RecentFiles();
+  if (!recent.isEmpty()) {
+    html += QStringLiteral("<p>Recent files:");
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+      html += QStringLiteral("<br><a href=\"%1\">%2</a>").arg(i).arg(QFileInfo(recent[i]).fileName().toHtmlEscaped());
+    }
+    html += QStringLiteral("</p>");
+  }
+  EmptyHint->setText(html);
+  EmptyHint->setProperty("recentFiles", recent);
+  EmptyHint->setGeometry(ListView1->viewport()->rect());
+  EmptyHint->show();
 }
 
 void TForm1::about1Click() {
@@ -733,18 +857,20 @@ void TForm1::about1Click() {
 // ---------------------------------------------------------------------------------------------
 // Window life: start, command line, dropped files, close
 
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (EmptyHint && watched == ListView1->viewport() && event->type() == QEvent::Resize)
+    EmptyHint->setGeometry(ListView1->viewport()->rect());
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  // The command line waits for the first activation: by then the window manager has placed the
-  // window, so that the boxes a load may show are centred on it.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) QueueColdStart();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  // A desktop that never activates the new window (no window manager, or one that keeps the focus
-  // elsewhere) still gets its files opened, a moment later.
-  QTimer::singleShot(1000, this, &TForm1::QueueColdStart);
+  // The command line as soon as the window is on the screen (its first paint comes first).
+  QueueColdStart();
 }
 
 void TForm1::QueueColdStart() {
@@ -791,6 +917,7 @@ void TForm1::ColdStart() {
   });
   RecordChange(QString());
   ShowModified();
+  FocusListing();
 }
 
 void TForm1::DropFiles(const QStringList& paths) {
@@ -822,6 +949,7 @@ void TForm1::DropFiles(const QStringList& paths) {
   });
   RecordChange(QString());
   ShowModified();
+  FocusListing();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -860,6 +988,19 @@ void TForm1::dropEvent(QDropEvent* event) {
   const bool own = data->data(QString::fromLatin1(kSourceMimeType)) == SourceId();
   const bool onListing = m_doc.ImageLoaded && IsOverListing(event->position().toPoint());
   event->acceptProposedAction();
+  // With Ctrl held, images dropped open in windows of their own.
+  if ((event->modifiers() & Qt::ControlModifier) && samFiles.isEmpty()) {
+    QStringList rest;
+    for (const QString& path : paths) {
+      if (HasImageExtension(path) && QFileInfo(path).isFile()) {
+        m_starter.startInstance(path);
+      } else {
+        rest << path;
+      }
+    }
+    if (rest.isEmpty()) return;
+    paths = rest;
+  }
   // Finish the drag first: the questions, the load and the adds must not run inside the drop.
   if (onListing) {
     QTimer::singleShot(0, this, [this, paths, samFiles, own] { DropOnListing(paths, samFiles, own); });
@@ -909,6 +1050,7 @@ void TForm1::DropOnListing(const QStringList& paths, const QByteArray& samFiles,
   });
   RecordChange(samFiles.isEmpty() ? QStringLiteral("Drop") : QStringLiteral("Copy in"));
   ShowModified();
+  FocusListing();
 }
 
 QMimeData* TForm1::DragData(const std::vector<int>& slots) {

@@ -81,6 +81,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   static constexpr const char* kSourceMimeType = "application/x-platterkin-source";
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -96,6 +97,10 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QAction* AddCommand(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
                       Handler handler);
   void Exit1Click();
+  void OpenInNewWindow1Click();
+  void OpenRecentFile(const QString& path);
+  void FillRecentMenu();
+  void ShowEmptyHint();
   void about1Click();
   void QueueColdStart();
   void EmptyStatusPanels();
@@ -110,6 +115,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void SaveWindowSettings() const;
   void CheckDisk1Click();
   void SelectAll1Click();
+  void FocusListing();
   // After a command: what it changed becomes an undo step named `verb` and the file it touched.
   void RecordChange(const QString& verb);
   // The display after an undo or redo, with the rows of the files it touched selected.
@@ -146,6 +152,10 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QAction* Properties1;
   QAction* MakeBootable1;
   QAction* Revert1;
+  QAction* OpenInNewWindow1;
+  QMenu* RecentFiles1;
+  QAction* NewWindow1;
+  QAction* Close1;
   QAction* Exit1;
   QMenu* Edit1;
   QAction* Undo1;
@@ -162,7 +172,8 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QTreeWidget* ListView1;
   QWidget* StatusBar1;
   QLabel* StatusPanels[5];
-  QLabel* DiskWarning = nullptr;  // "This does not look like a SAM disk: ...", hidden otherwise
+  QLabel* DiskWarning = nullptr;
+  QLabel* EmptyHint = nullptr;  // over the empty listing: what to do, and the recent files  // "This does not look like a SAM disk: ...", hidden otherwise
 
   TForm2* Form2;
   TOKBottomDlg1* OKBottomDlg1;

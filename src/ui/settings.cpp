@@ -22,4 +22,33 @@ void RememberFolder(const char* dialog, const QString& chosen, bool isFolder) {
   QSettings().setValue(FolderKey(dialog), isFolder ? info.absoluteFilePath() : info.absolutePath());
 }
 
+namespace {
+const QString kRecentKey = QStringLiteral("recent/files");
+}  // namespace
+
+QStringList RecentFiles() {
+  QSettings settings;
+  const QStringList stored = settings.value(kRecentKey).toStringList();
+  QStringList present;
+  for (const QString& path : stored) {
+    if (QFileInfo(path).isFile() && !present.contains(path)) present << path;
+  }
+  if (present != stored) settings.setValue(kRecentKey, present);
+  return present;
+}
+
+void RememberRecentFile(const QString& path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  QSettings settings;
+  QStringList list = settings.value(kRecentKey).toStringList();
+  list.removeAll(absolute);
+  list.prepend(absolute);
+  while (list.size() > kRecentFiles) list.removeLast();
+  settings.setValue(kRecentKey, list);
+}
+
+void ForgetRecentFiles() {
+  QSettings().remove(kRecentKey);
+}
+
 }  // namespace settings

@@ -81,6 +81,9 @@ class MainWindowTest : public QObject {
         {uitest::Widget<QAction>(f, "Savediskimage1"), "&Save diskimage", QKeySequence(QStringLiteral("Ctrl+S"))},
         {uitest::Widget<QAction>(f, "Savediskimageas1"), "Save diskimage &as ...", QKeySequence(QStringLiteral("F12"))},
         {uitest::Widget<QAction>(f, "Revert1"), "Rever&t", QKeySequence()},
+        {uitest::Widget<QAction>(f, "OpenInNewWindow1"), "Open &in new window...", QKeySequence(QStringLiteral("Ctrl+Shift+O"))},
+        {uitest::Widget<QAction>(f, "NewWindow1"), "Ne&w window", QKeySequence(QStringLiteral("Ctrl+Shift+N"))},
+        {uitest::Widget<QAction>(f, "Close1"), "C&lose", QKeySequence(QStringLiteral("Ctrl+W"))},
         {uitest::Widget<QAction>(f, "Newdiskimage1"), "&New diskimage", QKeySequence(QStringLiteral("Ctrl+N"))},
         {uitest::Widget<QAction>(f, "Changediskname1"), "&Change diskname", QKeySequence(QStringLiteral("Ctrl+C"))},
         {uitest::Widget<QAction>(f, "ExtractFile1"), "&Extract File", QKeySequence(QStringLiteral("Ctrl+E"))},
@@ -116,23 +119,29 @@ class MainWindowTest : public QObject {
             uitest::Widget<QAction>(f, "about1")->menu() == nullptr);
     // File menu order with its separators; the extract option and Check disk before Exit.
     const QList<QAction*> file = uitest::Widget<QMenu>(f, "File1")->actions();
-    QCOMPARE(file.size(), 20);
-    QCOMPARE(file[3], uitest::Widget<QAction>(f, "Revert1"));
-    QVERIFY(!file[3]->isEnabled());  // until an image with a file of its own is loaded
-    QVERIFY(file[6]->isSeparator());
-    QCOMPARE(file[7], uitest::Widget<QAction>(f, "ExtractFile1"));
+    QCOMPARE(file.size(), 24);
+    // Opening in another window and the recent files beside Open; Revert after the saves.
+    QCOMPARE(file[1], uitest::Widget<QAction>(f, "OpenInNewWindow1"));
+    QCOMPARE(file[2], uitest::Widget<QMenu>(f, "RecentFiles1")->menuAction());
+    QCOMPARE(file[5], uitest::Widget<QAction>(f, "Revert1"));
+    QVERIFY(!file[5]->isEnabled());  // until an image with a file of its own is loaded
+    QCOMPARE(file[7], uitest::Widget<QAction>(f, "NewWindow1"));
+    QCOMPARE(file[8], uitest::Widget<QAction>(f, "Changediskname1"));
+    QVERIFY(file[9]->isSeparator());
+    QCOMPARE(file[10], uitest::Widget<QAction>(f, "ExtractFile1"));
     // The typed-file commands after the file commands; the extract option and Check disk before Exit.
-    QCOMPARE(file[12], uitest::Widget<QAction>(f, "AddAs1"));
-    QCOMPARE(file[13], uitest::Widget<QAction>(f, "Properties1"));
-    QCOMPARE(file[14], uitest::Widget<QAction>(f, "MakeBootable1"));
-    QVERIFY(file[15]->isSeparator());
-    QCOMPARE(file[16], uitest::Widget<QAction>(f, "KeepSamHeader1"));
-    QVERIFY(file[16]->isCheckable() && !file[16]->isChecked());
-    QCOMPARE(file[17], uitest::Widget<QAction>(f, "CheckDisk1"));
-    QCOMPARE(file[17]->text(), QStringLiteral("C&heck disk"));
-    QVERIFY(!file[17]->isEnabled());  // until an image is loaded
+    QCOMPARE(file[15], uitest::Widget<QAction>(f, "AddAs1"));
+    QCOMPARE(file[16], uitest::Widget<QAction>(f, "Properties1"));
+    QCOMPARE(file[17], uitest::Widget<QAction>(f, "MakeBootable1"));
     QVERIFY(file[18]->isSeparator());
-    QCOMPARE(file[19], uitest::Widget<QAction>(f, "Exit1"));
+    QCOMPARE(file[19], uitest::Widget<QAction>(f, "KeepSamHeader1"));
+    QVERIFY(file[19]->isCheckable() && !file[19]->isChecked());
+    QCOMPARE(file[20], uitest::Widget<QAction>(f, "CheckDisk1"));
+    QCOMPARE(file[20]->text(), QStringLiteral("C&heck disk"));
+    QVERIFY(!file[20]->isEnabled());  // until an image is loaded
+    QVERIFY(file[21]->isSeparator());
+    QCOMPARE(file[22], uitest::Widget<QAction>(f, "Close1"));
+    QCOMPARE(file[23], uitest::Widget<QAction>(f, "Exit1"));
   }
 
   void windowGeometryListingAndPanels() {
