@@ -103,19 +103,19 @@ Outcome<> CheckArray(int type, std::span<const std::uint8_t> content) {
 // The program part of a BASIC content: where its end marker is, if the lines hold together.
 Outcome<std::uint32_t> ProgramLength(std::span<const std::uint8_t> content) {
   std::size_t at = 0;
-  unsigned previous = 0;
+  long previous = -1;  // line 0 cannot be typed, but real programs start with one
   for (;;) {
     if (at >= content.size()) return Refuse("This is no SAM BASIC program: it has no end marker (0xFF).");
     if (content[at] == kEndOfProgram) return static_cast<std::uint32_t>(at + 1);
     if (at + 4 > content.size()) return Refuse("This is no SAM BASIC program: its last line is cut short.");
     const unsigned number = ReadBE16(&content[at]);
     const std::size_t length = ReadLE16(&content[at + 2]);
-    if (number == 0 || number <= previous)
-      return Refuse("This is no SAM BASIC program: line " + Number(number) + " comes after line " + Number(previous) +
-                    " (lines must go up from 1).");
+    if (static_cast<long>(number) <= previous)
+      return Refuse("This is no SAM BASIC program: line " + Number(number) + " comes after line " +
+                    Number(static_cast<unsigned>(previous)) + " (lines must go up).");
     if (length == 0 || at + 4 + length > content.size() || content[at + 4 + length - 1] != kEndOfLine)
       return Refuse("This is no SAM BASIC program: line " + Number(number) + " does not end where its length says.");
-    previous = number;
+    previous = static_cast<long>(number);
     at += 4 + length;
   }
 }

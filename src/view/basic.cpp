@@ -1,5 +1,6 @@
 #include "view/basic.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -15,10 +16,13 @@ constexpr std::uint8_t kHiddenNumber = 0x0E;  // followed by the 5-byte value th
 constexpr int kHiddenNumberSize = 5;
 constexpr std::uint8_t kFunctionPrefix = 0xFF;  // 0xFF nn: a function or operator
 constexpr std::uint8_t kFirstKeyword = 0x85;
+constexpr std::uint8_t kRem = 0xB7;
 constexpr std::uint8_t kFirstFunction = 0x3B;
 constexpr std::uint8_t kLastFunction = 0x83;
 constexpr std::uint8_t kCopyright = 0x7F;  // the SAM's (c) sign, shown as Latin-1's
 constexpr char kLatin1Copyright = '\xA9';
+constexpr std::uint8_t kSamPound = 0x60;  // the SAM's pound sign where ASCII has "`"
+constexpr char kLatin1Pound = '\xA3';
 
 // clang-format off
 // One-byte keywords from 0x85; nullptr where the ROM names none.
@@ -64,75 +68,166 @@ Spacing FunctionSpacing(std::uint8_t code) {
   return Spacing::None;
 }
 
-// Builds one listed line, keeping what the spacing rules look back at.
+bool IsLetter(std::uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Builds one listed line, keeping what the spacing rules look back at. The text is what LIST
+// shows, except where tokenizing it again would not give the stored bytes: there a byte is
+// written as "{N}" (or a blank left out or put in) so that the listing reads back exactly.
 class LineText {
  public:
   explicit LineText(unsigned number) {
     std::string n = std::to_string(number);
     m_text = std::string(n.size() < 5 ? 5 - n.size() : 0, ' ') + n + ' ';
   }
+  bool AfterBlank() const { return m_afterBlank; }
+  // Whether a stored space printed now would be taken for the one the tokenizer drops after a
+  // keyword (LIST printed none there).
+  bool SpaceWouldBeSwallowed() const { return m_afterBareKeyword; }
   void Char(char c) {
     m_text += c;
     m_afterBlank = c == ' ';
+    m_afterBareKeyword = false;
   }
   void Code(unsigned value) {
     m_text += '{' + std::to_string(value) + '}';
     m_afterBlank = false;
+    m_afterBareKeyword = false;
   }
-  void Keyword(const char* word, Spacing spacing) {
-    if (spacing == Spacing::Both && !m_afterBlank) m_text += ' ';
+  // A stored blank written "{32}": LIST shows a blank there, and puts none of its own after it.
+  void EscapedBlank() {
+    Code(' ');
+    m_afterBlank = true;
+  }
+  void Keyword(const char* word, Spacing spacing, bool leadingBlank) {
+    if (leadingBlank && !m_afterBlank) m_text += ' ';
     const std::string w(word);
     m_text += w;
     m_afterBlank = false;
     const char last = w.back();
-    if (spacing != Spacing::None && ((last >= 'A' && last <= 'Z') || last == '$')) Char(' ');
+    m_lastEndsInLetter = (last >= 'A' && last <= 'Z');
+    if (spacing != Spacing::None && (m_lastEndsInLetter || last == '$')) {
+      Char(' ');
+    } else {
+      m_afterBareKeyword = true;
+      m_bareKeywordEndsInLetter = m_lastEndsInLetter;
+    }
   }
-  std::string Take() { return std::move(m_text); }
+  // Whether a two-byte keyword gets a blank before it: one the tokenizer swallows after the
+  // keyword before, where LIST prints one or the two words would run together.
+  bool NeedsBlankBefore(bool listSpaces, char first) const {
+    return !m_afterBlank && m_afterBareKeyword && (listSpaces || (m_bareKeywordEndsInLetter && IsLetter(first)));
+  }
+  // A keyword printed without a trailing blank runs into a following letter: the tokenizer
+  // would read one word. A blank between them is swallowed again.
+  void Separate(std::uint8_t next) {
+    if (m_afterBareKeyword && m_bareKeywordEndsInLetter && (IsLetter(next) || next == '_' || next == '$')) Char(' ');
+  }
+  std::string Take(bool textEmpty) {
+    if (textEmpty) m_text.pop_back();  // "10" reads back as an empty line, "10 " as one blank
+    return std::move(m_text);
+  }
 
  private:
   std::string m_text;
   bool m_afterBlank = true;  // the blank after the line number
+  bool m_afterBareKeyword = false;
+  bool m_bareKeywordEndsInLetter = false;
+  bool m_lastEndsInLetter = false;
 };
 
-// The text of one line, up to its 0x0D, as LIST prints it.
+// Whether "{" at `at` starts what reads back as an escape: 1-3 digits, then "}".
+bool LooksLikeEscape(std::span<const std::uint8_t> text, std::size_t at) {
+  std::size_t j = at + 1;
+  unsigned value = 0;
+  while (j < text.size() && j - at <= 3 && text[j] >= '0' && text[j] <= '9') value = value * 10 + (text[j++] - '0');
+  return j > at + 1 && j < text.size() && text[j] == '}' && value <= 255;
+}
+
+// A character of a string, a REM or a plain stretch of the line.
+void PrintCharacter(LineText& line, std::span<const std::uint8_t> text, std::size_t at) {
+  const std::uint8_t b = text[at];
+  if (b == kSamPound) {
+    line.Char(kLatin1Pound);
+  } else if (b == kCopyright) {
+    line.Char(kLatin1Copyright);
+  } else if (b == '{' && LooksLikeEscape(text, at)) {
+    line.Code(b);
+  } else if (b >= 0x20 && b < 0x7F) {
+    line.Char(static_cast<char>(b));
+  } else {
+    line.Code(b);
+  }
+}
+
+// The text of one line, without its final 0x0D, as LIST prints it.
 std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
   LineText line(number);
   bool quoted = false;
+  bool rem = false;
   for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
     const std::uint8_t b = text[i++];
-    if (b == kEndOfLine) break;
-    if (b == kHiddenNumber) {
-      i += kHiddenNumberSize;  // the value of the number just printed, or a PROC/FN buffer
-      continue;
-    }
-    if (b < 0x20) {
+    if (b < 0x20 && b != kHiddenNumber) {
       // Colour codes take one operand byte, AT and TAB two; LIST prints nothing for them.
       line.Code(b);
       const std::size_t operands = (b >= 0x10 && b <= 0x15) ? 1 : (b == 0x16 || b == 0x17) ? 2 : 0;
       for (std::size_t k = 0; k < operands && i < text.size(); ++k) line.Code(text[i++]);
       continue;
     }
-    if (b == '"') quoted = !quoted;
-    if (b < 0x7F) {
-      line.Char(static_cast<char>(b));
+    if (rem || quoted) {
+      // Stored as typed: nothing is hidden, nothing is a keyword.
+      if (quoted && b == '"') quoted = false;
+      PrintCharacter(line, text, at);
       continue;
     }
-    if (b == kCopyright) {
-      line.Char(kLatin1Copyright);
+    if (b == kHiddenNumber) {
+      i += kHiddenNumberSize;  // the value of the number just printed, or a PROC/FN buffer
       continue;
     }
-    if (quoted || b < kFirstKeyword) {
+    line.Separate(b);
+    if (b == '"') {
+      // A string that never closes reads back only from an escaped quote (the tokenizer refuses
+      // a plain one); LIST shows the rest of the line as part of it, and so does the listing.
+      quoted = true;
+      if (std::find(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), '"') == text.end()) {
+        line.Code(b);
+      } else {
+        line.Char('"');
+      }
+      continue;
+    }
+    if (b == ' ') {
+      // The tokenizer drops a blank right after a keyword, and a single blank before a one-byte
+      // keyword that LIST would have put there itself.
+      const bool beforeKeyword = i < text.size() && text[i] >= kFirstKeyword && text[i] != kFunctionPrefix;
+      if (line.SpaceWouldBeSwallowed() || (beforeKeyword && !line.AfterBlank())) {
+        line.EscapedBlank();
+      } else {
+        line.Char(' ');
+      }
+      continue;
+    }
+    if (b < 0x80) {
+      PrintCharacter(line, text, at);
+      continue;
+    }
+    if (b < kFirstKeyword) {
       line.Code(b);  // a graphic or user-defined character
       continue;
     }
     if (b == kFunctionPrefix) {
-      if (i >= text.size() || text[i] == kEndOfLine) {
+      if (i >= text.size()) {
         line.Code(b);
         continue;
       }
       const std::uint8_t code = text[i++];
       if (const char* word = BasicFunction(code)) {
-        line.Keyword(word, FunctionSpacing(code));
+        // LIST puts a blank before MOD .. AND, but the tokenizer keeps a blank before a two-byte
+        // keyword: the listing leaves it out unless it is stored, or swallowed after a keyword.
+        const Spacing spacing = FunctionSpacing(code);
+        line.Keyword(word, spacing, line.NeedsBlankBefore(spacing == Spacing::Both, word[0]));
       } else {
         line.Code(b);
         line.Code(code);
@@ -140,12 +235,13 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
       continue;
     }
     if (const char* word = BasicKeyword(b)) {
-      line.Keyword(word, Spacing::Both);
+      line.Keyword(word, Spacing::Both, true);
+      rem = b == kRem;
     } else {
       line.Code(b);
     }
   }
-  return line.Take();
+  return line.Take(text.empty());
 }
 
 BasicListing Damaged(BasicListing listing, const std::string& why) {
@@ -190,7 +286,7 @@ BasicListing ListBasic(std::span<const std::uint8_t> content, Compression compre
       return Damaged(std::move(listing), "line " + std::to_string(number) + " runs past the end of the file");
     if (length == 0 || program[text + length - 1] != kEndOfLine)
       return Damaged(std::move(listing), "line " + std::to_string(number) + " does not end where its length says");
-    listing.lines.push_back(ListLine(number, program.subspan(text, length)));
+    listing.lines.push_back(ListLine(number, program.subspan(text, length - 1)));
     at = text + length;
   }
 }

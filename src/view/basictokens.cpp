@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "samfs/text.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr unsigned kLastLine = 0xFEFF;
 constexpr std::size_t kLongestLine = 0x3F00;  // text and its 0x0D must stay below this
+// No line of more text bytes than this can tokenize short enough: a keyword and the spaces it
+// swallows are at most 13 characters for one byte, and a character takes at most 2 bytes of UTF-8.
+constexpr std::size_t kLongestLineText = 2 * 13 * kLongestLine;
 constexpr std::uint8_t kEndOfLine = 0x0D;
 constexpr std::uint8_t kHiddenNumber = 0x0E;
 constexpr std::uint8_t kFunctionPrefix = 0xFF;
@@ -24,8 +28,8 @@ constexpr std::uint8_t kLongIf = 0xD7, kShortIf = 0xD8, kLongElse = 0xD9, kShort
 constexpr std::uint8_t kPen = 0xA1;  // INK is stored as PEN
 constexpr std::uint8_t kBinCode = 0x43;
 constexpr std::uint8_t kFnCode = 0x42;
-constexpr std::uint8_t kCopyright = 0x7F;
-constexpr unsigned char kLatin1Copyright = 0xA9;
+constexpr std::uint8_t kSamPound = 0x60, kSamCopyright = 0x7F;
+constexpr std::uint32_t kLatin1Pound = 0xA3, kLatin1Copyright = 0xA9;
 // What the ROM puts after a procedure call and an FN call; LOAD and RUN fill in the rest.
 constexpr std::array<std::uint8_t, 6> kProcBuffer = {kHiddenNumber, 0xFD, 0xFD, 0xFD, 0x00, 0x00};
 constexpr std::array<std::uint8_t, 6> kFnBuffer = {kHiddenNumber, 0xFE, 0xFE, 0xFE, 0x00, 0x00};
@@ -58,8 +62,15 @@ bool IsLetter(std::uint8_t c) {
 bool IsDigit(std::uint8_t c) {
   return c >= '0' && c <= '9';
 }
+int HexValue(std::uint8_t c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
-// One character of a line: its byte, and whether it came from a "{N}" escape (never a keyword).
+// One character of a line: its byte, and whether it came from a "{N}" escape (or the SAM's own
+// £ and ©): such a byte is never part of a keyword, a name, a number or a swallowed space.
 struct Char {
   std::uint8_t byte;
   bool escaped;
@@ -69,88 +80,108 @@ std::string LineRefusal(unsigned number, const std::string& why) {
   return "Line " + std::to_string(number) + ": " + why;
 }
 
+// A character as a refusal names it: itself when 8-bit text can show it, and its code.
+std::string CharacterName(std::uint32_t cp) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string code;
+  for (std::uint32_t v = cp; v != 0 || code.size() < 4; v >>= 4) code.insert(code.begin(), kHex[v & 15]);
+  code = "U+" + code;
+  if ((cp > 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF)) return "\"" + std::string(1, static_cast<char>(cp)) + "\" (" + code + ")";
+  return code;
+}
+
 class LineTokenizer {
  public:
   LineTokenizer(std::vector<Char> chars, unsigned number) : m_in(std::move(chars)), m_number(number) {}
 
   Outcome<std::vector<std::uint8_t>> Run() {
-    bool quoted = false;
-    bool statementStart = true;
     while (m_at < m_in.size()) {
+      if (m_out.size() + 1 >= kLongestLine) return TooLong();
       const Char c = m_in[m_at];
-      if (c.escaped) {
-        Emit(c.byte);
-        ++m_at;
-        m_inWord = false;
-        statementStart = false;
+      if (m_operands > 0) {
+        --m_operands;  // the byte a colour code takes, whatever it is
+        Take(c);
         continue;
       }
-      if (quoted) {
-        Emit(c.byte);
-        ++m_at;
-        if (c.byte == '"') quoted = false;
+      if (c.escaped && c.byte >= 0x10 && c.byte <= 0x17) {
+        m_operands = c.byte >= 0x16 ? 2 : 1;  // AT and TAB take two
+        Take(c);
+        m_statementStart = false;
         continue;
       }
       if (c.byte == '"') {
-        quoted = true;
-        Emit(c.byte);
-        ++m_at;
-        m_inWord = false;
-        statementStart = false;
+        // Escaped or not, the stored byte opens and closes a string, as LIST reads it.
+        if (!m_quoted) m_plainOpeningQuote = !c.escaped;
+        m_quoted = !m_quoted;
+        Take(c);
+        m_statementStart = false;
+        continue;
+      }
+      if (!m_quoted && c.escaped && c.byte == kHiddenNumber)
+        return Refuse(LineRefusal(m_number, "{14} outside quotes and REM would be read as the mark of a hidden number"));
+      if (m_quoted || c.escaped) {
+        Take(c);
+        m_statementStart = false;
         continue;
       }
       if (c.byte == ':') {
-        Emit(c.byte);
-        ++m_at;
-        m_inWord = false;
-        statementStart = true;
+        Take(c);
+        m_statementStart = true;
+        m_pendingIf = kNone;
         continue;
       }
       if (c.byte >= 0x80)
-        return Refuse(LineRefusal(m_number, "the character " + std::to_string(c.byte) +
-                                                " has no meaning outside quotes; write {N} for the byte N"));
+        return Refuse(LineRefusal(m_number, "the character " + CharacterName(c.byte) +
+                                                " has no meaning outside quotes; write {" + std::to_string(c.byte) +
+                                                "} for the byte " + std::to_string(c.byte)));
       if (!m_inWord && (IsLetter(c.byte) || c.byte == '<' || c.byte == '>')) {
         if (const Keyword* k = Match()) {
-          EmitKeyword(*k);
-          if (k->prefix == 0 && k->code == kRem) {
-            for (; m_at < m_in.size(); ++m_at) Emit(m_in[m_at].byte);
+          if (Outcome<> ok = EmitKeyword(*k); !ok) return Refuse(ok.Message());
+          if (m_rem) {
+            for (; m_at < m_in.size(); ++m_at) m_out.push_back(m_in[m_at].byte);
             break;
           }
-          statementStart = k->prefix == 0 && (k->code == kThen || k->code == kLongElse);
-          if (k->prefix == kFunctionPrefix && k->code == kFnCode) FnName();
           continue;
         }
         if (IsLetter(c.byte)) {
-          const bool call = statementStart;
-          Word();
-          if (call && IsProcCall()) m_out.insert(m_out.end(), kProcBuffer.begin(), kProcBuffer.end());
-          statementStart = false;
+          Name();
           continue;
         }
       }
       if (!m_inWord && (IsDigit(c.byte) || (c.byte == '.' && Next(1) && IsDigit(*Next(1))) ||
-                        (c.byte == '&' && Next(1) && std::isxdigit(*Next(1))))) {
-        Number();
-        statementStart = false;
+                        (c.byte == '&' && Next(1) && HexValue(*Next(1)) >= 0))) {
+        if (Outcome<> ok = Number(); !ok) return Refuse(ok.Message());
+        m_statementStart = false;
         continue;
       }
-      Emit(c.byte);
-      ++m_at;
-      if (c.byte == ' ') m_lastPlainSpace = m_out.size();
+      if (c.byte == ' ') m_plainSpaceAt = m_out.size();
+      Take(c);
       m_inWord = m_inWord && (IsDigit(c.byte) || IsLetter(c.byte) || c.byte == '_');
-      if (c.byte != ' ') statementStart = false;
+      if (c.byte != ' ') m_statementStart = false;
     }
-    if (quoted) return Refuse(LineRefusal(m_number, "a string has no closing quote"));
-    ShortenIfs();
+    if (m_quoted && m_plainOpeningQuote) return Refuse(LineRefusal(m_number, "a string has no closing quote"));
+    if (m_out.size() + 1 >= kLongestLine) return TooLong();
     return std::move(m_out);
   }
 
  private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  Outcome<std::vector<std::uint8_t>> TooLong() const {
+    return Refuse(LineRefusal(m_number, "the line is too long for the SAM's editor"));
+  }
+
+  // The byte at m_at + ahead when it is a plain (unescaped) character.
   const std::uint8_t* Next(std::size_t ahead) const {
     return m_at + ahead < m_in.size() && !m_in[m_at + ahead].escaped ? &m_in[m_at + ahead].byte : nullptr;
   }
+  bool PlainAt(std::size_t j, std::uint8_t b) const { return j < m_in.size() && !m_in[j].escaped && m_in[j].byte == b; }
 
-  void Emit(std::uint8_t b) { m_out.push_back(b); }
+  void Take(const Char& c) {
+    m_out.push_back(c.byte);
+    ++m_at;
+    m_inWord = false;
+  }
 
   // The keyword at m_at by the ROM's rules: first in table order, any case, one space or none
   // between the words of a two-word keyword, and no letter, '_' or '$' after one that ends in a
@@ -162,7 +193,7 @@ class LineTokenizer {
       for (std::size_t i = 0; i < k.text.size() && ok; ++i) {
         const auto want = static_cast<std::uint8_t>(k.text[i]);
         if (want == ' ') {
-          if (j < m_in.size() && !m_in[j].escaped && m_in[j].byte == ' ') ++j;
+          if (PlainAt(j, ' ')) ++j;
           continue;
         }
         if (j >= m_in.size() || m_in[j].escaped) {
@@ -184,15 +215,64 @@ class LineTokenizer {
     return nullptr;
   }
 
-  void EmitKeyword(const Keyword& k) {
-    // A one-byte token takes the place of one space before it.
-    if (k.prefix == 0 && !m_out.empty() && m_out.back() == ' ' && m_lastPlainSpace == m_out.size()) m_out.pop_back();
+  Outcome<> EmitKeyword(const Keyword& k) {
+    const std::size_t start = m_at;
+    // A one-byte token takes the place of one space before it: the space LIST puts back. LIST
+    // adds none after a space ("{32}" too), so two or more spaces before the keyword are all
+    // stored, and so is one at the start of the line (after the blank after the line number).
+    if (k.prefix == 0 && start >= 2 && PlainAt(start - 1, ' ') && m_in[start - 2].byte != ' ' &&
+        m_plainSpaceAt + 1 == m_out.size()) {
+      m_out.pop_back();
+      m_plainSpaceAt = kNone;
+    }
+    std::uint8_t code = k.code;
+    if (k.prefix == 0 && code == kLongElse && m_shortIfSeen) code = kShortElse;
+    const std::size_t at = m_out.size() + (k.prefix ? 1 : 0);
     if (k.prefix) m_out.push_back(k.prefix);
-    m_out.push_back(k.code);
+    m_out.push_back(code);
     m_at = m_matchEnd;
-    if (m_at < m_in.size() && !m_in[m_at].escaped && m_in[m_at].byte == ' ') ++m_at;
+    // One space after a keyword is never stored.
+    if (PlainAt(m_at, ' ')) ++m_at;
     m_inWord = false;
-    m_lastWasBin = k.prefix == kFunctionPrefix && k.code == kBinCode;
+    m_statementStart = false;
+    if (k.prefix == kFunctionPrefix) {
+      if (code == kFnCode) FnName();
+      if (code == kBinCode) return BinaryNumber();
+      return {};
+    }
+    switch (code) {
+      case kRem:
+        m_rem = true;
+        break;
+      case kLongIf:
+        // Long (block) IF until a THEN in the same statement makes it the short form.
+        m_pendingIf = at;
+        break;
+      case kThen:
+        if (m_pendingIf != kNone) {
+          m_out[m_pendingIf] = kShortIf;
+          m_shortIfSeen = true;
+          m_pendingIf = kNone;
+        }
+        m_statementStart = true;
+        break;
+      case kLongElse:
+      case kShortElse:
+        m_pendingIf = kNone;
+        m_statementStart = true;
+        break;
+      default:
+        break;
+    }
+    return {};
+  }
+
+  // A name that is no keyword: a variable, or a procedure called by a statement of its own.
+  void Name() {
+    const bool call = m_statementStart;
+    Word();
+    m_statementStart = false;
+    if (call && IsProcCall()) m_out.insert(m_out.end(), kProcBuffer.begin(), kProcBuffer.end());
   }
 
   // The rest of a word that is no keyword: letters, digits, '_' and a final '$'.
@@ -204,102 +284,88 @@ class LineTokenizer {
         m_inWord = false;
         return;
       }
-      Emit(m_in[m_at++].byte);
+      m_out.push_back(m_in[m_at++].byte);
     }
-    if (m_at < m_in.size() && !m_in[m_at].escaped && m_in[m_at].byte == '$') Emit(m_in[m_at++].byte);
+    if (PlainAt(m_at, '$')) m_out.push_back(m_in[m_at++].byte);
     m_inWord = false;
   }
 
-  // A statement that is only a name, maybe with arguments, calls a procedure.
+  // A statement that is only a name, maybe with arguments (a string right after it among them),
+  // calls a procedure; a name followed by '=' or '(' is assigned to, and a string's name names
+  // no procedure. Blanks after the name make no difference, as the listing may put one there.
   bool IsProcCall() const {
+    if (!m_out.empty() && m_out.back() == '$') return false;
     std::size_t j = m_at;
-    while (j < m_in.size() && !m_in[j].escaped && m_in[j].byte == ' ') ++j;
-    if (j >= m_in.size()) return true;
-    const std::uint8_t c = m_in[j].byte;
-    if (m_in[j].escaped) return false;
-    if (c == ':') return true;
-    return j > m_at && c != '=' && c != '(';
+    while (PlainAt(j, ' ')) ++j;
+    return !PlainAt(j, '=') && !PlainAt(j, '(');
   }
 
   void FnName() {
-    while (m_at < m_in.size() && !m_in[m_at].escaped && m_in[m_at].byte == ' ') Emit(m_in[m_at++].byte);
+    while (PlainAt(m_at, ' ')) m_out.push_back(m_in[m_at++].byte);
     if (m_at >= m_in.size() || m_in[m_at].escaped || !IsLetter(m_in[m_at].byte)) return;
     while (m_at < m_in.size() && !m_in[m_at].escaped &&
            (IsLetter(m_in[m_at].byte) || m_in[m_at].byte == '_' || IsDigit(m_in[m_at].byte)))
-      Emit(m_in[m_at++].byte);
-    if (m_at < m_in.size() && !m_in[m_at].escaped && m_in[m_at].byte == '$') Emit(m_in[m_at++].byte);
+      m_out.push_back(m_in[m_at++].byte);
+    if (PlainAt(m_at, '$')) m_out.push_back(m_in[m_at++].byte);
     m_out.insert(m_out.end(), kFnBuffer.begin(), kFnBuffer.end());
   }
 
-  // A number as typed, then its hidden value.
-  void Number() {
-    std::string digits;
-    long double value = 0;
-    auto take = [&] { digits += static_cast<char>(m_in[m_at].byte), Emit(m_in[m_at++].byte); };
-    auto here = [&](auto pred) { return m_at < m_in.size() && !m_in[m_at].escaped && pred(m_in[m_at].byte); };
-    if (m_in[m_at].byte == '&') {
-      Emit(m_in[m_at++].byte);
-      while (here([](std::uint8_t b) { return std::isxdigit(b) != 0; })) take();
-      value = static_cast<long double>(std::strtoull(digits.c_str(), nullptr, 16));
-    } else if (m_lastWasBin) {
-      while (here([](std::uint8_t b) { return b == '0' || b == '1'; })) take();
-      value = static_cast<long double>(std::strtoull(digits.c_str(), nullptr, 2));
-    } else {
-      while (here(IsDigit)) take();
-      if (here([](std::uint8_t b) { return b == '.'; })) {
-        take();
-        while (here(IsDigit)) take();
-      }
-      if (here([](std::uint8_t b) { return b == 'E' || b == 'e'; })) {
-        const std::uint8_t* a = Next(1);
-        const std::uint8_t* b = Next(2);
-        if ((a && IsDigit(*a)) || (a && (*a == '+' || *a == '-') && b && IsDigit(*b))) {
-          take();
-          if (!IsDigit(m_in[m_at].byte)) take();
-          while (here(IsDigit)) take();
-        }
-      }
-      value = std::strtold(digits.c_str(), nullptr);
-    }
-    m_lastWasBin = false;
+  // The value's hidden form after the digits, or the ROM's refusal of a number it cannot hold.
+  Outcome<> Hidden(long double value, const std::string& digits) {
     const auto hidden = HiddenNumber(value);
+    static constexpr std::array<std::uint8_t, 5> kZero{};
+    if (!std::isfinite(value) || (value >= 1 && hidden == kZero))
+      return Refuse(LineRefusal(m_number, "Number too big: " + digits));
     m_out.push_back(kHiddenNumber);
     m_out.insert(m_out.end(), hidden.begin(), hidden.end());
     m_inWord = false;
+    return {};
   }
 
-  // The syntax check's short forms: IF with THEN after it on the line, and ELSE after such an IF.
-  void ShortenIfs() {
-    std::vector<std::size_t> ifs, elses, thens;
-    bool quoted = false;
-    for (std::size_t i = 0; i < m_out.size(); ++i) {
-      const std::uint8_t b = m_out[i];
-      if (b == kHiddenNumber) {
-        i += 5;
-        continue;
+  // A number as typed, then its hidden value.
+  Outcome<> Number() {
+    std::string digits;
+    auto take = [&] { digits += static_cast<char>(m_in[m_at].byte), m_out.push_back(m_in[m_at++].byte); };
+    auto here = [&](auto pred) { return m_at < m_in.size() && !m_in[m_at].escaped && pred(m_in[m_at].byte); };
+    long double value = 0;
+    if (m_in[m_at].byte == '&') {
+      take();
+      while (here([](std::uint8_t b) { return HexValue(b) >= 0; })) {
+        value = value * 16 + HexValue(m_in[m_at].byte);
+        take();
       }
-      if (b == '"') quoted = !quoted;
-      if (quoted) continue;
-      if (b == kFunctionPrefix) {
-        ++i;
-        continue;
+      return Hidden(value, digits);
+    }
+    while (here(IsDigit)) take();
+    if (here([](std::uint8_t b) { return b == '.'; })) {
+      take();
+      while (here(IsDigit)) take();
+    }
+    if (here([](std::uint8_t b) { return b == 'E' || b == 'e'; })) {
+      const std::uint8_t* a = Next(1);
+      const std::uint8_t* b = Next(2);
+      if ((a && IsDigit(*a)) || (a && (*a == '+' || *a == '-') && b && IsDigit(*b))) {
+        take();
+        if (!IsDigit(m_in[m_at].byte)) take();
+        while (here(IsDigit)) take();
       }
-      if (b == kRem) break;
-      if (b == kLongIf) ifs.push_back(i);
-      if (b == kLongElse) elses.push_back(i);
-      if (b == kThen) thens.push_back(i);
     }
-    std::size_t firstShort = m_out.size();
-    for (std::size_t at : ifs) {
-      for (std::size_t t : thens)
-        if (t > at) {
-          m_out[at] = kShortIf;
-          firstShort = std::min(firstShort, at);
-          break;
-        }
+    return Hidden(std::strtold(digits.c_str(), nullptr), digits);
+  }
+
+  // BIN takes binary digits and nothing else.
+  Outcome<> BinaryNumber() {
+    std::string digits;
+    long double value = 0;
+    while (PlainAt(m_at, '0') || PlainAt(m_at, '1')) {
+      value = value * 2 + (m_in[m_at].byte - '0');
+      digits += static_cast<char>(m_in[m_at].byte);
+      m_out.push_back(m_in[m_at++].byte);
     }
-    for (std::size_t at : elses)
-      if (at > firstShort) m_out[at] = kShortElse;
+    if (digits.empty() || (m_at < m_in.size() && !m_in[m_at].escaped &&
+                           (IsDigit(m_in[m_at].byte) || m_in[m_at].byte == '.')))
+      return Refuse(LineRefusal(m_number, "BIN must be followed by binary digits (0 and 1 only)"));
+    return Hidden(value, "BIN " + digits);
   }
 
   std::vector<Char> m_in;
@@ -308,17 +374,57 @@ class LineTokenizer {
   std::vector<std::uint8_t> m_out;
   mutable std::size_t m_matchEnd = 0;
   bool m_inWord = false;
-  bool m_lastWasBin = false;
-  std::size_t m_lastPlainSpace = static_cast<std::size_t>(-1);
+  bool m_quoted = false;
+  bool m_plainOpeningQuote = false;
+  int m_operands = 0;
+  bool m_statementStart = true;
+  bool m_rem = false;
+  bool m_shortIfSeen = false;               // ELSE after a short IF on the line is the short ELSE
+  std::size_t m_pendingIf = kNone;          // a long IF whose condition has not ended yet
+  std::size_t m_plainSpaceAt = kNone;       // where the last plain space went in m_out
 };
 
-// The text as 8-bit characters: UTF-8 decoded when valid, else taken as Latin-1.
-std::string EightBit(std::string_view text, bool& unstorable) {
-  unstorable = false;
-  if (!IsValidUtf8(text)) return std::string(text);
-  const std::string bytes = Utf8ToLatin1(text);
-  unstorable = Latin1ToUtf8(bytes) != text;
-  return bytes;
+// The characters of one line's text (after the line number), or why it cannot be stored.
+Outcome<std::vector<Char>> LineChars(std::string_view text, bool utf8, unsigned number) {
+  std::vector<Char> chars;
+  chars.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint32_t cp = static_cast<unsigned char>(text[i]);
+    std::size_t taken = 1;
+    if (utf8 && cp >= 0x80) {  // well-formed already: only the bits to gather
+      taken = cp >= 0xF0 ? 4 : cp >= 0xE0 ? 3 : 2;
+      cp &= 0x3Fu >> (taken - 1);
+      for (std::size_t k = 1; k < taken; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    if (cp == '{') {
+      const std::size_t close = text.find('}', i);
+      if (close != std::string_view::npos && close > i + 1 && close - i <= 4) {
+        const std::string n(text.substr(i + 1, close - i - 1));
+        if (n.find_first_not_of("0123456789") == std::string::npos && std::stoul(n) <= 255) {
+          chars.push_back({static_cast<std::uint8_t>(std::stoul(n)), true});
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    i += taken;
+    if (cp == kLatin1Pound) {
+      chars.push_back({kSamPound, true});
+    } else if (cp == kLatin1Copyright) {
+      chars.push_back({kSamCopyright, true});
+    } else if (cp == '`') {
+      return Refuse(LineRefusal(number, "the SAM shows \"`\" as \"\xA3\"; type \"\xA3\" if that is what you mean"));
+    } else if (cp < 0x20 || cp == 0x7F) {
+      return Refuse(LineRefusal(number, "a control character (" + CharacterName(cp) + ") is in the text; write {" +
+                                            std::to_string(cp) + "} for the byte " + std::to_string(cp)));
+    } else if (cp > 0xFF) {
+      return Refuse(LineRefusal(number, "the character " + CharacterName(cp) +
+                                            " is not one a SAM can store; write {N} for the byte N"));
+    } else {
+      chars.push_back({static_cast<std::uint8_t>(cp), false});
+    }
+  }
+  return chars;
 }
 
 }  // namespace
@@ -344,63 +450,46 @@ std::array<std::uint8_t, 5> HiddenNumber(long double value) {
 }
 
 Outcome<std::vector<std::uint8_t>> TokenizeBasic(std::string_view text) {
-  bool unstorableText = false;
-  const std::string bytes = EightBit(text, unstorableText);
-  if (unstorableText) return Refuse("The text holds characters a SAM cannot store (beyond Latin-1).");
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const bool utf8 = IsValidUtf8(text);
+  if (utf8 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   std::vector<std::uint8_t> program;
-  unsigned previous = 0;
+  std::optional<unsigned> previous;
   std::size_t start = 0;
   std::size_t textLine = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
     start = end + 1;
     ++textLine;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::size_t at = line.find_first_not_of(' ');
-    if (at == std::string::npos) continue;
-    if (!IsDigit(static_cast<std::uint8_t>(line[at])))
-      return Refuse("Text line " + std::to_string(textLine) + " has no line number: \"" + line.substr(at, 20) + "\"");
+    if (at == std::string_view::npos) continue;
+    if (!IsDigit(static_cast<std::uint8_t>(line[at]))) {
+      const std::string shown(line.substr(at, 20));
+      return Refuse("Text line " + std::to_string(textLine) + " has no line number: \"" +
+                    (utf8 ? Utf8ToLatin1(shown) : shown) + "\"");
+    }
     unsigned long number = 0;
     while (at < line.size() && IsDigit(static_cast<std::uint8_t>(line[at]))) {
       number = number * 10 + static_cast<unsigned>(line[at++] - '0');
       if (number > 99'999) break;
     }
-    if (number == 0 || number > kLastLine)
-      return Refuse("Line " + std::to_string(number) + ": line numbers go from 1 to " + std::to_string(kLastLine));
-    if (number <= previous)
+    if (number > kLastLine)
+      return Refuse("Line " + std::to_string(number) + ": line numbers go from 0 to " + std::to_string(kLastLine));
+    if (previous && number <= *previous)
       return Refuse(LineRefusal(static_cast<unsigned>(number),
-                                "comes after line " + std::to_string(previous) + "; lines must go up"));
+                                "comes after line " + std::to_string(*previous) + "; lines must go up"));
     // The editor drops one space after the line number, unless it is all the line holds.
     if (at < line.size() && line[at] == ' ' && at + 1 < line.size()) ++at;
-    std::vector<Char> chars;
-    for (std::size_t i = at; i < line.size(); ++i) {
-      const auto c = static_cast<unsigned char>(line[i]);
-      if (c == '{') {
-        const std::size_t close = line.find('}', i);
-        if (close != std::string::npos && close > i + 1 && close - i <= 4) {
-          const std::string n = line.substr(i + 1, close - i - 1);
-          if (n.find_first_not_of("0123456789") == std::string::npos && std::stoul(n) <= 255) {
-            chars.push_back({static_cast<std::uint8_t>(std::stoul(n)), true});
-            i = close;
-            continue;
-          }
-        }
-      }
-      if (c == kLatin1Copyright) {
-        chars.push_back({kCopyright, true});
-        continue;
-      }
-      if (c < 0x20 || c == 0x7F)
-        return Refuse(LineRefusal(static_cast<unsigned>(number), "a control character (" + std::to_string(c) +
-                                                                     ") is in the text; write {N} for the byte N"));
-      chars.push_back({c, false});
-    }
-    Outcome<std::vector<std::uint8_t>> tokens = LineTokenizer(std::move(chars), static_cast<unsigned>(number)).Run();
-    if (!tokens) return Refuse(tokens.Message());
-    if (tokens->size() + 1 >= kLongestLine)
+    if (line.size() - at > kLongestLineText)
       return Refuse(LineRefusal(static_cast<unsigned>(number), "the line is too long for the SAM's editor"));
+    Outcome<std::vector<Char>> chars = LineChars(line.substr(at), utf8, static_cast<unsigned>(number));
+    if (!chars) return Refuse(chars.Message());
+    Outcome<std::vector<std::uint8_t>> tokens =
+        LineTokenizer(std::move(chars).Value(), static_cast<unsigned>(number)).Run();
+    if (!tokens) return Refuse(tokens.Message());
     program.push_back(static_cast<std::uint8_t>(number >> 8));
     program.push_back(static_cast<std::uint8_t>(number & 0xFF));
     const std::size_t length = tokens->size() + 1;

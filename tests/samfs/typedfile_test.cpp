@@ -197,7 +197,7 @@ TEST(AddTypedFile, RefusesWhatCannotLoadAndChangesNothing) {
       {"no program", basic, Bytes{0x00, 0x0A}, "This is no SAM BASIC program: its last line is cut short."},
       {"no end", basic, Bytes{}, "This is no SAM BASIC program: it has no end marker (0xFF)."},
       {"order", basic, backwards,
-       "This is no SAM BASIC program: line 10 comes after line 20 (lines must go up from 1)."},
+       "This is no SAM BASIC program: line 10 comes after line 20 (lines must go up)."},
       {"vars", basic, withVars,
        "The BASIC program is followed by 1 bytes of variables whose layout is not known; give the program alone (up "
        "to and including its end marker 0xFF) and the variables area LOAD expects is written after it."},

@@ -62,8 +62,10 @@ const std::vector<std::string> kHandMadeListing = {
     "   50 REM hi\xA9",
     "   60 PRINT 13;INKEY$",
     "   70 x={255}{52}(){247}{128}",
-    "   80 y=FN f(1) AND z",
-    "   90 CLS : PRINT ",
+    // LIST shows ") AND" and ": PRINT", but those read back with a blank before AND and without
+    // the stored one before PRINT; the listing keeps what reads back as the same bytes.
+    "   80 y=FN f(1)AND z",
+    "   90 CLS :{32}PRINT ",
     "65279 x",
 };
 
