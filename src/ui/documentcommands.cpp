@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QRadioButton>
 
+#include "image/containers.h"
 #include "image/imagefile.h"
 #include "platform/displayname.h"
 #include "platform/paths.h"
@@ -22,6 +23,7 @@
 void DocumentCommands::CloseDocument() {
   pk::CloseImage(m_doc);
   m_imageFile.Forget();
+  m_format.reset();
   m_view.InitDiskImage();
 }
 
@@ -47,16 +49,29 @@ void DocumentCommands::LoadDiskImage() {
   pk::MarkLoadedFromFile(doc, scratch.ImageFileName);
   doc.OpenFileName = scratch.OpenFileName;
   m_imageFile = std::move(guard);
+  m_format = *outcome;
+  m_readFrom = doc.ImageFileName;
   m_view.InitDiskImage();
 }
 
 bool DocumentCommands::SaveChanges() {
   pk::Document& doc = m_doc;
   if (!doc.ImageModified) return true;
-  switch (m_boxes.Ask(MessageBoxSpec::Buttons::YesNoCancel, QString::fromLatin1(boxes::kSaveChanges.text),
-                      boxes::kSaveChanges.width)) {
+  // Which image: with several windows open, the question must say.
+  const QString question = boxes::SaveChangesText(PathToQString(std::string(pk::LastComponent(doc.ImageFileName))));
+  switch (m_boxes.Ask(MessageBoxSpec::Buttons::YesNoCancel, question,
+                      m_boxes.MessageWidth(question, boxes::kSaveChanges.width))) {
     case BoxAnswer::Yes: {
-      if (!doc.ImageUntitled) return SaveDiskImage();
+      if (!doc.ImageUntitled) {
+        switch (AskKeepingContainer()) {
+          case BoxAnswer::Yes:
+            return SaveDiskImage();
+          case BoxAnswer::No:
+            break;  // under another name
+          default:
+            return false;
+        }
+      }
       const std::string previous = doc.ImageFileName;
       if (!SaveDiskimageDialog()) return false;
       return SaveUnderConfirmedName(previous);
@@ -104,14 +119,24 @@ bool DocumentCommands::SaveDiskimageDialog() {
 
 bool DocumentCommands::SaveDiskImage() {
   pk::Document& doc = m_doc;
-  if (m_imageFile.Save(doc)) return true;
+  if (m_imageFile.Save(doc)) {
+    NoteSavedForm();
+    return true;
+  }
   const QString name = PathToQString(std::string(pk::LastComponent(doc.ImageFileName)));
   const QString question = QStringLiteral("\r") + name + QString::fromLatin1(boxes::kReplaceChanged.text);
   if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, boxes::kReplaceChanged.width) != BoxAnswer::Yes)
     return false;
   // The user agreed to replace the changed file: nothing is left to refuse.
   static_cast<void>(m_imageFile.Save(doc, true));
+  NoteSavedForm();
   return true;
+}
+
+void DocumentCommands::NoteSavedForm() {
+  const pk::SaveForm form = pk::SaveFormFor(m_doc.ImageFileName);
+  m_format = pk::ImageFormat{form.container, form.compressed};
+  m_readFrom = m_doc.ImageFileName;
 }
 
 bool DocumentCommands::SaveUnderConfirmedName(const std::string& previousName) {
@@ -162,10 +187,32 @@ QString DocumentCommands::AskImageToOpen() {
   return result.files.first();
 }
 
+BoxAnswer DocumentCommands::AskKeepingContainer() {
+  if (!m_format || m_doc.ImageFileName != m_readFrom) return BoxAnswer::Yes;
+  const pk::ContainerKind& kind = pk::KindOf(m_format->container);
+  if (kind.saveCaption) return BoxAnswer::Yes;  // a kind that is written back as it came
+  const pk::ContainerKind& written = pk::KindOf(pk::ContainerForSave(m_doc.ImageFileName));
+  const QString name = PathToQString(std::string(pk::LastComponent(m_doc.ImageFileName)));
+  const QString question =
+      QStringLiteral("\r%1 is a CPC emulator's disk file (%2), which this program reads but does not write.\r\n"
+                     "Replace it with a plain %3 image of %4 ?\r\nNo saves it under another name.")
+          .arg(name, QString::fromLatin1(kind.name), QString::fromLatin1(written.name),
+               QString::fromStdString(pk::BytesText(written.fileSize ? written.fileSize : pk::kImageSize)));
+  return m_boxes.Ask(MessageBoxSpec::Buttons::YesNoCancel, question, m_boxes.MessageWidth(question, 380));
+}
+
 void DocumentCommands::Savediskimage1Click() {
   if (!m_doc.ImageUntitled) {
-    SaveDiskImage();
-    return;
+    switch (AskKeepingContainer()) {
+      case BoxAnswer::Yes:
+        SaveDiskImage();
+        return;
+      case BoxAnswer::No:
+        Savediskimageas1Click();
+        return;
+      default:
+        return;
+    }
   }
   const std::string previous = m_doc.ImageFileName;
   if (SaveDiskimageDialog()) SaveUnderConfirmedName(previous);
@@ -202,6 +249,8 @@ void DocumentCommands::Newdiskimage1Click() {
 }
 
 void DocumentCommands::MakeNewDiskImage() {
+  // The question about the present image first: the new one's dialog is about what comes after.
+  if (!SaveChanges()) return;
   if (!ExecuteNewDiskDialog()) return;
   const int dosFormat = m_newDiskDialog.ItemIndex();
   const std::string name = dosFormat == pk::kSamDos ? std::string() : ToDisk(m_newDiskDialog.Edit1->text());
@@ -209,7 +258,6 @@ void DocumentCommands::MakeNewDiskImage() {
     m_boxes.ShowRefusal(checked.Message());
     return;
   }
-  if (!SaveChanges()) return;
   CloseDocument();
   // The name was checked above: the new image cannot be refused.
   static_cast<void>(pk::NewDiskImage(m_doc, dosFormat, name));

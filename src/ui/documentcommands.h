@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "host/imagefiles.h"
 #include "samfs/document.h"
+#include "ui/userdialogs.h"
 
 class DirectoryView;
 class TOKBottomDlg1;
@@ -48,10 +50,17 @@ class DocumentCommands {
   // SaveDiskImage under a name just confirmed in the save dialog; when nothing is saved, the
   // previous name is put back and the title stays as it is.
   bool SaveUnderConfirmedName(const std::string& previousName);
+  // Before a plain save over the file the image came from: Yes when it may be written in the
+  // form its name gives (asking first when it came in a kind that is only read), No to save it
+  // under another name, Cancel to save nothing.
+  BoxAnswer AskKeepingContainer();
+  void NoteSavedForm();
 
   pk::Document& m_doc;
   DirectoryView& m_view;
   WindowBoxes& m_boxes;
   TOKBottomDlg1& m_newDiskDialog;
   pk::ImageFileGuard m_imageFile;  // the file the image was read from or last saved to
+  std::optional<pk::ImageFormat> m_format;  // how that file holds it; none: no file
+  std::string m_readFrom;                   // that file's name
 };

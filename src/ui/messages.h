@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <string_view>
 
 #include "host/imagefiles.h"
@@ -16,6 +17,10 @@ namespace boxes {
 
 inline constexpr BoxText kInvalidImage{"\rInvalid diskimage", 161};
 inline constexpr BoxText kSaveChanges{"Save changes to diskimage ?", 267};
+// The question as asked, naming the image: "Save changes to diskimage GAMES.dsk ?".
+inline QString SaveChangesText(const QString& imageName) {
+  return QStringLiteral("Save changes to diskimage %1 ?").arg(imageName);
+}
 // Follows "\r" and the image file's name.
 inline constexpr BoxText kReplaceChanged{
     " has been changed on disk since it was opened.\r\n"

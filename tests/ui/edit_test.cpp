@@ -8,6 +8,7 @@
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
+#include "support/cpcdskbuilder.h"
 #include "support/outcomes.h"
 #include "ui/rename.h"
 #include "ui/typeddialogs.h"
@@ -309,6 +310,56 @@ class EditTest : public QObject {
     qInfo("%d undo steps hold %zu bytes (%.1f MB), with the 800 KB copy of the image", steps, bytes,
           double(bytes) / (1024.0 * 1024.0));
     QVERIFY2(bytes < 40u * 1024 * 1024, qPrintable(QString::number(bytes)));
+  }
+
+  void aPlainSaveAsksBeforeChangingAnEmulatorsContainer() {
+    TempDir dir;
+    WriteThreeFiles(dir.file("three.dsk"));
+    Bytes image;
+    {
+      Harness reader;
+      reader.open(dir.file("three.dsk"));
+      image = ImageBytes(reader);
+    }
+    const Bytes edsk = pk::test::BuildCpcDsk(image);
+    const std::string path = dir.file("emu.dsk");
+    pk::test::WriteFile(path, edsk);
+    Harness h;
+    h.open(path);
+    SelectSlot(h, 1);
+    h.dialogs.boxAnswers << BoxAnswer::Yes;
+    Action(h, "DeleteFile1")->trigger();
+    // Cancel: nothing written.
+    h.dialogs.boxAnswers << BoxAnswer::Cancel;
+    Action(h, "Savediskimage1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 2);
+    QCOMPARE(h.dialogs.boxes[1].buttons, MessageBoxSpec::Buttons::YesNoCancel);
+    QCOMPARE(h.dialogs.boxes[1].text,
+             QStringLiteral("\remu.dsk is a CPC emulator's disk file (EDSK), which this program reads but does not "
+                            "write.\r\nReplace it with a plain DSK image of 819,200 bytes ?\r\nNo saves it under "
+                            "another name."));
+    QVERIFY(pk::test::ReadFile(path) == edsk);
+    // No: the save dialog.
+    h.dialogs.boxAnswers << BoxAnswer::No;
+    h.dialogs.cancelFile();
+    Action(h, "Savediskimage1")->trigger();
+    QCOMPARE(h.dialogs.fileDialogs.last().title, QStringLiteral("Save diskimage as ..."));
+    QVERIFY(pk::test::ReadFile(path) == edsk);
+    // The save question on closing asks the same.
+    h.dialogs.boxAnswers << BoxAnswer::Yes << BoxAnswer::Cancel;
+    QVERIFY(!h.form->close());
+    QCOMPARE(h.dialogs.boxes.last().text, h.dialogs.boxes[1].text);
+    QVERIFY(pk::test::ReadFile(path) == edsk);
+    // Yes: written plain, and the next save asks nothing.
+    h.dialogs.boxAnswers << BoxAnswer::Yes;
+    Action(h, "Savediskimage1")->trigger();
+    QCOMPARE(pk::test::ReadFile(path).size(), std::size_t(pk::kImageSize));
+    QVERIFY(!h.form->isWindowModified());
+    const qsizetype asked = h.dialogs.boxes.size();
+    Action(h, "Undo1")->trigger();
+    Action(h, "Savediskimage1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), asked);
+    QVERIFY(h.dialogs.unexpected.isEmpty());
   }
 
   void selectAllAndTheContextMenuFromTheKeyboard() {

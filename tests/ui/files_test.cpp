@@ -82,7 +82,7 @@ class FilesTest : public QObject {
     QCOMPARE(dialog.Edit1->text(), QString());
   }
 
-  void newDiskDialogKeepsTheFlavourAndCancelAsksNothing() {
+  void newDiskDialogKeepsTheFlavourAndAsksAboutTheImageFirst() {
     TempDir dir;
     const std::string path = dir.file("a.dsk");
     ImageBuilder().save(path);
@@ -95,8 +95,13 @@ class FilesTest : public QObject {
       QTest::keyClicks(dlg.Edit1, QStringLiteral("TYPED"));
       return false;
     };
+    // The save question comes first, naming the image; "No" then a cancelled dialog keeps it all.
+    h.dialogs.boxAnswers << BoxAnswer::No;
     uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
-    QVERIFY(h.dialogs.boxes.isEmpty());  // no save question after a cancelled dialog
+    QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "box:Confirm", "dialog:New diskimage"}));
+    QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("Save changes to diskimage a.dsk ?"));
+    QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified);
+    h.dialogs.boxAnswers << BoxAnswer::No;
     QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - a.dsk") + QStringLiteral("[*]"));
     bool checked = false;
     h.dialogs.dialogScripts << [&](QDialog& dialog) {

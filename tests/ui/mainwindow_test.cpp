@@ -316,11 +316,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.dialogs.boxes.size(), 1);
     const MessageBoxSpec& box = h.dialogs.boxes[0];
     QCOMPARE(box.title, QStringLiteral("Confirm"));
-    QCOMPARE(box.text, QStringLiteral("Save changes to diskimage ?"));
-    QCOMPARE(box.width, boxes::kSaveChanges.width);
+    QCOMPARE(box.text, QStringLiteral("Save changes to diskimage work.sad ?"));
+    QCOMPARE(box.width, h.form->Boxes().MessageWidth(box.text, boxes::kSaveChanges.width));
     QCOMPARE(box.buttons, MessageBoxSpec::Buttons::YesNoCancel);
     QCOMPARE(box.icon, MessageBoxSpec::Icon::Question);
-    QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(boxes::kSaveChanges.width));
+    QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(box.width));
     QCOMPARE(h.dialogs.beeps, 0);  // no beep before a question
     QCOMPARE(h.dialogs.events.contains(QStringLiteral("file:Open diskimage")), openDialogShown);
     QCOMPARE(FileBytes(path).at(22 + 5000) == char(0x77), saved);

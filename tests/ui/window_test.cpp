@@ -469,7 +469,7 @@ class WindowTest : public QObject {
     h.dialogs.boxAnswers << BoxAnswer::Yes << BoxAnswer::No;
     DropOnList(h, image);
     QCOMPARE(h.dialogs.boxes.size(), 3);
-    QCOMPARE(h.dialogs.boxes[2].text, QString::fromLatin1(boxes::kSaveChanges.text));
+    QCOMPARE(h.dialogs.boxes[2].text, boxes::SaveChangesText(QStringLiteral("sort.dsk")));
     QCOMPARE(h.doc().ImageFileName, dir.file("other.mgt.gz"));
     QCOMPARE(List(h)->topLevelItemCount(), 6);
     QVERIFY(!h.form->isWindowModified());
