@@ -102,7 +102,8 @@ Outcome<Picture> AtModeSize(const Picture& picture, const ScreenModeFacts& facts
 
 // --- The palette -------------------------------------------------------------------------------
 
-// The picture's colours gathered into bins of 5 bits a gun, each with its mean and weight.
+// The picture's colours gathered into bins of 4 bits a gun (at most 4,096; the SAM's levels are 36
+// apart), each with its mean and weight.
 struct Bin {
   Colour mean{};
   double weight = 0;
@@ -112,8 +113,8 @@ std::vector<Bin> Histogram(const Picture& picture) {
   const std::size_t pixels = picture.rgb.size() / 3;
   for (std::size_t i = 0; i < pixels; ++i) {
     const std::uint8_t* p = &picture.rgb[i * 3];
-    auto& s = sums[static_cast<std::uint32_t>(p[0] >> 3) << 10 | static_cast<std::uint32_t>(p[1] >> 3) << 5 |
-                   static_cast<std::uint32_t>(p[2] >> 3)];
+    auto& s = sums[static_cast<std::uint32_t>(p[0] >> 4) << 8 | static_cast<std::uint32_t>(p[1] >> 4) << 4 |
+                   static_cast<std::uint32_t>(p[2] >> 4)];
     s[0] += p[0];
     s[1] += p[1];
     s[2] += p[2];
@@ -135,8 +136,11 @@ std::vector<Bin> Histogram(const Picture& picture) {
 
 // `count` SAM colours for many: a k-medoids search over the 128. A greedy start adds, one at a
 // time, the colour that lowers the picture's squared error most; then each place is offered every
-// other SAM colour and takes the one that lowers it most, until no change helps.
-std::vector<std::uint8_t> KMedoids(const std::vector<Bin>& bins, std::size_t count) {
+// other SAM colour and takes the one that lowers the cost most, until no change helps. The cost is
+// each colour's distance to its nearest palette colour, plus `second` times the distance to the
+// next nearest: for dithering, which mixes the two, a palette that brackets the picture's colours
+// does better than one that only comes near them.
+std::vector<std::uint8_t> KMedoids(const std::vector<Bin>& bins, std::size_t count, float second) {
   const auto& sam = SamColours();
   const std::size_t n = bins.size();
   std::vector<float> d(n * 128);
@@ -158,29 +162,36 @@ std::vector<std::uint8_t> KMedoids(const std::vector<Bin>& bins, std::size_t cou
     chosen.push_back(static_cast<std::uint8_t>(pick));
     for (std::size_t b = 0; b < n; ++b) best[b] = std::min(best[b], d[b * 128 + static_cast<std::size_t>(pick)]);
   }
+  if (count < 2) second = 0;
 
-  std::vector<float> first(n), second(n);
-  std::vector<std::size_t> firstAt(n);
-  auto nearest = [&] {
+  // Each bin's three nearest palette distances and the places of the first two.
+  constexpr float kFar = std::numeric_limits<float>::max() / 4;
+  std::vector<std::array<float, 3>> near(n);
+  std::vector<std::array<std::size_t, 2>> nearAt(n);
+  auto measure = [&] {
     double total = 0;
     for (std::size_t b = 0; b < n; ++b) {
-      first[b] = second[b] = std::numeric_limits<float>::max();
+      auto& v = near[b];
+      v = {kFar, kFar, kFar};
+      nearAt[b] = {count, count};
       for (std::size_t s = 0; s < count; ++s) {
-        const float v = d[b * 128 + chosen[s]];
-        if (v < first[b]) {
-          second[b] = first[b];
-          first[b] = v;
-          firstAt[b] = s;
-        } else if (v < second[b]) {
-          second[b] = v;
+        const float x = d[b * 128 + chosen[s]];
+        if (x < v[0]) {
+          v = {x, v[0], v[1]};
+          nearAt[b] = {s, nearAt[b][0]};
+        } else if (x < v[1]) {
+          v = {v[0], x, v[1]};
+          nearAt[b][1] = s;
+        } else if (x < v[2]) {
+          v[2] = x;
         }
       }
-      total += bins[b].weight * first[b];
+      total += bins[b].weight * (v[0] + second * (count > 1 ? v[1] : 0));
     }
     return total;
   };
-  double total = nearest();
-  for (int sweep = 0; sweep < 8; ++sweep) {
+  double total = measure();
+  for (int sweep = 0; sweep < 4; ++sweep) {
     bool changed = false;
     for (std::size_t s = 0; s < count; ++s) {
       double bestTotal = total;
@@ -188,13 +199,30 @@ std::vector<std::uint8_t> KMedoids(const std::vector<Bin>& bins, std::size_t cou
       for (int c = 0; c < 128; ++c) {
         if (std::find(chosen.begin(), chosen.end(), c) != chosen.end()) continue;
         double t = 0;
-        for (std::size_t b = 0; b < n && t < bestTotal; ++b)
-          t += bins[b].weight * std::min(d[b * 128 + static_cast<std::size_t>(c)], firstAt[b] == s ? second[b] : first[b]);
+        for (std::size_t b = 0; b < n && t < bestTotal; ++b) {
+          const auto& v = near[b];
+          // The two nearest without place s, then with colour c.
+          float a = v[0], z = v[1];
+          if (nearAt[b][0] == s) {
+            a = v[1];
+            z = v[2];
+          } else if (nearAt[b][1] == s) {
+            z = v[2];
+          }
+          const float x = d[b * 128 + static_cast<std::size_t>(c)];
+          if (x < a) {
+            z = a;
+            a = x;
+          } else if (x < z) {
+            z = x;
+          }
+          t += bins[b].weight * (a + second * z);
+        }
         if (t < bestTotal * (1 - 1e-9)) bestTotal = t, pick = c;
       }
       if (pick >= 0) {
         chosen[s] = static_cast<std::uint8_t>(pick);
-        total = nearest();
+        total = measure();
         changed = true;
       }
     }
@@ -204,8 +232,9 @@ std::vector<std::uint8_t> KMedoids(const std::vector<Bin>& bins, std::size_t cou
 }
 
 // Up to `count` SAM colours for the picture: its own colours (each taken to its nearest SAM
-// colour) when they fit, else the k-medoids choice.
-std::vector<std::uint8_t> ChoosePalette(const Picture& picture, std::size_t count) {
+// colour) when they fit, else the k-medoids choice. For dithering only colours that are SAM
+// colours already count as fitting: the others want colours on both sides of them to be mixed from.
+std::vector<std::uint8_t> ChoosePalette(const Picture& picture, std::size_t count, Dither dither) {
   std::unordered_map<std::uint32_t, std::uint8_t> seen;  // RGB -> nearest SAM colour, found once each
   std::array<bool, 128> used{};
   std::size_t distinct = 0;
@@ -214,8 +243,11 @@ std::vector<std::uint8_t> ChoosePalette(const Picture& picture, std::size_t coun
     const std::uint8_t* p = &picture.rgb[i * 3];
     const std::uint32_t key = static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
     auto hit = seen.find(key);
-    if (hit == seen.end())
-      hit = seen.emplace(key, static_cast<std::uint8_t>(NearestSamColour({p[0], p[1], p[2]}))).first;
+    if (hit == seen.end()) {
+      const int nearest = NearestSamColour({p[0], p[1], p[2]});
+      hit = seen.emplace(key, static_cast<std::uint8_t>(nearest)).first;
+      if (dither != Dither::None && SamColour(nearest) != Rgb{p[0], p[1], p[2]}) distinct = count + 1;
+    }
     if (!used[hit->second]) used[hit->second] = true, ++distinct;
   }
   if (distinct <= count) {
@@ -224,7 +256,7 @@ std::vector<std::uint8_t> ChoosePalette(const Picture& picture, std::size_t coun
       if (used[static_cast<std::size_t>(c)]) colours.push_back(static_cast<std::uint8_t>(c));
     return colours;
   }
-  return KMedoids(Histogram(picture), count);
+  return KMedoids(Histogram(picture), count, dither == Dither::None ? 0.0f : 0.5f);
 }
 
 bool AllInDefaultPalette(const std::vector<std::uint8_t>& colours, std::size_t places) {
@@ -344,7 +376,7 @@ void AppendPaletteTable(std::vector<std::uint8_t>& content, const std::array<std
 std::vector<std::uint8_t> PixelScreen(const Picture& picture, const ScreenModeFacts& facts, Dither dither) {
   const int clutSize = facts.colours;
   const std::array<std::uint8_t, 16> clut =
-      PlaceColours(ChoosePalette(picture, static_cast<std::size_t>(clutSize)), clutSize);
+      PlaceColours(ChoosePalette(picture, static_cast<std::size_t>(clutSize), dither), clutSize);
   std::vector<std::uint8_t> all(static_cast<std::size_t>(clutSize));
   for (int i = 0; i < clutSize; ++i) all[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
   const std::vector<std::uint8_t> entries =
@@ -388,7 +420,9 @@ struct CellErrors {
   }
 };
 
-CellErrors ErrorsOfCells(const Picture& picture, const std::vector<Colour>& working, int cellHeight) {
+// With dithering a cell can show mixes of its two colours, so a pixel counts the nearest of the
+// two colours and three mixes between them.
+CellErrors ErrorsOfCells(const Picture& picture, const std::vector<Colour>& working, int cellHeight, bool mixes) {
   const int n = static_cast<int>(working.size());
   const std::size_t cells = 32u * static_cast<std::size_t>(kRows / cellHeight);
   CellErrors e;
@@ -402,8 +436,16 @@ CellErrors ErrorsOfCells(const Picture& picture, const std::vector<Colour>& work
       const std::size_t cell = static_cast<std::size_t>(y / cellHeight) * 32 + static_cast<std::size_t>(x / 8);
       float* row = &e.error[cell * static_cast<std::size_t>(n * n)];
       for (int i = 0; i < n; ++i)
-        for (int j = i; j < n; ++j)
-          row[i * n + j] += std::min(d[static_cast<std::size_t>(i)], d[static_cast<std::size_t>(j)]);
+        for (int j = i; j < n; ++j) {
+          float v = std::min(d[static_cast<std::size_t>(i)], d[static_cast<std::size_t>(j)]);
+          if (mixes && i != j) {
+            const Colour& a = working[static_cast<std::size_t>(i)];
+            const Colour& b = working[static_cast<std::size_t>(j)];
+            for (float t : {0.25f, 0.5f, 0.75f})
+              v = std::min(v, Distance(p, {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t}));
+          }
+          row[i * n + j] += v;
+        }
     }
   for (std::size_t cell = 0; cell < cells; ++cell)
     for (int i = 0; i < n; ++i)
@@ -436,7 +478,7 @@ void ImproveHalves(const CellErrors& e, std::size_t cells, Halves& halves) {
   }
   double total = 0;
   for (std::size_t cell = 0; cell < cells; ++cell) total += std::min(bestIn[0][cell], bestIn[1][cell]);
-  for (int sweep = 0; sweep < 4 && total > 0; ++sweep) {
+  for (int sweep = 0; sweep < 3 && total > 0; ++sweep) {
     bool changed = false;
     for (std::size_t h = 0; h < 2; ++h) {
       auto& half = halves[h];
@@ -464,7 +506,7 @@ void ImproveHalves(const CellErrors& e, std::size_t cells, Halves& halves) {
 }
 
 std::vector<std::uint8_t> AttributeScreen(const Picture& picture, const ScreenModeFacts& facts, Dither dither) {
-  const std::vector<std::uint8_t> palette = ChoosePalette(picture, 16);
+  const std::vector<std::uint8_t> palette = ChoosePalette(picture, 16, dither);
   const std::size_t cells = 32u * static_cast<std::size_t>(kRows / facts.cellHeight);
 
   // Colours all from the ROM's palette start from its arrangement (dark colours, then bright);
@@ -494,7 +536,7 @@ std::vector<std::uint8_t> AttributeScreen(const Picture& picture, const ScreenMo
   }
   std::vector<Colour> working;
   for (std::uint8_t c : colours) working.push_back(SamColours()[c]);
-  const CellErrors errors = ErrorsOfCells(picture, working, facts.cellHeight);
+  const CellErrors errors = ErrorsOfCells(picture, working, facts.cellHeight, dither != Dither::None);
   ImproveHalves(errors, cells, halves);
 
   std::array<std::uint8_t, 16> clut{};

@@ -4,45 +4,21 @@
 #include "view/png.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 
 #include "support/outcomes.h"
+#include "support/pngfile.h"
 
 namespace pk {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void BE32(Bytes& out, std::uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
-}
-void Chunk(Bytes& out, const std::string& type, const Bytes& data) {
-  BE32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t at = out.size();
-  out.insert(out.end(), type.begin(), type.end());
-  out.insert(out.end(), data.begin(), data.end());
-  BE32(out, static_cast<std::uint32_t>(crc32(0, out.data() + at, static_cast<uInt>(out.size() - at))));
-}
-// A PNG of the given header fields and raw (filter byte + row) data.
+using test::PngChunk;
 Bytes Png(std::uint32_t w, std::uint32_t h, std::uint8_t depth, std::uint8_t type, const Bytes& raw,
           const Bytes& plte = {}, const Bytes& trns = {}, std::uint8_t interlace = 0) {
-  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Bytes ihdr;
-  BE32(ihdr, w);
-  BE32(ihdr, h);
-  ihdr.insert(ihdr.end(), {depth, type, 0, 0, interlace});
-  Chunk(out, "IHDR", ihdr);
-  if (!plte.empty()) Chunk(out, "PLTE", plte);
-  if (!trns.empty()) Chunk(out, "tRNS", trns);
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  Bytes packed(size);
-  compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
-  packed.resize(size);
-  Chunk(out, "IDAT", packed);
-  Chunk(out, "IEND", {});
-  return out;
+  return test::PngFile(w, h, depth, type, raw, plte, trns, interlace);
 }
 
 Bytes Rgb(const RgbaPicture& p) {
@@ -126,7 +102,7 @@ TEST(DecodePng, RefusesWhatItCannotRead) {
   EXPECT_EQ(test::Verdict(DecodePng(png)), "The PNG picture is damaged: a chunk's checksum does not match its bytes.");
   png = Png(1, 1, 8, 2, {0, 1, 2, 3});
   Bytes text;
-  Chunk(text, "tEXt", {'a', 0, 'b'});
+  PngChunk(text, "tEXt", {'a', 0, 'b'});
   text[9] ^= 1;
   png.insert(png.begin() + 33, text.begin(), text.end());
   EXPECT_EQ(test::Verdict(DecodePng(png)), "The PNG picture is damaged: a chunk's checksum does not match its bytes.");
