@@ -103,3 +103,21 @@ function(platterkin_find_xxhash)
   set_target_properties(Platterkin::xxhash PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${dir}"
                                                       INTERFACE_COMPILE_DEFINITIONS XXH_INLINE_ALL)
 endfunction()
+
+# nlohmann/json (Debian's nlohmann-json3-dev, header only), the JSON that programs read from the
+# tool and the browser page, as the target Platterkin::nlohmann_json. Its headers are copied into
+# a folder of their own in the build, so that cross builds see them without the rest of the build
+# machine's /usr/include.
+function(platterkin_find_nlohmann_json)
+  if(TARGET Platterkin::nlohmann_json)
+    return()
+  endif()
+  find_path(PLATTERKIN_NLOHMANN_JSON_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+  if(NOT PLATTERKIN_NLOHMANN_JSON_DIR)
+    message(FATAL_ERROR "nlohmann/json.hpp is missing: run ./scripts/deps.sh (nlohmann-json3-dev)")
+  endif()
+  set(dir "${CMAKE_BINARY_DIR}/deps/nlohmann_json")
+  file(COPY "${PLATTERKIN_NLOHMANN_JSON_DIR}/nlohmann" DESTINATION "${dir}")
+  add_library(Platterkin::nlohmann_json INTERFACE IMPORTED GLOBAL)
+  set_target_properties(Platterkin::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${dir}")
+endfunction()

@@ -8,6 +8,8 @@ packages=(
   libspng-dev libstb-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev strace
+  # JSON for programs (ls --json, check --json, the browser page)
+  nlohmann-json3-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
   # The options on a freedesktop.org desktop, and the tools that check what they write

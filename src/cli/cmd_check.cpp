@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "report/json.h"
 #include "samfs/boot.h"
 #include "samfs/check.h"
 #include "samfs/summary.h"
@@ -9,9 +10,14 @@ namespace {
 
 int Run(const Args& args) {
   if (args.positional.empty()) BadUsage("check needs at least one IMAGE");
+  const bool json = args.has("--json");
   return ForEachImage(args.positional, JobsOption(args),
                       [&](Document& doc, std::size_t, const std::string& path, const std::vector<ListingRow>&, const ImageFormat&) {
                         const std::vector<Damage> damage = CheckDisk(doc);
+                        if (json) {
+                          Out(CheckJson(doc, path, damage) + "\n");
+                          return damage.empty() ? kExitOk : kExitRefused;
+                        }
                         const std::string shown = PrintableHostText(path);
                         if (const std::string warning = NotSamDiskText(doc); !warning.empty())
                           Out(shown + ": " + warning + "\n");
@@ -35,7 +41,11 @@ Command CheckCommand() {
           "runs by itself, such as \"bootable: DOS in slot 1; runs AUTOGAME (CODE at 32768)\", or why\n"
           "it does not boot. Exit status 0 when nothing is damaged, 1 otherwise.\n",
           "",
-          {JobsDeclaration()},
+          {{"--json", "",
+            "one JSON document per image, one per line, for programs: each finding with the number, name "
+            "and damage fields of 'ls --json', and whether the disk boots (bootable, boot); described in the "
+            "README"},
+           JobsDeclaration()},
           "",
           Run};
 }

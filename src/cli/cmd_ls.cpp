@@ -1,15 +1,11 @@
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "cli/cli.h"
 #include "image/imagefile.h"
-#include "samfs/direntry.h"
-#include "samfs/files.h"
-#include "samfs/hashes.h"
+#include "report/json.h"
 #include "samfs/summary.h"
 #include "samfs/text.h"
-#include "samfs/typedfile.h"
 
 namespace pk::cli {
 namespace {
@@ -35,122 +31,12 @@ const char* RowFlags(int rowIcon) {
   }
 }
 
-void AppendNumber(std::string& out, long long value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
-
 }  // namespace
 
-// One line of JSON for the image, built in one string without pieces of its own.
 void AppendListingJson(std::string& out, const Document& doc, const std::string& path, const ImageFormat& format,
-                       const std::vector<ListingRow>& rows, const StatusTexts& status, bool hashes) {
-  out += "{\"image\":";
-  if (IsValidUtf8(path)) {
-    AppendJsonString(out, path);
-  } else {
-    AppendJsonLatin1(out, path);
-  }
-  out += ",\"container\":";
-  AppendJsonString(out, ContainerName(format.container));
-  out += format.compressed ? ",\"compressed\":true" : ",\"compressed\":false";
-  if (hashes) {
-    out += ",\"hash\":\"";
-    out += DiskContentHash(doc.DiskImage).Hex();
-    out += '"';
-  }
-  out += ",\"dosFormat\":";
-  AppendNumber(out, doc.DosFormat);
-  out += ",\"status\":[";
-  for (std::size_t i = 0; i < status.size(); ++i) {
-    if (i) out += ',';
-    AppendJsonLatin1(out, status[i]);
-  }
-  out += "],\"warning\":";
-  if (const std::string warning = NotSamDiskText(doc); warning.empty()) {
-    out += "null";
-  } else {
-    AppendJsonString(out, warning);
-  }
-  out += ",\"files\":[";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const ListingRow& r = rows[i];
-    const std::uint8_t* e = entry::At(doc, r.slot);
-    out += i ? ",{\"slot\":" : "{\"slot\":";
-    AppendNumber(out, r.slot);
-    out += ",\"number\":";
-    AppendJsonString(out, r.number);
-    out += ",\"name\":";
-    AppendJsonLatin1(out, r.name);
-    out += ",\"size\":";
-    AppendJsonString(out, r.size);
-    out += ",\"type\":";
-    AppendJsonString(out, r.type);
-    out += ",\"details\":";
-    AppendJsonString(out, r.details);
-    out += ",\"date\":";
-    AppendJsonString(out, r.date);
-    out += ",\"dateIso\":";
-    if (const std::string iso = DateIso(e + entry::kDateStamp); iso.empty()) {
-      out += "null";
-    } else {
-      AppendJsonString(out, iso);
-    }
-    out += ",\"damage\":";
-    // Only rows the listing marks broken have a damage to tell (the same rule).
-    if (const std::string damage = r.broken ? ChainDamage(doc, r.slot) : std::string(); damage.empty()) {
-      out += "null";
-    } else {
-      AppendJsonString(out, damage);
-    }
-    out += ",\"rowIcon\":";
-    AppendNumber(out, r.rowIcon);
-    out += ",\"typeIcon\":";
-    AppendNumber(out, r.typeIcon);
-    out += ",\"typeByte\":";
-    AppendNumber(out, e[entry::kTypeByte]);
-    out += ",\"sectors\":";
-    AppendNumber(out, entry::SectorCount(e));
-    out += ",\"length\":";
-    AppendNumber(out, ContentLength(doc, r.slot));
-    if (hashes) {
-      thread_local std::vector<std::uint8_t> content;  // one allocation for every file
-      out += ",\"hash\":\"";
-      out += FileContentHash(doc, r.slot, content).Hex();
-      out += '"';
-    }
-    // What `set` can change, under the names of its options.
-    if (const Outcome<FileProperties> p = ReadFileProperties(doc, static_cast<int>(i))) {
-      out += p->protect ? ",\"protected\":true" : ",\"protected\":false";
-      out += p->hidden ? ",\"hidden\":true" : ",\"hidden\":false";
-      if (p->type == kCodeFile) {
-        out += ",\"load\":";
-        AppendNumber(out, p->load);
-        out += ",\"exec\":";
-        if (p->exec) {
-          AppendNumber(out, *p->exec);
-        } else {
-          out += "null";
-        }
-      }
-      if (p->type == kBasicFile) {
-        out += ",\"autorun\":";
-        if (p->autorunLine) {
-          AppendNumber(out, *p->autorunLine);
-        } else {
-          out += "null";
-        }
-      }
-      if (p->type == kScreenFile) {
-        out += ",\"mode\":";
-        AppendNumber(out, p->screenMode);
-      }
-      out += IsAutoName(r.name) ? ",\"auto\":true" : ",\"auto\":false";
-    }
-    out += '}';
-  }
-  out += "]}\n";
+                       const std::vector<ListingRow>& rows, const StatusTexts&, bool hashes) {
+  out += ListingJson(doc, path, format, rows, hashes);
+  out += '\n';
 }
 
 namespace {
@@ -220,10 +106,12 @@ Command LsCommand() {
           "saying so when the image does not look like a SAM disk).\n",
           "",
           {{"--json", "",
-            "one JSON document per image, one per line; each file also has its date in ISO 8601 (dateIso) "
-            "and what is wrong with its chain (damage), null when nothing, and what 'set' can change: "
-            "protected, hidden, load and exec (CODE), autorun (BASIC), mode (SCREEN$), and auto (its name "
-            "makes it run after booting)"},
+            "one JSON document per image, one per line, for programs: the disk's facts (format, diskName, "
+            "fileCount, corruptedCount, freeSectors, freeBytes, bootable) and each file with its number, "
+            "name (without padding), type, length, date in ISO 8601 (dateIso), what is wrong with its "
+            "chain (damage, null when nothing) and what 'set' can change: protected, hidden, load and exec "
+            "(CODE), autorun (BASIC), mode (SCREEN$), and auto (its name makes it run after booting). The "
+            "fields are described in the README; schema says which version of them"},
            {"--hash", "",
             "with --json, content hashes too: the disk's (hash: of its 1,600 sectors in the SAM's order, so "
             "one disk has one hash in any container) and each file's (of its content as 'get' writes it); "

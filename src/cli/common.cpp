@@ -5,6 +5,7 @@
 #include <new>
 
 #include "cli/cli.h"
+#include "report/json.h"
 #include "cli/workers.h"
 #include "image/imagefile.h"
 #include "platform/fileerror.h"
@@ -335,82 +336,12 @@ std::string PathText(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-namespace {
-
-// Characters a JSON string cannot hold as they are.
-constexpr bool NeedsEscape(unsigned char c) {
-  return c < 0x20 || c == '"' || c == '\\';
-}
-
-void AppendEscaped(std::string& out, unsigned char c) {
-  switch (c) {
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    default: {
-      constexpr char kHex[] = "0123456789abcdef";
-      const char code[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-      out.append(code, sizeof code);
-    }
-  }
-}
-
-}  // namespace
-
-// Both append runs of plain characters in one piece: listings are mostly such runs.
 void AppendJsonString(std::string& out, std::string_view utf8) {
-  out += '"';
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    // DEL and the C1 controls (C2 80 to C2 9F) are escaped as well: a file name may hold them too.
-    const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
-    if (!NeedsEscape(c) && c != 0x7F && !c1) continue;
-    out.append(utf8.data() + run, i - run);
-    if (c1) {
-      AppendEscaped(out, static_cast<unsigned char>(utf8[++i]));
-    } else {
-      AppendEscaped(out, c);
-    }
-    run = i + 1;
-  }
-  out.append(utf8.data() + run, utf8.size() - run);
-  out += '"';
+  out += JsonString(utf8);
 }
 
 void AppendJsonLatin1(std::string& out, std::string_view bytes) {
-  out += '"';
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    // Disk text: DEL and the C1 controls are escaped too, so that a listing printed on a terminal
-    // holds nothing from the disk that could act on it; the JSON text stays exactly the same.
-    const bool control = IsControl(c);
-    if (c < 0x80 && !control && !NeedsEscape(c)) continue;
-    out.append(bytes.data() + run, i - run);
-    if (c < 0x80 || control) {
-      AppendEscaped(out, c);
-    } else {
-      const char utf8[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-      out.append(utf8, sizeof utf8);
-    }
-    run = i + 1;
-  }
-  out.append(bytes.data() + run, bytes.size() - run);
-  out += '"';
+  out += JsonLatin1(bytes);
 }
 
 void Out(std::string_view text) {

@@ -21,9 +21,12 @@ StatusTexts UpdateStatusBar(const Document& doc) {
   }
   texts[2] = std::to_string(doc.FileSlots.size()) + " Files";
   texts[3] = std::to_string(doc.CorruptedCount) + " Corrupted files";
-  // Damaged entries can claim far more sectors than a disk has; less than nothing is never free.
-  texts[4] = FreeSpaceText(std::max(0, kImageSectors - doc.UsedSectors - doc.DirEntryCount / 2));
+  texts[4] = FreeSpaceText(FreeSectors(doc));
   return texts;
+}
+
+int FreeSectors(const DirectoryState& doc) {
+  return std::max(0, kImageSectors - doc.UsedSectors - doc.DirEntryCount / 2);
 }
 
 std::string FreeSpaceText(int freeSectors) {

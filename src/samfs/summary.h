@@ -15,6 +15,9 @@ using StatusTexts = std::array<std::string, 5>;
 // The five panel texts for the open image, from the directory state (DiskName included, which
 // the scan and every change of the name keep up to date).
 StatusTexts UpdateStatusBar(const Document& doc);
+// The sectors free for files: those neither in the directory nor claimed by a listed file. A
+// damaged directory may claim more than the disk has; less than nothing is never free.
+int FreeSectors(const DirectoryState& doc);
 // "780.0 K free", "-1.5 K free": half a kilobyte per sector, not clamped.
 std::string FreeSpaceText(int freeSectors);
 

@@ -414,8 +414,14 @@ TEST(CliReliability, DiskTextsNeverReachTheTerminalRaw) {
   EXPECT_NE(r.out.find("A?[2J?1m"), std::string::npos) << r.out;
   // JSON keeps the text exactly, escaped.
   r = Cli({"ls", "--json", dir.file("escape.dsk")});
-  EXPECT_NE(r.out.find("\"name\":\"A\\u001b[2J\\u009b1m  \""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"name\":\"A\\u001b[2J\\u009b1m\",\"paddedName\":\"A\\u001b[2J\\u009b1m  \""),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"diskName\":\"A\\u001b]0;X\\u0007B\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Disk name: A\\u001b]0;X\\u0007B"), std::string::npos) << r.out;
+  for (char c : r.out) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n');
+  r = Cli({"check", "--json", dir.file("escape.dsk")});
+  EXPECT_NE(r.out.find("\"name\":\"A\\u001b[2J\\u009b1m\""), std::string::npos) << r.out;
   for (char c : r.out) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n');
 }
 

@@ -87,7 +87,7 @@ TEST(Cli, LsJsonImagePathIsAlwaysValidUtf8) {
     Save(doc, dir.file(name));
     const auto r = Cli({"ls", "--json", dir.file(name)});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("{\"image\":\"" + dir.file(shown) + "\",", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("{\"schema\":1,\"image\":\"" + dir.file(shown) + "\",", 0), 0u) << r.out;
   }
 }
 #endif
@@ -115,20 +115,22 @@ TEST(Cli, LsJsonGivesTheWholeListing) {
   auto r = Cli({"ls", "--json", dir.file("games.dsk")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
+  // The disk's facts as fields, numbers as numbers, names without their padding (and with it).
   const std::string expected =
-      "{\"image\":\"" + JsonPath(dir.file("games.dsk")) +
-      "\",\"container\":\"DSK\",\"compressed\":false,\"dosFormat\":1,"
+      "{\"schema\":1,\"image\":\"" + JsonPath(dir.file("games.dsk")) +
+      "\",\"container\":\"DSK\",\"compressed\":false,\"format\":\"masterdos\",\"dosFormat\":1,"
+      "\"diskName\":\"GAMES\",\"fileCount\":2,\"corruptedCount\":1,\"freeSectors\":1555,\"freeBytes\":796160,"
+      "\"bootable\":false,\"boot\":\"not bootable: track 4 sector 1 holds no DOS (no \\\"BOOT\\\" signature)\","
       "\"status\":[\"MasterDOS format\",\"Disk name: GAMES     \",\"2 Files\",\"1 Corrupted files\",\"777.5 K free\"],"
       "\"warning\":null,\"files\":["
-      "{\"slot\":0,\"number\":\"1\",\"name\":\"LOADER    \",\"size\":\"1.0K\",\"type\":\"Code\","
-      "\"details\":\"32768,1000\",\"date\":\"05-03-2024 14:07\",\"dateIso\":\"2024-03-05T14:07\","
-      "\"damage\":null,\"rowIcon\":-1,\"typeIcon\":23,\"typeByte\":19,"
-      "\"sectors\":2,\"length\":1000,\"protected\":false,\"hidden\":false,\"load\":32768,\"exec\":null,"
-      "\"auto\":false},"
-      "{\"slot\":2,\"number\":\"3\",\"name\":\"caf\xC3\xA9\\\"    \",\"size\":\"1.5K\",\"type\":\"ZX Basic\","
-      "\"details\":\"Autostart at line 10\",\"date\":\"\",\"dateIso\":null,"
-      "\"damage\":\"chain ends after 1 of 3 sectors\",\"rowIcon\":3,\"typeIcon\":5,\"typeByte\":129,"
-      "\"sectors\":3,\"length\":300,\"protected\":false,\"hidden\":true,\"auto\":false}"
+      "{\"slot\":0,\"number\":1,\"name\":\"LOADER\",\"paddedName\":\"LOADER    \",\"type\":\"Code\",\"typeByte\":19,"
+      "\"size\":\"1.0K\",\"length\":1000,\"sectors\":2,\"details\":\"32768,1000\",\"date\":\"05-03-2024 14:07\","
+      "\"dateIso\":\"2024-03-05T14:07\",\"broken\":false,\"damage\":null,\"protected\":false,\"hidden\":false,"
+      "\"load\":32768,\"exec\":null,\"auto\":false},"
+      "{\"slot\":2,\"number\":3,\"name\":\"caf\xC3\xA9\\\"\",\"paddedName\":\"caf\xC3\xA9\\\"    \",\"type\":\"ZX Basic\","
+      "\"typeByte\":129,\"size\":\"1.5K\",\"length\":300,\"sectors\":3,\"details\":\"Autostart at line 10\","
+      "\"date\":\"\",\"dateIso\":null,\"broken\":true,\"damage\":\"chain ends after 1 of 3 sectors\","
+      "\"protected\":false,\"hidden\":true,\"auto\":false}"
       "]}\n";
   EXPECT_EQ(r.out, expected);
 

@@ -2,6 +2,8 @@
 // collections built here.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 
 #include "image/imagefile.h"
@@ -174,8 +176,13 @@ TEST(CollectionCli, LsJsonHashesAreTheDisksAndTheFilesContents) {
   ASSERT_EQ(get.status, 0) << get.err;
   const std::string fileHash =
       HashBytes(std::span(reinterpret_cast<const std::uint8_t*>(get.out.data()), get.out.size())).Hex();
-  EXPECT_NE(lines[0].find("\"name\":\"F1        \",\"size\""), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find("\"length\":1600,\"hash\":\"" + fileHash + "\""), std::string::npos) << lines[0];
+  nlohmann::json first;
+  const nlohmann::json listing = nlohmann::json::parse(lines[0]);
+  for (const auto& file : listing["files"])
+    if (file["name"] == "F1") first = file;
+  EXPECT_EQ(first["name"], "F1") << lines[0];
+  EXPECT_EQ(first["length"], 1600) << lines[0];
+  EXPECT_EQ(first["hash"], fileHash) << lines[0];
 
   // Without --hash the listing is as it always was; --hash is for JSON.
   EXPECT_EQ(Cli({"ls", "--json", c.other}).out.find("\"hash\""), std::string::npos);

@@ -2,6 +2,8 @@
 // view agree on which files are damaged and say how; put and ren keep names the DOS can find.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <random>
 
@@ -54,15 +56,13 @@ std::string DamagedDisk(const TempDir& dir) {
   return path;
 }
 
-// What ls --json says of each file: the row icon and the damage text (or null).
-std::vector<std::pair<int, std::string>> JsonVerdicts(const std::string& json) {
-  std::vector<std::pair<int, std::string>> out;
-  for (auto at = json.find("\"damage\":"); at != std::string::npos; at = json.find("\"damage\":", at + 1)) {
-    const auto begin = at + 9;
-    std::string damage = json.substr(begin, json.find(",\"rowIcon\"", begin) - begin);
-    const auto icon = json.find("\"rowIcon\":", begin) + 10;
-    out.emplace_back(std::stoi(json.substr(icon)), damage == "null" ? "" : damage.substr(1, damage.size() - 2));
-  }
+// What ls --json says of each file: whether the listing marks it broken, and the damage text (or
+// empty for null).
+std::vector<std::pair<bool, std::string>> JsonVerdicts(const std::string& json) {
+  std::vector<std::pair<bool, std::string>> out;
+  const nlohmann::json listing = nlohmann::json::parse(json);
+  for (const auto& file : listing["files"])
+    out.emplace_back(file["broken"].get<bool>(), file["damage"].is_null() ? "" : file["damage"].get<std::string>());
   return out;
 }
 
@@ -82,8 +82,7 @@ TEST(CliDamage, EveryCommandAgreesOnEveryFile) {
     const auto check = Cli({"check", image});
     int damaged = 0;
     for (std::size_t i = 0; i < verdicts.size(); ++i) {
-      const auto& [rowIcon, damage] = verdicts[i];
-      const bool broken = rowIcon == 3;
+      const auto& [broken, damage] = verdicts[i];
       SCOPED_TRACE(i);
       EXPECT_EQ(broken, !damage.empty());
       damaged += broken;
@@ -101,6 +100,39 @@ TEST(CliDamage, EveryCommandAgreesOnEveryFile) {
     EXPECT_NE(ls.out.find("\"" + std::to_string(damaged) + " Corrupted files\""), std::string::npos);
     EXPECT_EQ(Count(check.out, "): chain "), static_cast<std::size_t>(damaged)) << check.out;
   }
+}
+
+// check --json says what check says, finding for finding, with the fields of ls --json's files.
+TEST(CliDamage, CheckJsonGivesTheSameFindings) {
+  TempDir dir;
+  const std::string damaged = DamagedDisk(dir);
+  for (const std::string& image : {damaged, test::FixturePath("screens.sad.gz")}) {
+    SCOPED_TRACE(image);
+    const auto text = Cli({"check", image});
+    const auto json = Cli({"check", "--json", image});
+    EXPECT_EQ(json.status, text.status);
+    EXPECT_EQ(json.err, "");
+    ASSERT_EQ(Count(json.out, "\n"), 1u) << json.out;
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    EXPECT_EQ(report["schema"], 1);
+    EXPECT_EQ(report["image"], image);
+    const nlohmann::json& findings = report["findings"];
+    EXPECT_EQ(report["damaged"], !findings.empty());
+    std::string lines;
+    for (const auto& f : findings) {
+      lines += image + ": file " + std::to_string(f["number"].get<int>()) + " (" + f["name"].get<std::string>() +
+               "): " + f["damage"].get<std::string>() + "\n";
+      EXPECT_EQ(f["number"].get<int>(), f["slot"].get<int>() + 1);
+      EXPECT_EQ(f["paddedName"].get<std::string>().substr(0, f["name"].get<std::string>().size()), f["name"]);
+    }
+    lines += image + ": " + report["boot"].get<std::string>() + "\n";
+    EXPECT_EQ(lines, findings.empty() ? text.out.substr(text.out.find('\n') + 1) : text.out);
+    EXPECT_EQ(report["bootable"], false);
+  }
+  // One line per image, in the order given.
+  const auto both = Cli({"check", "--json", damaged, damaged});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(Count(both.out, "\n"), 2u) << both.out;
 }
 
 TEST(CliDamage, GetSaysHowAndWritesUnlessAskedNotTo) {

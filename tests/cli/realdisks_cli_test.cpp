@@ -65,10 +65,14 @@ TEST(CliRealDisks, MasterDosExtendedDirectoryInJsonAndCheck) {
   const std::string image = FixturePath("masterdos-extended-dir.mgt.gz");
   auto r = Cli({"ls", "--json", image});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("\"container\":\"MGT\",\"compressed\":true,\"dosFormat\":1,"), std::string::npos);
+  EXPECT_NE(r.out.find("\"container\":\"MGT\",\"compressed\":true,\"format\":\"masterdos\",\"dosFormat\":1,"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("\"fileCount\":98,\"corruptedCount\":0,"), std::string::npos) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '{'), 1 + 98);
-  EXPECT_NE(r.out.find("{\"slot\":80,\"number\":\"81\",\"name\":\"81        \""), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("{\"slot\":97,\"number\":\"98\",\"name\":\"98        \""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("{\"slot\":80,\"number\":81,\"name\":\"81\",\"paddedName\":\"81        \""),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("{\"slot\":97,\"number\":98,\"name\":\"98\","), std::string::npos) << r.out;
 
   r = Cli({"check", image});
   EXPECT_EQ(r.status, 0) << r.out;

@@ -45,7 +45,9 @@ TEST(CliTyped, BootableDiskThatRunsItsBinary) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, disk + ": no damage found\n" + disk + ": bootable: DOS in slot 1; runs AUTOGAME (CODE at 32768)\n");
   r = Cli({"ls", "--json", disk});
-  EXPECT_TRUE(Has(r.out, "\"name\":\"AUTOGAME  \"")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"name\":\"AUTOGAME\",\"paddedName\":\"AUTOGAME  \"")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"bootable\":true,\"boot\":\"bootable: DOS in slot 1; runs AUTOGAME (CODE at 32768)\""))
+      << r.out;
   EXPECT_TRUE(Has(r.out, "\"load\":32768,\"exec\":32768,\"auto\":true}")) << r.out;
 
   // Properties: the execution address off, protected, a new load address.
