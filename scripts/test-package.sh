@@ -111,6 +111,12 @@ offered=$(cd "$images" && complete_words platterkin-cli get "$images/screens.mgt
 [ "$offered" = "m3_sm1 m3_sm2 m3_sm3 " ] || fail "completing file names in screens.mgt.gz gives '$offered'"
 offered=$(cd "$images" && complete_words platterkin-cli rm screens.s | LC_ALL=C sort | tr '\n' ' ')
 [ "$offered" = "screens.sad screens.sad.gz " ] || fail "completing image files gives '$offered'"
+# Every verb has its entries, copy and set too, and only options the verb takes.
+offered=$(cd "$images" && complete_words platterkin-cli copy screens.mgt.gz M4 | LC_ALL=C sort | tr '\n' ' ')
+[ "$offered" = "m4_sm1 m4_sm2 m4_sm3 " ] || fail "completing copy's FILE gives '$offered'"
+[ "$(complete_words platterkin-cli set "$images/screens.sad" --ty)" = --type ] || fail "completing set's --type"
+offered=$(complete_words platterkin-cli put --with; complete_words platterkin-cli boot --a; complete_words platterkin-cli set --j)
+[ -z "$offered" ] || fail "completion offers options the verbs do not take: '$offered'"
 # A name that needs quoting: the offered word, read back by the shell, names the file.
 odd=$work/odd
 mkdir "$odd"

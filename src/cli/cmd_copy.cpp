@@ -1,9 +1,10 @@
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 
 #include "cli/cli.h"
+#include "samfs/direntry.h"
 #include "samfs/samfile.h"
+#include "samfs/text.h"
 
 namespace pk::cli {
 namespace {
@@ -35,8 +36,11 @@ int Run(const Args& args) {
   int status = kExitOk;
   for (const int slot : slots) {
     if (const Outcome<AddResult> added = AddSamFileCopy(to, CopyOfSamFile(from, slot)); !added) {
-      std::cerr << "platterkin-cli: " << dest << ": file " << slot + 1 << ": " << Latin1ToUtf8(added.Message())
-                << "\n";
+      // Named by its name: its number in the source means nothing in the destination.
+      const std::string name = TrimName(std::string_view(reinterpret_cast<const char*>(entry::At(from, slot)) +
+                                                             entry::kFileName,
+                                                         entry::kFileNameLength));
+      ReportLine(dest + ": " + PrintableText(name) + ": " + Latin1ToUtf8(added.Message()));
       status = kExitRefused;
     }
   }

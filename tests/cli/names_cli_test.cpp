@@ -127,6 +127,26 @@ TEST(CliFileArguments, PatternsSelectSeveral) {
   }
 }
 
+// copy names a file it could not copy by its name, not by its number in the other image, and shows
+// the destination's path as every message does.
+TEST(CliFileArguments, CopyNamesWhatItCouldNotCopy) {
+  Disk disk;
+#ifdef _WIN32
+  const std::string dest = disk.dir.file("copy.mgt");
+  const std::string shown = dest;
+#else
+  const std::string dest = disk.dir.file("c\x1b[2Jd.mgt");
+  const std::string shown = disk.dir.file("c?[2Jd.mgt");
+#endif
+  ASSERT_EQ(Cli({"new", dest}).status, 0);
+  ASSERT_EQ(Cli({"copy", disk.image, "Other", dest}).status, 0);
+  const test::ProcessResult r = Cli({"copy", disk.image, "o*", "mary", dest});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "platterkin-cli: " + shown + ": Other: There is a file named \"Other\" already (file 1); the SAM "
+                   "does not tell names apart by letter case and would load only one of them.\n");
+  EXPECT_EQ(Names(dest), "Other,MARY");
+}
+
 // The files that are in the way are listed one a line, each path cleaned as every message is.
 TEST(CliFileArguments, GetAllListsTheFilesInTheWayOneALine) {
   Disk disk;
