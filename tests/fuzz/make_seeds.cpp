@@ -1,8 +1,12 @@
-// Writes the seed corpus of the fuzzer into the folder given: for every base image (fuzz_bases.h),
-// an input that only lists it and inputs that run each operation once on it; and inputs that read
-// image files as they circulate (gzip, CPC DSK, whole and cut short).
+// Writes the seed corpus of each fuzz target into a folder of its name inside the folder given.
+// image_fuzzer: for every base image (fuzz_bases.h), an input that only lists it and inputs that
+// run each operation once on it; and inputs that read image files as they circulate (gzip, CPC
+// DSK, whole and cut short). imagefile_fuzzer: the same files under their names. png_fuzzer:
+// pictures of each form the viewer writes. samfile_fuzzer: .samfile files, alone and in a row.
+// (basic_fuzzer's seeds are listings kept as text in tests/fuzz/seeds.)
 
 #include <cstdio>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,8 +15,10 @@
 #include "image/gzip.h"
 #include "image/imagefile.h"
 #include "platform/fileio.h"
+#include "samfs/samfile.h"
 #include "support/cpcdskbuilder.h"
 #include "support/outcomes.h"
+#include "view/png.h"
 
 namespace {
 
@@ -43,7 +49,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;
   }
-  const std::string folder = argv[1];
+  const std::string root = argv[1];
+  const std::string folder = root + "/image_fuzzer";
+  for (const char* target : {"image_fuzzer", "imagefile_fuzzer", "png_fuzzer", "samfile_fuzzer"})
+    std::filesystem::create_directories(root + "/" + target);
   // After the base and the end of the pokes (0): an operation, a row (two bytes), its arguments.
   const std::vector<std::vector<std::uint8_t>> operations = {
       {},
@@ -92,6 +101,55 @@ int main(int argc, char** argv) {
       std::vector<std::uint8_t> seed = {0, 0, input.first, 0, 0};
       seed.insert(seed.end(), input.second.begin(), input.second.end());
       Write(folder + "/" + name, seed);
+    }
+    // imagefile_fuzzer starts from files that stay small when read (a whole disk inflates to
+    // 819,200 bytes, which would cost most of each run): the EDSK file cut short, as x.dsk.
+    std::vector<std::uint8_t> cut = {0};
+    cut.insert(cut.end(), edsk.begin(), edsk.begin() + 4'000);
+    Write(root + "/imagefile_fuzzer/edsk-cut", cut);
+
+    // SAD files of one side of 4 tracks and of two sides of 5, plain and compressed: the directory
+    // of a disk, and the small file's first sectors, in a few kilobytes.
+    for (const auto [sides, tracks] : {std::pair{1, 4}, std::pair{2, 5}}) {
+      std::vector<std::uint8_t> small(pk::kSadHeader.begin(), pk::kSadHeader.end());
+      small[18] = static_cast<std::uint8_t>(sides);
+      small[19] = static_cast<std::uint8_t>(tracks);
+      for (int side = 0; side < sides; ++side) {
+        const auto from = image.subspan(static_cast<std::size_t>(side) * pk::kSideSize,
+                                        static_cast<std::size_t>(tracks) * pk::kTrackSize);
+        small.insert(small.end(), from.begin(), from.end());
+      }
+      const std::string name = "/imagefile_fuzzer/sad-" + std::to_string(sides) + "x" + std::to_string(tracks);
+      std::vector<std::uint8_t> plain = {2};  // x.sad
+      plain.insert(plain.end(), small.begin(), small.end());
+      Write(root + name, plain);
+      std::vector<std::uint8_t> packed = {5};  // x.sad.gz
+      const auto gz = Gzip(small);
+      packed.insert(packed.end(), gz.begin(), gz.end());
+      Write(root + name + ".gz", packed);
+    }
+
+    // Pictures of 2, 100 and 300 colours: a 4-bit palette, an 8-bit palette, RGB.
+    for (const int colours : {2, 100, 300}) {
+      pk::Picture picture;
+      picture.width = 20;
+      picture.height = 16;
+      for (int i = 0; i < picture.width * picture.height; ++i) {
+        const int c = i % colours;
+        picture.rgb.insert(picture.rgb.end(), {static_cast<std::uint8_t>(c * 37), static_cast<std::uint8_t>(c / 7 * 50),
+                                               static_cast<std::uint8_t>(c & 0xF0)});
+      }
+      Write(root + "/png_fuzzer/colours" + std::to_string(colours), pk::EncodePng(picture));
+    }
+
+    // The small file alone on each flavour, and twice in a row.
+    const std::vector<std::uint8_t> samfile = pk::EncodeSamFile(pk::CopyOfSamFile(doc, doc.FileSlots.front()));
+    for (std::uint8_t flavour = 0; flavour < 3; ++flavour) {
+      std::vector<std::uint8_t> seed = {flavour};
+      seed.insert(seed.end(), samfile.begin(), samfile.end());
+      Write(root + "/samfile_fuzzer/one-" + std::to_string(flavour), seed);
+      seed.insert(seed.end(), samfile.begin(), samfile.end());
+      Write(root + "/samfile_fuzzer/two-" + std::to_string(flavour), seed);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
