@@ -50,6 +50,15 @@ void FileCommands::Changediskname1Click() {
     m_boxes.ShowRefusal(checked.Message());
     return;
   }
+  // A SAM-DOS disk holds no name: naming it changes its directory's kind, which is said first.
+  if (doc.DosFormat == pk::kSamDos) {
+    const QString question = QStringLiteral(
+                                 "A SAM-DOS disk has no name: naming it \"%1\" makes it a MasterDOS disk.\r\n"
+                                 "Its files stay as they are. Make it MasterDOS ?")
+                                 .arg(FromDisk(typed));
+    if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, m_boxes.MessageWidth(question, 247)) != BoxAnswer::Yes)
+      return;
+  }
   if (const pk::Outcome<> named = pk::ChangeDiskName(doc, typed); !named) {
     m_boxes.ShowRefusal(named.Message());
     return;

@@ -1,6 +1,8 @@
 // The "&SAM disk" commands of the main window: a whole floppy into the image and back.
 #include "ui/floppycommands.h"
 
+#include <QAction>
+#include <QDir>
 #include <QEventLoop>
 #include <algorithm>
 #include <QProgressBar>
@@ -105,7 +107,17 @@ void FloppyCommands::LOAD1Click() {
   m_view.ShowTitle();
 }
 
+QString FloppyCommands::DriveName() const {
+  return QDir::toNativeSeparators(QString::fromLocal8Bit(m_floppy->Device()));
+}
+
 void FloppyCommands::Save1Click() {
-  // The floppy is overwritten without a question; the document stays as it is.
+  // The whole floppy is overwritten: asked once, unless the user turned the question off.
+  if (!m_askOption || m_askOption->isChecked()) {
+    const QString question = QStringLiteral("Overwrite the whole disk in %1?").arg(DriveName());
+    if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, m_boxes.MessageWidth(question, 247)) != BoxAnswer::Yes)
+      return;
+  }
+  // The document stays as it is.
   WriteSamDisk();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 #include "base/outcome.h"
 #include "samfs/document.h"
 
 class DirectoryView;
+class QAction;
 class DocumentCommands;
 class TForm2;
 class WindowBoxes;
@@ -30,6 +32,10 @@ class FloppyCommands {
 
   // The drive of "&Load" and "&Save"; until set, the one that pk::FloppyDevicePath() names.
   void SetFloppyDrive(std::unique_ptr<pk::FloppyDrive> drive);
+  // The drive as the menu and the questions name it: "/dev/fd0", "A:".
+  QString DriveName() const;
+  // The option "ask before overwriting a disk" (a checkable action of the window), if any.
+  void SetAskOption(const QAction* option) { m_askOption = option; }
   // True while a transfer's thread is using the image: nothing else may touch it then.
   bool TransferRunning() const { return m_transferRunning; }
 
@@ -43,4 +49,5 @@ class FloppyCommands {
   TForm2& m_progress;
   std::unique_ptr<pk::FloppyDrive> m_floppy;
   bool m_transferRunning = false;
+  const QAction* m_askOption = nullptr;
 };

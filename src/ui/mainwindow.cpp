@@ -246,6 +246,7 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   RestoreWindowSettings();
   m_files.SetKeepHeaderOption(KeepSamHeader1);
+  m_floppyCommands.SetAskOption(AskBeforeDiskSave1);
 
   m_doc.ImageUntitled = false;
   InitDiskImage();
@@ -263,6 +264,7 @@ void TForm1::RestoreWindowSettings() {
     }
   }
   KeepSamHeader1->setChecked(settings.value(QStringLiteral("extract/keepSamHeader"), false).toBool());
+  AskBeforeDiskSave1->setChecked(settings.value(QStringLiteral("floppy/askBeforeSave"), true).toBool());
 }
 
 void TForm1::SaveWindowSettings() const {
@@ -272,6 +274,14 @@ void TForm1::SaveWindowSettings() const {
   for (int i = 0; i < 6; ++i) widths << ListView1->columnWidth(i);
   settings.setValue(QStringLiteral("window/columns"), widths);
   settings.setValue(QStringLiteral("extract/keepSamHeader"), KeepSamHeader1->isChecked());
+  settings.setValue(QStringLiteral("floppy/askBeforeSave"), AskBeforeDiskSave1->isChecked());
+}
+
+void TForm1::ShowDriveInMenu() {
+  QString drive = m_floppyCommands.DriveName();
+  drive.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  Load1->setText(QStringLiteral("&Load from %1").arg(drive));
+  Save1->setText(QStringLiteral("&Save to %1").arg(drive));
 }
 
 TForm1::~TForm1() = default;
@@ -388,6 +398,14 @@ void TForm1::CreateMenu() {
   Save1->setEnabled(false);
   Format1 = AddCommand(SAMdisk1, "Format1", QStringLiteral("&Format"), QKeySequence(), [] {});
   Format1->setVisible(false);
+  SAMdisk1->addSeparator();
+  AskBeforeDiskSave1 = new QAction(QStringLiteral("&Ask before overwriting a disk"), this);
+  AskBeforeDiskSave1->setObjectName(QStringLiteral("AskBeforeDiskSave1"));
+  AskBeforeDiskSave1->setCheckable(true);
+  SAMdisk1->addAction(AskBeforeDiskSave1);
+  // Which drive they use, as it is when the menu opens.
+  connect(SAMdisk1, &QMenu::aboutToShow, this, &TForm1::ShowDriveInMenu);
+  ShowDriveInMenu();
 
   // These two act when clicked on the menu bar itself.
   Options1 = AddCommand(nullptr, "Options1", QStringLiteral("&Options"), QKeySequence(),

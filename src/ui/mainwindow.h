@@ -115,6 +115,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void SaveWindowSettings() const;
   void CheckDisk1Click();
   void SelectAll1Click();
+  void ShowDriveInMenu();
   void FocusListing();
   // After a command: what it changed becomes an undo step named `verb` and the file it touched.
   void RecordChange(const QString& verb);
@@ -165,6 +166,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QAction* Load1;
   QAction* Save1;
   QAction* Format1;
+  QAction* AskBeforeDiskSave1;
   QAction* Options1;
   QAction* about1;
 

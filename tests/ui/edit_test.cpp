@@ -180,6 +180,7 @@ class EditTest : public QObject {
     for (const Change& change : changes) {
       change.make();
       QVERIFY2(h.dialogs.unexpected.isEmpty(), qPrintable(h.dialogs.unexpected.join(QStringLiteral("; "))));
+      QVERIFY(h.dialogs.boxAnswers.isEmpty());  // every scripted question was asked
       QVERIFY2(ImageBytes(h) != states.back(),
                qPrintable(QString::fromUtf8(change.step) + QStringLiteral(" changed nothing; last box: ") +
                           (h.dialogs.boxes.isEmpty() ? QString() : h.dialogs.boxes.last().text)));

@@ -229,8 +229,18 @@ class ListingTest : public QObject {
       dlg.Edit1->setText(typed);
       return true;
     };
+    // A SAM-DOS disk (no name yet) is asked about first: naming it makes it MasterDOS.
+    const bool samDos = h.doc().DosFormat == pk::kSamDos;
+    if (samDos) h.dialogs.boxAnswers << BoxAnswer::Yes;
     uitest::Widget<QAction>(*h.form, "Changediskname1")->trigger();
     QVERIFY(h.dialogs.unexpected.isEmpty());
+    if (samDos) {
+      QCOMPARE(h.dialogs.boxes.size(), 1);
+      QCOMPARE(h.dialogs.boxes[0].text,
+               QStringLiteral("A SAM-DOS disk has no name: naming it \"%1\" makes it a MasterDOS disk.\r\n"
+                              "Its files stay as they are. Make it MasterDOS ?")
+                   .arg(typed));
+    }
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(h.doc().DiskImage.data() + 210), 10), written);
     QCOMPARE(h.panels().mid(0, 2), panels);
     QVERIFY(h.doc().ImageModified);
@@ -251,6 +261,18 @@ class ListingTest : public QObject {
     QVERIFY(!h.doc().ImageModified);
     QCOMPARE(h.doc().DiskImage[210], std::uint8_t(0));
     QCOMPARE(h.panels()[0], QStringLiteral("SAM-DOS format"));
+    // "No" to the question keeps it SAM-DOS, unchanged.
+    h.dialogs.dialogScripts << [](QDialog& dialog) {
+      static_cast<TOKBottomDlg2&>(dialog).Edit1->setText(QStringLiteral("NEVER"));
+      return true;
+    };
+    h.dialogs.boxAnswers << BoxAnswer::No;
+    uitest::Widget<QAction>(*h.form, "Changediskname1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 1);
+    QVERIFY(!h.doc().ImageModified);
+    QCOMPARE(h.doc().DiskImage[210], std::uint8_t(0));
+    QCOMPARE(h.panels()[0], QStringLiteral("SAM-DOS format"));
+    QVERIFY(h.dialogs.unexpected.isEmpty());
   }
 
   void nameEditTakesOnlyStorableCharacters() {

@@ -95,8 +95,6 @@ class MainWindowTest : public QObject {
         {uitest::Widget<QAction>(f, "Undo1"), "&Undo", QKeySequence(QStringLiteral("Ctrl+Z"))},
         {uitest::Widget<QAction>(f, "Redo1"), "&Redo", QKeySequence(QStringLiteral("Ctrl+Shift+Z"))},
         {uitest::Widget<QAction>(f, "SelectAll1"), "Select &All", QKeySequence(QStringLiteral("Ctrl+/"))},
-        {uitest::Widget<QAction>(f, "Load1"), "&Load", QKeySequence()},
-        {uitest::Widget<QAction>(f, "Save1"), "&Save", QKeySequence()},
         {uitest::Widget<QAction>(f, "Format1"), "&Format", QKeySequence()},
         {uitest::Widget<QAction>(f, "Options1"), "&Options", QKeySequence()},
         {uitest::Widget<QAction>(f, "about1"), "&About", QKeySequence()},
@@ -105,6 +103,12 @@ class MainWindowTest : public QObject {
       QCOMPARE(item.action->text(), QString::fromUtf8(item.caption));
       QCOMPARE(item.action->shortcut(), item.shortcut);
     }
+    // The SAM disk items name the drive they use.
+    const QString drive = f.Floppy().DriveName();
+    QVERIFY(!drive.isEmpty());
+    QCOMPARE(uitest::Widget<QAction>(f, "Load1")->text(), QStringLiteral("&Load from ") + drive);
+    QCOMPARE(uitest::Widget<QAction>(f, "Save1")->text(), QStringLiteral("&Save to ") + drive);
+    QVERIFY(uitest::Widget<QAction>(f, "AskBeforeDiskSave1")->isChecked());
     // Menu bar: three menus, then the two items that act when clicked on the bar itself.
     const QList<QAction*> bar = f.menuBar()->actions();
     QCOMPARE(bar.size(), 5);

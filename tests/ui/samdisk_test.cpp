@@ -202,14 +202,15 @@ class SamDiskTest : public QObject {
     const QString why = QString::fromStdString(drive) + QStringLiteral(" holds 414,720 bytes: ") +
                         QString::fromLatin1(pk::kDriveFileRule);
 
+    h.dialogs.boxAnswers << BoxAnswer::Yes;
     uitest::Widget<QAction>(*h.form, "Save1")->trigger();
-    QCOMPARE(h.dialogs.boxes.size(), 1);
-    QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("\r\nDisk write Error\r\n") + why);
+    QCOMPARE(h.dialogs.boxes.size(), 2);
+    QCOMPARE(h.dialogs.boxes[1].text, QStringLiteral("\r\nDisk write Error\r\n") + why);
     QCOMPARE(Bytes(drive), bytes);
 
     uitest::Widget<QAction>(*h.form, "Load1")->trigger();
-    QCOMPARE(h.dialogs.boxes.size(), 2);
-    QCOMPARE(h.dialogs.boxes[1].text, QStringLiteral("\r\nDisk Loading Error\r\n") + why);
+    QCOMPARE(h.dialogs.boxes.size(), 3);
+    QCOMPARE(h.dialogs.boxes[2].text, QStringLiteral("\r\nDisk Loading Error\r\n") + why);
     QVERIFY(h.doc().ImageLoaded);  // the open image stays
   }
 
@@ -246,11 +247,33 @@ class SamDiskTest : public QObject {
     h.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(drive));
     ProgressWatch watch(uitest::Widget<TForm2>(*h.form, "Form2"));
 
+    // Asked once, naming the drive; "No" leaves the floppy alone.
+    const std::vector<std::uint8_t> before = Bytes(drive);
+    h.dialogs.boxAnswers << BoxAnswer::No;
+    uitest::Widget<QAction>(*h.form, "Save1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 1);
+    QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("Overwrite the whole disk in %1?").arg(Q(drive)));
+    QCOMPARE(h.dialogs.boxes[0].buttons, MessageBoxSpec::Buttons::YesNo);
+    QCOMPARE(Bytes(drive), before);
+    QVERIFY(watch.captions.isEmpty());
+
+    h.dialogs.boxAnswers << BoxAnswer::Yes;
     uitest::Widget<QAction>(*h.form, "Save1")->trigger();
 
     QCOMPARE(Bytes(drive), Bytes(dir.file("a.dsk")));
     QCOMPARE(watch.captions, QStringList{"Saving SAM disk ..."});
-    QCOMPARE(h.dialogs.events, QStringList{"file:Open diskimage"});  // no question before overwriting
+    QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "box:Confirm", "box:Confirm"}));
+    // The menu names the drive; with the question turned off (and remembered), Save just writes.
+    Q_EMIT uitest::Widget<QMenu>(*h.form, "SAMdisk1")->aboutToShow();
+    QCOMPARE(uitest::Widget<QAction>(*h.form, "Save1")->text(), QStringLiteral("&Save to %1").arg(Q(drive)));
+    QCOMPARE(uitest::Widget<QAction>(*h.form, "Load1")->text(), QStringLiteral("&Load from %1").arg(Q(drive)));
+    uitest::Widget<QAction>(*h.form, "AskBeforeDiskSave1")->setChecked(false);
+    uitest::Widget<QAction>(*h.form, "Save1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 2);
+    QCOMPARE(watch.captions.size(), 2);
+    h.dialogs.boxAnswers << BoxAnswer::No;  // the image's own save question
+    QVERIFY(h.form->close());
+    QVERIFY(!QSettings().value(QStringLiteral("floppy/askBeforeSave")).toBool());
     QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified && !h.doc().ImageUntitled);
     QCOMPARE(h.doc().ImageFileName, dir.file("a.dsk"));
     QCOMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk") + QStringLiteral("[*]"));
@@ -262,8 +285,9 @@ class SamDiskTest : public QObject {
     Harness h;
     h.open(dir.file("a.dsk"));
     h.form->Floppy().SetFloppyDrive(std::make_unique<pk::FloppyDrive>(dir.file("missing.dsk")));
+    h.dialogs.boxAnswers << BoxAnswer::Yes;
     uitest::Widget<QAction>(*h.form, "Save1")->trigger();
-    QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "beep", "box:Error"}));
+    QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "box:Confirm", "beep", "box:Error"}));
     const MessageBoxSpec& box = h.dialogs.boxes.last();
     QCOMPARE(box.text, QStringLiteral("\r\nDisk write Error\r\n") + Q(dir.file("missing.dsk")) +
                            QStringLiteral(": No such file or directory"));
