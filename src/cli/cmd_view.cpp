@@ -36,8 +36,9 @@ int Run(const Args& args) {
   if (png) {
     if (view.kind != ViewKind::Picture) RefuseCommand(name + " is no screen (its type is " + row.type + ")");
     if (!view.screen.Valid()) RefuseCommand(name + ": " + view.screen.problem + (damage.empty() ? "" : "\n" + damage));
-    // The picture as the desktop shows it: the screen's 4:3 shape at 512 x 384.
-    const std::vector<std::uint8_t> bytes = EncodePng(ScaleForDisplay(view.screen.picture));
+    // The picture as the desktop shows it: the screen's 4:3 shape at 512 x 384. zlib's usual level:
+    // a few per cent larger than its smallest, at a third of the time.
+    const std::vector<std::uint8_t> bytes = EncodePng(ScaleForDisplay(view.screen.picture), {6});
     const std::string& out = args.options.at("--png");
     if (out == "-") {
       if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -75,7 +74,8 @@ Outcome<RgbaPicture> DecodePng(std::span<const std::uint8_t> png) {
   if (header.width > kMaxPngSide || header.height > kMaxPngSide ||
       std::uint64_t{header.width} * header.height > kMaxPngPixels)
     return Refuse("The PNG picture is too large (" + std::to_string(header.width) + "x" +
-                  std::to_string(header.height) + "); pictures of up to 16384 pixels a side and 40 million in all are read.");
+                  std::to_string(header.height) +
+                  "); pictures of up to 16384 pixels a side and 40 million in all are read.");
   RgbaPicture picture;
   picture.width = static_cast<int>(header.width);
   picture.height = static_cast<int>(header.height);
@@ -135,42 +135,61 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture, const PngWriteOption
   const auto height = static_cast<std::uint32_t>(picture.height);
   const std::size_t pixels = std::size_t{width} * height;
 
-  // The colours, in order of first use, while there are at most 256.
-  std::map<std::uint32_t, std::uint8_t> index;
+  // The colours, in order of first use, while there are at most 256, and each pixel's index. A
+  // screen holds long runs of one colour and at most 16 colours: the last colour found is tried
+  // first, then the palette from its start.
   spng_plte palette{};
+  std::vector<std::uint32_t> colours;
+  std::vector<std::uint8_t> indices(pixels);
   bool indexed = true;
-  for (std::size_t i = 0; i < pixels && indexed; ++i) {
+  std::uint32_t last = 0xFFFFFFFF;
+  std::uint8_t lastIndex = 0;
+  for (std::size_t i = 0; i < pixels; ++i) {
     const std::uint8_t* p = &picture.rgb[i * 3];
     const std::uint32_t key = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
-    if (index.count(key)) continue;
-    if (palette.n_entries == 256) {
-      indexed = false;
-      break;
+    if (key != last) {
+      const auto found = std::find(colours.begin(), colours.end(), key);
+      if (found == colours.end()) {
+        if (colours.size() == 256) {
+          indexed = false;
+          break;
+        }
+        palette.entries[colours.size()] = {p[0], p[1], p[2], 255};
+        colours.push_back(key);
+        lastIndex = static_cast<std::uint8_t>(colours.size() - 1);
+      } else {
+        lastIndex = static_cast<std::uint8_t>(found - colours.begin());
+      }
+      last = key;
     }
-    index.emplace(key, static_cast<std::uint8_t>(palette.n_entries));
-    palette.entries[palette.n_entries++] = {p[0], p[1], p[2], 255};
+    indices[i] = lastIndex;
   }
-  const std::uint8_t depth = !indexed ? 8 : index.size() <= 16 ? 4 : 8;
+  palette.n_entries = static_cast<std::uint32_t>(colours.size());
+  const std::uint8_t depth = !indexed ? 8 : colours.size() <= 16 ? 4 : 8;
 
   std::vector<std::uint8_t> rows;
   if (indexed) {
     const std::size_t stride = (std::size_t{width} * depth + 7) / 8;
     rows.assign(stride * height, 0);
-    for (std::uint32_t y = 0; y < height; ++y)
-      for (std::uint32_t x = 0; x < width; ++x) {
-        const std::uint8_t* p = &picture.rgb[(std::size_t{y} * width + x) * 3];
-        const std::uint8_t n = index[std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]];
-        if (depth == 8)
-          rows[y * stride + x] = n;
-        else
-          rows[y * stride + x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? n << 4 : n);
+    for (std::uint32_t y = 0; y < height; ++y) {
+      const std::uint8_t* n = &indices[std::size_t{y} * width];
+      std::uint8_t* row = &rows[y * stride];
+      if (depth == 8) {
+        std::copy(n, n + width, row);
+      } else {
+        for (std::uint32_t x = 0; x < width; ++x)
+          row[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? n[x] << 4 : n[x]);
       }
+    }
   }
 
   const Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) throw std::bad_alloc();
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
   spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, options.compressionLevel);
+  // Palette pictures compress best unfiltered (as the PNG specification advises), and choosing a
+  // filter for each row costs five trial encodings of it.
+  if (indexed) spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
   spng_ihdr header{};
   header.width = width;
   header.height = height;
@@ -179,9 +198,9 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture, const PngWriteOption
   int e = spng_set_ihdr(ctx.get(), &header);
   if (e == 0 && indexed) e = spng_set_plte(ctx.get(), &palette);
   if (e == 0)
-    e = indexed ? spng_encode_image(ctx.get(), rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE)
-                : spng_encode_image(ctx.get(), picture.rgb.data(), picture.rgb.size(), SPNG_FMT_PNG,
-                                    SPNG_ENCODE_FINALIZE);
+    e = indexed
+            ? spng_encode_image(ctx.get(), rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE)
+            : spng_encode_image(ctx.get(), picture.rgb.data(), picture.rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
   std::size_t length = 0;
   void* buffer = e == 0 ? spng_get_png_buffer(ctx.get(), &length, &e) : nullptr;
   if (!buffer) throw std::runtime_error(std::string("the picture could not be written as PNG: ") + spng_strerror(e));

@@ -150,6 +150,9 @@ def main():
         r, t_ls, t_cat = paired([CLI, "ls", "--json"] + one + raw, ["cat"] + raw)
         line("ls --json, one worker / cat of the same raw images", r, "<= 0.5",
              "(%.0f vs %.0f us per image)" % (1e6 * t_ls / n, 1e6 * t_cat / n))
+        if has_option("ls", "--hash"):
+            r, t_hash, _ = paired([CLI, "ls", "--json", "--hash"] + one + raw, ["cat"] + raw)
+            line("ls --json --hash, one worker / cat", r, "-", "(%.0f us per image)" % (1e6 * t_hash / n))
         r_text, _, _ = paired([CLI, "ls"] + one + raw, ["cat"] + raw)
         line("ls (text), one worker / cat", r_text, "-")
         t_ls_many = t_ls
@@ -212,15 +215,23 @@ def main():
             print("put --basic of a listing: %.1f ms CPU (goal <= 10)" % put_cpu(["--basic", listing]))
         print("(/bin/true for scale: %.1f ms CPU)" % cpu_ms(["/bin/true"]))
 
-        collection = {"ls --json": t_ls_many / n}
+        collection = {"ls --json": t_ls_many / n, "ls --json of .gz": t_gz_many / n}
         if has_option("find", "--name"):
-            tree = os.path.join(work, "gz")
-            r, t_find, _ = paired([CLI, "find", "-r", "--name", "F1*", os.path.join(work, "raw")], [CLI, "ls", "--json"] + one + raw)
-            line("find -r --name F1* over the raw folder / ls --json one worker", r, "-")
-            collection["find"] = t_find / n
-            r, t_dupes, _ = paired([CLI, "dupes", "-r", os.path.join(work, "raw"), tree], ["cat"] + raw + gz)
-            line("dupes over raw and gz folders / cat of both", r, "-")
+            print("\n-- collection commands, every core --")
+            folders = [os.path.join(work, "raw"), os.path.join(work, "gz")]
+            r, t_find, _ = paired([CLI, "find", "--name", "F1*"] + folders, ["cat"] + raw + gz)
+            line("find --name 'F1*' over the raw and gz folders / cat of them", r, "-",
+                 "(%.0f us per image)" % (1e6 * t_find / (2 * n)))
+            collection["find by name"] = t_find / (2 * n)
+            r, t_find_hash, _ = paired([CLI, "find", "--hash", "00000000"] + folders, ["cat"] + raw + gz)
+            line("find --hash over both folders (every file hashed) / cat", r, "-",
+                 "(%.0f us per image)" % (1e6 * t_find_hash / (2 * n)))
+            collection["find by hash"] = t_find_hash / (2 * n)
+            r, t_dupes, _ = paired([CLI, "dupes"] + folders, ["cat"] + raw + gz)
+            line("dupes over both folders / cat of them", r, "-", "(%.0f us per image)" % (1e6 * t_dupes / (2 * n)))
             collection["dupes"] = t_dupes / (2 * n)
+            r, _, _ = paired([CLI, "dupes", "-j1"] + folders, ["sh", "-c", 'cat "$@" | md5sum', "x"] + raw + gz)
+            line("dupes, one worker / md5sum of the same files", r, "-")
 
         if ARGS.fuzz:
             print("\n-- fuzz targets, %d s each (build-fuzz-fast) --" % ARGS.fuzz)
