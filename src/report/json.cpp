@@ -26,11 +26,14 @@ std::string Utf8Of(std::string_view text) {
 // U+009F, C2 80 to C2 9F in UTF-8) are escaped here. In the library's output these bytes can only
 // stand inside strings.
 std::string Dumped(const Json& json) {
-  const std::string text = json.dump();
-  std::string out;
+  std::string text = json.dump();
+  // Most texts hold neither: then the library's text is the answer.
+  std::size_t first = text.find_first_of("\x7F\xC2");
+  if (first == std::string::npos) return text;
+  std::string out(text, 0, first);
   out.reserve(text.size());
   constexpr char kHex[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = first; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                     static_cast<unsigned char>(text[i + 1]) <= 0x9F;
