@@ -102,9 +102,13 @@ void AppendFileJson(std::string& out, const std::string& path, const ListingRow&
   } else {
     AppendJsonLatin1(out, path);
   }
-  out += ",\"slot\":" + std::to_string(row.slot) + ",\"number\":";
-  AppendJsonString(out, row.number);
+  // The file's fields as ls --json gives them.
+  out += ",\"slot\":" + std::to_string(row.slot) + ",\"number\":" + std::to_string(row.slot + 1);
+  std::string_view name = row.name;
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   out += ",\"name\":";
+  AppendJsonLatin1(out, name);
+  out += ",\"paddedName\":";
   AppendJsonLatin1(out, row.name);
   out += ",\"type\":";
   AppendJsonString(out, row.type);
@@ -304,7 +308,8 @@ Command FindFilesCommand() {
        {"--type", "TYPE", "the type as ls shows it: Basic, Code, SCREEN$, ... (letter case aside)"},
        {"--hash", "HASH", "the file's content hash as ls --json --hash gives it, or its first 8 or more hex digits"},
        {"--json", "",
-        "one JSON document per file found, one per line: image, slot, number, name, type, length and hash"},
+        "one JSON document per file found, one per line: image, and slot, number, name, paddedName, type, "
+            "length and hash as ls --json gives them"},
        JobsDeclaration()},
       "Exit status 0 when something was found and every image could be read, 1 otherwise.\n",
       RunFind};
@@ -321,7 +326,7 @@ Command DupesCommand() {
           "",
           {{"--json", "",
             "one JSON document: disks [{hash, images}], files [{hash, length, copies: [{image, slot, number, "
-            "name, type, length, hash}]}]"},
+            "name, paddedName, type, length, hash}]}]"},
            JobsDeclaration()},
           "Exit status 0 when every image could be read, 1 otherwise.\n",
           RunDupes};

@@ -216,7 +216,8 @@ TEST(CollectionCli, FindSearchesFoldersByNameTypeAndHash) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5) << r.out;
   EXPECT_NE(r.out.find("{\"image\":\"" + c.sharing +
-                       "\",\"slot\":1,\"number\":\"2\",\"name\":\"again     \",\"type\":\"Code\",\"length\":1600,"
+                       "\",\"slot\":1,\"number\":2,\"name\":\"again\",\"paddedName\":\"again     \",\"type\":\"Code\","
+                       "\"length\":1600,"
                        "\"hash\":\"" +
                        hash + "\"}\n"),
             std::string::npos)
