@@ -22,7 +22,7 @@ packages=(
   # display for the window started from its desktop entry
   dpkg-dev lintian appstream man-db file xvfb xauth xdotool
   # The browser page: the core compiled to WebAssembly, its tests under Node and in Chromium
-  emscripten nodejs chromium
+  emscripten nodejs chromium faketime
 )
 # npm for the page test's driver; a Node from elsewhere brings its own, which Debian's would clash with.
 command -v npm >/dev/null || packages+=(npm)

@@ -10,6 +10,9 @@ cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default
 
+echo "== the browser page: WebAssembly module under Node, the page in Chromium"
+./scripts/test-web.sh build/src/cli/platterkin-cli
+
 echo "== floppy transfer through the real Linux floppy driver (QEMU)"
 ./scripts/test-floppy-vm.sh build/src/cli/platterkin-cli
 

@@ -79,7 +79,7 @@ std::string Command::usageLine(const Usage& usage) const {
   std::vector<const Option*> shown;
   for (const Option& option : options) {
     if (option.name == usage.selector) continue;
-    if (usage.shown.empty() || std::ranges::find(usage.shown, option.name) != usage.shown.end())
+    if (usage.shown.empty() || std::find(usage.shown.begin(), usage.shown.end(), option.name) != usage.shown.end())
       shown.push_back(&option);
   }
   if (usage.shown.empty() && shown.size() > 4) {
@@ -330,7 +330,7 @@ int RunTool(const std::vector<std::string>& args) {
 std::string ImagePattern() {
   std::vector<std::string> extensions;
   auto add = [&](std::string extension) {
-    if (std::ranges::find(extensions, extension) == extensions.end()) extensions.push_back(std::move(extension));
+    if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) extensions.push_back(std::move(extension));
   };
   for (const ContainerKind& kind : Containers()) {
     std::string extension(kind.extension);

@@ -9,6 +9,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,8 @@ struct Tab {
     bool modified;
   };
   std::deque<Step> undo;
+  // Inside a group of changes that undo takes back as one (several files deleted at once).
+  bool grouped = false;
 };
 
 std::map<int, std::unique_ptr<Tab>> g_tabs;
@@ -79,6 +82,7 @@ int Refused(const std::string& message) {
 }
 
 void KeepForUndo(Tab& t) {
+  if (t.grouped) return;
   const auto bytes = t.doc.DiskImage.bytes();
   t.undo.push_back({std::vector<std::uint8_t>(bytes.begin(), bytes.end()), t.doc.ImageModified});
   if (t.undo.size() > kUndoSteps) t.undo.pop_front();
@@ -86,7 +90,7 @@ void KeepForUndo(Tab& t) {
 
 // A change that was refused changed nothing: its undo step goes again.
 int Done(Tab& t, bool ok) {
-  if (!ok && !t.undo.empty()) t.undo.pop_back();
+  if (!ok && !t.grouped && !t.undo.empty()) t.undo.pop_back();
   return ok ? 1 : 0;
 }
 
@@ -284,12 +288,13 @@ EMSCRIPTEN_KEEPALIVE int pk_add(int tab, const std::uint8_t* data, int size, con
   return Done(*t, true);
 }
 
-// Adds a PC file as a typed SAM file: type 16 BASIC (a listing is tokenized), 19 CODE, 20
-// SCREEN$ (a PNG picture is converted into the mode); `samName` UTF-8, empty for a name from the
-// PC name; exec and autorun -1 for none.
+// Adds a PC file as a typed SAM file of type 16 BASIC, 17 and 18 arrays, 19 CODE or 20 SCREEN$,
+// its content as it is (`convert` 0), a BASIC listing to tokenize (1; a tokenized program stays as
+// it is) or a PNG picture to make into a screen of the mode (2); `samName` UTF-8, empty for a
+// name from the PC name; exec and autorun -1 for none.
 EMSCRIPTEN_KEEPALIVE int pk_add_typed(int tab, const std::uint8_t* data, int size, const char* pcName,
-                                      const char* samName, int type, int load, int exec, int autorun, int mode,
-                                      int protect, int hidden, int autoRun) {
+                                      const char* samName, int type, int convert, int load, int exec, int autorun,
+                                      int mode, int protect, int hidden, int autoRun) {
   Tab* t = Find(tab);
   if (!t) return Refused("no such image");
   FileSpec spec;
@@ -311,8 +316,7 @@ EMSCRIPTEN_KEEPALIVE int pk_add_typed(int tab, const std::uint8_t* data, int siz
   }
   const auto bytes = Bytes(data, size);
   const Outcome<std::vector<std::uint8_t>> content =
-      cli::ContentFor(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), type == kBasicFile, type == kScreenFile,
-                      mode);
+      cli::ContentFor(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), convert == 1, convert == 2, mode);
   if (!content) return Refused(content.Message());
   KeepForUndo(*t);
   Outcome<AddResult> added = AddTypedFile(t->doc, *content, name, spec, Now());
@@ -490,6 +494,24 @@ EMSCRIPTEN_KEEPALIVE int pk_view(int tab, int row, int asBytes) {
     JsonLatin1(g_text, lines[i]);
   }
   g_text += "]}";
+  return 1;
+}
+
+// The changes until pk_group_end are one step for undo; a group that changed nothing is none.
+EMSCRIPTEN_KEEPALIVE int pk_group_begin(int tab) {
+  Tab* t = Find(tab);
+  if (!t || t->grouped) return 0;
+  KeepForUndo(*t);
+  t->grouped = true;
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int pk_group_end(int tab) {
+  Tab* t = Find(tab);
+  if (!t || !t->grouped) return 0;
+  t->grouped = false;
+  const auto bytes = t->doc.DiskImage.bytes();
+  if (!t->undo.empty() && std::equal(bytes.begin(), bytes.end(), t->undo.back().image.begin())) t->undo.pop_back();
   return 1;
 }
 
