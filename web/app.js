@@ -200,10 +200,10 @@ function render() {
     tr.setAttribute('aria-selected', String(t.selected.has(row)));
     tr.draggable = true;
     if (row === t.current) tr.classList.add('current');
-    if (f.rowIcon === 3) tr.classList.add('flag-broken');
+    if (f.broken) tr.classList.add('flag-broken');
     if (f.protected) tr.classList.add('flag-protected');
     if (f.hidden) tr.classList.add('flag-hidden');
-    const cells = [[f.number, 'num'], [f.name, 'name'], [f.size, 'num'], [f.type, ''], [f.details, ''], [f.date, '']];
+    const cells = [[String(f.number), 'num'], [f.name, 'name'], [f.size, 'num'], [f.type, ''], [f.details, ''], [f.date, '']];
     for (const [text, cls] of cells) {
       const td = document.createElement('td');
       td.textContent = text;

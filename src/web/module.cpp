@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
 #include "cli/typedcontent.h"
-#include "host/pcfiles.h"
 #include "host/pcnames.h"
 #include "image/imagefile.h"
+#include "platform/clock.h"
+#include "report/json.h"
 #include "samfs/boot.h"
 #include "samfs/check.h"
 #include "samfs/directory.h"
@@ -69,10 +69,10 @@ Tab* Find(int tab) {
 }
 
 void Json(std::string& out, std::string_view utf8) {
-  cli::AppendJsonString(out, utf8);
+  out += JsonString(utf8);
 }
 void JsonLatin1(std::string& out, std::string_view bytes) {
-  cli::AppendJsonLatin1(out, bytes);
+  out += pk::JsonLatin1(bytes);
 }
 
 // The answer of a refused request: its message (8-bit, as the core gives it) as UTF-8 text.
@@ -102,8 +102,9 @@ bool ValidRow(const Tab& t, int row) {
   return row >= 0 && static_cast<std::size_t>(row) < t.rows.size();
 }
 
+// The browser's clock, in its time zone.
 LocalTime Now() {
-  return StampNow();
+  return LocalTime::From(LocalClock());
 }
 
 // What an add did, for the page: the new file's row, and a note when the name was changed.
@@ -189,9 +190,7 @@ EMSCRIPTEN_KEEPALIVE void pk_close(int tab) {
 EMSCRIPTEN_KEEPALIVE int pk_listing(int tab) {
   Tab* t = Find(tab);
   if (!t) return Refused("no such image");
-  g_text.clear();
-  cli::AppendListingJson(g_text, t->doc, t->name, t->format, t->rows, UpdateStatusBar(t->doc));
-  if (!g_text.empty() && g_text.back() == '\n') g_text.pop_back();
+  g_text = ListingJson(t->doc, t->name, t->format, t->rows);
   return 1;
 }
 

@@ -94,7 +94,7 @@ test('add, rename, delete and undo step by step back to the image as it was', ()
 
   const newName = str('RENAMED');
   assert.strictEqual(m._pk_rename(tab, added.row, newName), 1, text());
-  assert.strictEqual(listing(tab).files[added.row].name, 'RENAMED   ');
+  assert.strictEqual(listing(tab).files[added.row].name.trimEnd(), 'RENAMED');
   // A name another file has is refused and changes nothing, not even the undo steps.
   const other = str(files[0].name.trim());
   const steps = JSON.parse((m._pk_state(tab), text())).undo;

@@ -125,7 +125,7 @@ test('every fixture opened in the page lists as ls --json lists it, and the tabl
     assert.strictEqual(await pageListing(), native, names[i]);
     const shown = await page.$$eval('#listing tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
     const files = JSON.parse(native).files;
-    assert.deepStrictEqual(shown, files.map((f) => [f.number, f.name, f.size, f.type, f.details, f.date]), names[i]);
+    assert.deepStrictEqual(shown, files.map((f) => [String(f.number), f.name, f.size, f.type, f.details, f.date]), names[i]);
     const status = await page.$$eval('#status span:not(#selection)', (s) => s.map((x) => x.textContent));
     assert.deepStrictEqual(status.slice(0, JSON.parse(native).status.length), JSON.parse(native).status);
   }
@@ -253,7 +253,7 @@ test('a SCREEN$ viewed in the page shows the picture view --png writes', async (
   await choose('#cmd-open', [path.join(fixtures, image)]);
   const files = JSON.parse(tool(['ls', '--json', image], { cwd: fixtures })).files;
   for (const number of ['3', '4', '5']) {
-    const row = files.findIndex((f) => f.number === number);
+    const row = files.findIndex((f) => String(f.number) === number);
     await page.evaluate((r) => { tab().current = r; tab().selected = new Set([r]); render(); }, row);
     await page.focus('#listing');
     await page.keyboard.press('Enter');
