@@ -231,13 +231,16 @@ std::vector<std::uint8_t> KMedoids(const std::vector<Bin>& bins, std::size_t cou
   return chosen;
 }
 
-// Up to `count` SAM colours for the picture: its own colours (each taken to its nearest SAM
-// colour) when they fit, else the k-medoids choice. For dithering only colours that are SAM
-// colours already count as fitting: the others want colours on both sides of them to be mixed from.
-std::vector<std::uint8_t> ChoosePalette(const Picture& picture, std::size_t count, Dither dither) {
+// Palettes of up to `count` SAM colours for the picture: its own colours (each taken to its
+// nearest SAM colour) when they fit, else the k-medoids choice. Without dithering that is the
+// least error there can be. A dither mixes colours, and may do better with a palette that
+// brackets the picture's colours than with one that only comes near them, so for dithering the
+// k-medoids choices of both kinds are offered as well, for the caller to try.
+std::vector<std::vector<std::uint8_t>> CandidatePalettes(const Picture& picture, std::size_t count, Dither dither) {
   std::unordered_map<std::uint32_t, std::uint8_t> seen;  // RGB -> nearest SAM colour, found once each
   std::array<bool, 128> used{};
   std::size_t distinct = 0;
+  bool allSam = true;
   const std::size_t pixels = picture.rgb.size() / 3;
   for (std::size_t i = 0; i < pixels && distinct <= count; ++i) {
     const std::uint8_t* p = &picture.rgb[i * 3];
@@ -246,17 +249,45 @@ std::vector<std::uint8_t> ChoosePalette(const Picture& picture, std::size_t coun
     if (hit == seen.end()) {
       const int nearest = NearestSamColour({p[0], p[1], p[2]});
       hit = seen.emplace(key, static_cast<std::uint8_t>(nearest)).first;
-      if (dither != Dither::None && SamColour(nearest) != Rgb{p[0], p[1], p[2]}) distinct = count + 1;
+      allSam = allSam && SamColour(nearest) == Rgb{p[0], p[1], p[2]};
     }
     if (!used[hit->second]) used[hit->second] = true, ++distinct;
   }
+  std::vector<std::vector<std::uint8_t>> candidates;
   if (distinct <= count) {
     std::vector<std::uint8_t> colours;
     for (int c = 0; c < 128; ++c)
       if (used[static_cast<std::size_t>(c)]) colours.push_back(static_cast<std::uint8_t>(c));
-    return colours;
+    candidates.push_back(colours);
+    if (dither == Dither::None || allSam) return candidates;
   }
-  return KMedoids(Histogram(picture), count, dither == Dither::None ? 0.0f : 0.5f);
+  const std::vector<Bin> bins = Histogram(picture);
+  if (distinct > count) candidates.push_back(KMedoids(bins, count, 0));
+  if (dither != Dither::None) candidates.push_back(KMedoids(bins, count, 0.5f));
+  return candidates;
+}
+
+// How far the colours the eye mixes stray from the source: the squared error after both pictures
+// are averaged over 4x4 blocks. The judge between palettes for a dithered screen.
+double MixedError(const Picture& source, const std::vector<std::uint8_t>& entries, const std::array<Colour, 16>& clut) {
+  const int w = source.width;
+  double total = 0;
+  for (int y = 0; y + 4 <= source.height; y += 4)
+    for (int x = 0; x + 4 <= w; x += 4) {
+      Colour a{}, b{};
+      for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 4; ++dx) {
+          const std::size_t i = static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(w) +
+                                static_cast<std::size_t>(x + dx);
+          const Colour p = PixelAt(source, i);
+          for (int k = 0; k < 3; ++k) {
+            a[k] += p[k];
+            b[k] += clut[entries[i]][k];
+          }
+        }
+      total += Distance(a, b);
+    }
+  return total;
 }
 
 bool AllInDefaultPalette(const std::vector<std::uint8_t>& colours, std::size_t places) {
@@ -295,7 +326,7 @@ constexpr std::array<std::array<int, 8>, 8> kBayer = {{{0, 32, 8, 40, 2, 34, 10,
 // Each pixel's CLUT entry among those `choices(x, y)` offers (a list of entries), by the dither.
 template <class Choices>
 std::vector<std::uint8_t> MapPixels(const Picture& picture, const std::array<Colour, 16>& clut, Dither dither,
-                                    Choices&& choices) {
+                                    Choices&& choices, float carried = 1) {
   const int w = picture.width, h = picture.height;
   std::vector<std::uint8_t> entries(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   auto pick = [&](const Colour& v, int x, int y) {
@@ -341,7 +372,7 @@ std::vector<std::uint8_t> MapPixels(const Picture& picture, const std::array<Col
       const int ahead = leftward ? -1 : 1;
       const std::size_t c = static_cast<std::size_t>(x) + 1;
       for (int k = 0; k < 3; ++k) {
-        const float err = v[k] - clut[e][k];
+        const float err = (v[k] - clut[e][k]) * carried;
         here[c + ahead][k] += err * 7 / 16;
         below[c - ahead][k] += err * 3 / 16;
         below[c][k] += err * 5 / 16;
@@ -373,10 +404,16 @@ void AppendPaletteTable(std::vector<std::uint8_t>& content, const std::array<std
 
 // --- Modes 3 and 4 -----------------------------------------------------------------------------
 
-std::vector<std::uint8_t> PixelScreen(const Picture& picture, const ScreenModeFacts& facts, Dither dither) {
+// A screen made with one palette, and its mixed error when there were palettes to choose from.
+struct Made {
+  std::vector<std::uint8_t> content;
+  double error = 0;
+};
+
+Made PixelScreen(const Picture& picture, const ScreenModeFacts& facts, Dither dither,
+                 const std::vector<std::uint8_t>& palette) {
   const int clutSize = facts.colours;
-  const std::array<std::uint8_t, 16> clut =
-      PlaceColours(ChoosePalette(picture, static_cast<std::size_t>(clutSize), dither), clutSize);
+  const std::array<std::uint8_t, 16> clut = PlaceColours(palette, clutSize);
   std::vector<std::uint8_t> all(static_cast<std::size_t>(clutSize));
   for (int i = 0; i < clutSize; ++i) all[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
   const std::vector<std::uint8_t> entries =
@@ -396,7 +433,7 @@ std::vector<std::uint8_t> PixelScreen(const Picture& picture, const ScreenModeFa
       }
     }
   AppendPaletteTable(content, clut, facts.mode);
-  return content;
+  return {content, MixedError(picture, entries, ClutColours(clut))};
 }
 
 // --- Modes 1 and 2 -----------------------------------------------------------------------------
@@ -505,8 +542,12 @@ void ImproveHalves(const CellErrors& e, std::size_t cells, Halves& halves) {
   }
 }
 
-std::vector<std::uint8_t> AttributeScreen(const Picture& picture, const ScreenModeFacts& facts, Dither dither) {
-  const std::vector<std::uint8_t> palette = ChoosePalette(picture, 16, dither);
+// The part of a pixel's error that Floyd-Steinberg passes on in modes 1 and 2: a cell has two
+// colours only, so error it cannot show piles up and would spill into the next cells as noise.
+constexpr float kCellErrorCarried = 0.5f;
+
+Made AttributeScreen(const Picture& picture, const ScreenModeFacts& facts, Dither dither,
+                     const std::vector<std::uint8_t>& palette) {
   const std::size_t cells = 32u * static_cast<std::size_t>(kRows / facts.cellHeight);
 
   // Colours all from the ROM's palette start from its arrangement (dark colours, then bright);
@@ -559,7 +600,7 @@ std::vector<std::uint8_t> AttributeScreen(const Picture& picture, const ScreenMo
     two[0] = p[0];
     two[1] = p[1];
     return two;
-  });
+  }, kCellErrorCarried);
 
   std::vector<std::uint8_t> content(facts.displayBytes, 0);
   for (int y = 0; y < kRows; ++y) {
@@ -574,7 +615,7 @@ std::vector<std::uint8_t> AttributeScreen(const Picture& picture, const ScreenMo
   }
   for (std::size_t cell = 0; cell < cells; ++cell) content[facts.attributesAt + cell] = attribute[cell];
   AppendPaletteTable(content, clut, facts.mode);
-  return content;
+  return {content, MixedError(picture, entries, ClutColours(clut))};
 }
 
 }  // namespace
@@ -596,8 +637,14 @@ Outcome<std::vector<std::uint8_t>> ScreenFromPicture(const Picture& picture, con
   Outcome<Picture> sized = options.fit ? Outcome<Picture>(Fit(picture, facts, options.background))
                                        : AtModeSize(picture, facts);
   if (!sized) return Refuse(sized.Message());
-  return facts.cellHeight ? AttributeScreen(*sized, facts, options.dither)
-                          : PixelScreen(*sized, facts, options.dither);
+  // Each palette on offer makes a screen; the one whose mixed colours come nearest is kept.
+  std::optional<Made> best;
+  for (const auto& palette : CandidatePalettes(*sized, static_cast<std::size_t>(facts.colours), options.dither)) {
+    Made made = facts.cellHeight ? AttributeScreen(*sized, facts, options.dither, palette)
+                                 : PixelScreen(*sized, facts, options.dither, palette);
+    if (!best || made.error < best->error) best = std::move(made);
+  }
+  return std::move(best->content);
 }
 
 Outcome<std::vector<std::uint8_t>> ScreenFromPictureFile(std::span<const std::uint8_t> file,
