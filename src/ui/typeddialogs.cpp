@@ -6,7 +6,10 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,7 +21,6 @@
 #include "ui/qtstrings.h"
 #include "ui/windowboxes.h"
 #include "view/basictokens.h"
-#include "view/png.h"
 #include "view/screenconvert.h"
 
 namespace {
@@ -91,6 +93,16 @@ AddAsDialog::AddAsDialog(QWidget* parent) : QDialog(parent) {
   Mode = new QComboBox(this);
   Mode->setObjectName(QStringLiteral("Mode"));
   Mode->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+  Fit = new QCheckBox(QStringLiteral("&Fit a picture of any size"), this);
+  Fit->setObjectName(QStringLiteral("Fit"));
+  Dither = new QComboBox(this);
+  Dither->setObjectName(QStringLiteral("Dither"));
+  Dither->addItems({QStringLiteral("None"), QStringLiteral("Floyd-Steinberg"), QStringLiteral("Ordered")});
+  Preview = new QLabel(this);
+  Preview->setObjectName(QStringLiteral("Preview"));
+  Preview->setFixedSize(256, 192);
+  Preview->setAlignment(Qt::AlignCenter);
+  Preview->setWordWrap(true);
   Auto = new QCheckBox(QStringLiteral("R&un after booting (AUTO name)"), this);
   Auto->setObjectName(QStringLiteral("Auto"));
   Protect = new QCheckBox(QStringLiteral("&Protected"), this);
@@ -103,6 +115,9 @@ AddAsDialog::AddAsDialog(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("&Execution address:"), Exec);
   form->addRow(QStringLiteral("&Auto-run line:"), Autorun);
   form->addRow(QStringLiteral("Screen &mode:"), Mode);
+  form->addRow(Fit);
+  form->addRow(QStringLiteral("&Dither:"), Dither);
+  form->addRow(Preview);
   form->addRow(Auto);
   form->addRow(Protect);
   form->addRow(Hide);
@@ -110,6 +125,9 @@ AddAsDialog::AddAsDialog(QWidget* parent) : QDialog(parent) {
   layout->addLayout(form);
   layout->addWidget(OkCancel(this));
   connect(Type, &QComboBox::currentIndexChanged, this, [this] { EnableFields(); });
+  connect(Mode, &QComboBox::currentIndexChanged, this, [this] { ShowPreview(); });
+  connect(Dither, &QComboBox::currentIndexChanged, this, [this] { ShowPreview(); });
+  connect(Fit, &QCheckBox::toggled, this, [this] { ShowPreview(); });
   Mode->setCurrentIndex(3);
   EnableFields();
 }
@@ -120,9 +138,43 @@ void AddAsDialog::EnableFields() {
   Exec->setEnabled(kind == kCode);
   Autorun->setEnabled(kind == kBasic);
   Mode->setEnabled(kind == kPicture || kind == kScreen);
+  Fit->setEnabled(kind == kPicture);
+  Dither->setEnabled(kind == kPicture);
+  Preview->setVisible(kind == kPicture);
+  ShowPreview();
 }
 
-void AddAsDialog::Prepare(const QString& pcPath, const std::string& samName) {
+pk::ScreenOptions AddAsDialog::PictureOptions() const {
+  pk::ScreenOptions options;
+  options.mode = Mode->currentIndex() + 1;
+  options.fit = Fit->isChecked();
+  constexpr pk::Dither kDithers[] = {pk::Dither::None, pk::Dither::FloydSteinberg, pk::Dither::Ordered};
+  options.dither = kDithers[Dither->currentIndex()];
+  return options;
+}
+
+void AddAsDialog::ShowPreview() {
+  if (SelectedKind() != kPicture || m_content.empty()) {
+    Preview->clear();
+    return;
+  }
+  // The very conversion the add makes, shown as the viewer shows the screen, at half its size.
+  const pk::ScreenOptions options = PictureOptions();
+  const pk::Outcome<std::vector<std::uint8_t>> screen = pk::ScreenFromPictureFile(m_content, options);
+  if (!screen) {
+    Preview->setPixmap({});
+    Preview->setText(FromDisk(screen.Message()));
+    return;
+  }
+  pk::ScreenFormat format;
+  format.modeByte = options.mode - 1;
+  const pk::Picture shown = pk::ScaleForDisplay(pk::RenderScreen(*screen, format).picture);
+  const QImage image(shown.rgb.data(), shown.width, shown.height, shown.width * 3, QImage::Format_RGB888);
+  Preview->setPixmap(QPixmap::fromImage(image.scaled(256, 192, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void AddAsDialog::Prepare(const QString& pcPath, const std::string& samName, std::vector<std::uint8_t> content) {
+  m_content = std::move(content);
   const QString suffix = QFileInfo(pcPath).suffix().toLower();
   Kind kind = kCode;
   if (suffix == QStringLiteral("png")) kind = kPicture;
@@ -133,6 +185,8 @@ void AddAsDialog::Prepare(const QString& pcPath, const std::string& samName) {
   Exec->clear();
   Autorun->clear();
   Mode->setCurrentIndex(3);
+  Fit->setChecked(false);
+  Dither->setCurrentIndex(0);
   Auto->setChecked(false);
   Protect->setChecked(false);
   Hide->setChecked(false);
@@ -181,8 +235,6 @@ pk::Outcome<pk::FileSpec> AddAsDialog::Spec() const {
     if (*line) spec.autorunLine = **line;
   }
   spec.screenMode = Mode->currentIndex() + 1;
-  if (SelectedKind() == kPicture && spec.screenMode < 3)
-    return pk::Refuse("Pictures become screens of mode 3 or 4, not mode " + std::to_string(spec.screenMode) + ".");
   spec.autoRun = Auto->isChecked();
   spec.protect = Protect->isChecked();
   spec.hidden = Hide->isChecked();
@@ -290,11 +342,11 @@ void TypedCommands::AddAsClick() {
   const FileDialogResult chosen = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), dialog);
   if (!chosen.accepted || chosen.files.isEmpty()) return;
   const std::string path = QStringToPath(chosen.files.first());
-  m_addAs.Prepare(chosen.files.first(), pk::SamNameOf(path));
+  std::vector<std::uint8_t> content = pk::ReadPcFileContent(path);
+  m_addAs.Prepare(chosen.files.first(), pk::SamNameOf(path), content);
   if (!m_boxes.ExecCentred(m_addAs)) return;
   const pk::Outcome<pk::FileSpec> spec = m_addAs.Spec();
   if (!spec) return m_boxes.ShowRefusal(spec.Message());
-  std::vector<std::uint8_t> content = pk::ReadPcFileContent(path);
   if (m_addAs.SelectedKind() == AddAsDialog::kBasic && !pk::StartsWithBasicProgram(content)) {
     const pk::Outcome<std::vector<std::uint8_t>> program =
         pk::TokenizeBasic(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
@@ -302,9 +354,7 @@ void TypedCommands::AddAsClick() {
     content = *program;
   }
   if (m_addAs.SelectedKind() == AddAsDialog::kPicture) {
-    const pk::Outcome<pk::RgbaPicture> picture = pk::DecodePng(content);
-    if (!picture) return m_boxes.ShowRefusal(picture.Message());
-    const pk::Outcome<std::vector<std::uint8_t>> screen = pk::ScreenFromPicture(pk::OverBackground(*picture, {}), spec->screenMode);
+    const pk::Outcome<std::vector<std::uint8_t>> screen = pk::ScreenFromPictureFile(content, m_addAs.PictureOptions());
     if (!screen) return m_boxes.ShowRefusal(screen.Message());
     content = *screen;
   }

@@ -2,13 +2,18 @@
 
 #include <QDialog>
 
+#include <cstdint>
+#include <vector>
+
 #include "samfs/document.h"
 #include "samfs/typedfile.h"
+#include "view/screenconvert.h"
 
 class DirectoryView;
 class WindowBoxes;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 // "Add as...": what kind of SAM file a PC file becomes, with the fields of that kind.
@@ -19,12 +24,15 @@ class AddAsDialog : public QDialog {
   enum Kind { kCode, kBasic, kPicture, kScreen, kNumericArray, kStringArray };
 
   explicit AddAsDialog(QWidget* parent = nullptr);
-  // Fills the fields for a PC file: its SAM name, and a kind guessed from its extension.
-  void Prepare(const QString& pcPath, const std::string& samName);
+  // Fills the fields for a PC file: its SAM name, and a kind guessed from its extension. The
+  // content is kept for the preview of a picture made into a screen.
+  void Prepare(const QString& pcPath, const std::string& samName, std::vector<std::uint8_t> content = {});
   Kind SelectedKind() const;
   std::string SamName() const;
   // What the fields describe; refuses a field that does not hold a number, saying which.
   pk::Outcome<pk::FileSpec> Spec() const;
+  // How a picture becomes a screen: the mode, fit and dither fields.
+  pk::ScreenOptions PictureOptions() const;
 
   QComboBox* Type;
   QLineEdit* Name;
@@ -32,12 +40,17 @@ class AddAsDialog : public QDialog {
   QLineEdit* Exec;
   QLineEdit* Autorun;
   QComboBox* Mode;
+  QCheckBox* Fit;
+  QComboBox* Dither;
+  QLabel* Preview;  // the picture as the screen will show it, or why it cannot become one
   QCheckBox* Auto;
   QCheckBox* Protect;
   QCheckBox* Hide;
 
  private:
   void EnableFields();
+  void ShowPreview();
+  std::vector<std::uint8_t> m_content;
 };
 
 // "Properties...": the selected file's name, type, flags, addresses, auto-run line and mode.

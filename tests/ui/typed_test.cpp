@@ -2,6 +2,8 @@
 // same refusals as the command line.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "samfs/boot.h"
@@ -11,6 +13,7 @@
 #include "ui/typeddialogs.h"
 #include "uiimagefiles.h"
 #include "uitestsupport.h"
+#include "view/png.h"
 
 using namespace uitest;
 using pk::test::TempDir;
@@ -133,6 +136,49 @@ class TypedTest : public QObject {
     };
     Widget<QAction>(*h.form, "AddAs1")->trigger();
     QCOMPARE(h.row(0)[4], QStringLiteral("32768,100,32768"));
+  }
+
+  void addAsPictureShowsTheScreenBeforeAdding() {
+    TempDir dir;
+    const std::string image = dir.file("a.dsk");
+    ImageBuilder().save(image);
+    // 300 x 100: too wide for a screen unless fitted; left half bright red, right half blue.
+    pk::Picture picture;
+    picture.width = 300;
+    picture.height = 100;
+    for (int i = 0; i < 300 * 100; ++i) {
+      const bool left = i % 300 < 150;
+      picture.rgb.insert(picture.rgb.end(), {std::uint8_t(left ? 219 : 0), 0, std::uint8_t(left ? 0 : 219)});
+    }
+    Write(dir.file("title.png"), pk::EncodePng(picture));
+    Harness h;
+    h.open(image);
+    h.dialogs.answerFile(Q(dir.file("title.png")));
+    QString refusal;
+    QImage fitted;
+    h.dialogs.dialogScripts << [&](QDialog& dialog) {
+      auto& d = static_cast<AddAsDialog&>(dialog);
+      if (d.SelectedKind() != AddAsDialog::kPicture || !d.Preview->isVisibleTo(&d)) return false;
+      refusal = d.Preview->text();  // not fitted: why it cannot be a screen
+      d.Fit->setChecked(true);
+      d.Mode->setCurrentIndex(0);  // mode 1
+      fitted = d.Preview->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
+      return true;
+    };
+    Widget<QAction>(*h.form, "AddAs1")->trigger();
+    QVERIFY(h.dialogs.unexpected.isEmpty());
+    QCOMPARE(refusal, QStringLiteral("The picture is 300x100; a mode 4 screen takes 256x192 (or 512x384, as the "
+                                     "viewer shows it), or any size to fit."));
+    // The preview, at half the viewer's size: black borders above and below, red left, blue right.
+    QCOMPARE(fitted.size(), QSize(256, 192));
+    QCOMPARE(fitted.pixelColor(128, 5), QColor(0, 0, 0));
+    QCOMPARE(fitted.pixelColor(20, 96), QColor(219, 0, 0));
+    QCOMPARE(fitted.pixelColor(236, 96), QColor(0, 0, 219));
+    // What was added is that screen: mode 1, 6,953 bytes.
+    QCOMPARE(h.row(0)[1], QStringLiteral("title.png "));
+    const std::uint8_t* entry = pk::entry::At(h.doc(), 0);
+    QCOMPARE(int(entry[0] & 0x1F), int(pk::kScreenFile));
+    QCOMPARE(int(entry[pk::entry::kScreenMode]), 0);
   }
 
   void menuItemsHaveKeys() {
