@@ -66,16 +66,24 @@ std::vector<std::string> Wrap(std::string_view text, std::size_t width) {
 
 }  // namespace
 
+namespace {
+// The option that selects a form, with its value when it takes one ("--to KIND").
+std::string SelectorText(const Command& command, const Usage& usage) {
+  const Option* option = command.find(usage.selector);
+  return usage.selector + (option && option->takesValue() ? " " + ValueText(*option) : "");
+}
+}  // namespace
+
 std::string Command::brief(const Usage& usage) const {
   std::string text = name;
-  if (!usage.selector.empty()) text += " " + usage.selector;
+  if (!usage.selector.empty()) text += " " + SelectorText(*this, usage);
   for (const Operand& operand : usage.operands) text += " " + OperandText(operand);
   return text;
 }
 
 std::string Command::usageLine(const Usage& usage) const {
   std::string text = name;
-  if (!usage.selector.empty()) text += " " + usage.selector;
+  if (!usage.selector.empty()) text += " " + SelectorText(*this, usage);
   std::vector<const Option*> shown;
   for (const Option& option : options) {
     if (option.name == usage.selector) continue;

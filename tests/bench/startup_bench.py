@@ -11,8 +11,12 @@ alike; the figure is the median of the ratios pair by pair, the bar applies to t
 Their output goes through a pipe, as it would to a terminal (output thrown away on /dev/null
 makes Qt's start-up slower here, by tens of milliseconds, for reasons of its own).
 
-    tests/bench/startup_bench.py [BUILD]   (default: build-release; needs its platterkin-cli too)
+    tests/bench/startup_bench.py [BUILD] [--x11]   (default: build-release; needs its platterkin-cli too)
+
+With --x11 the same comparison also runs on an X server of its own (Xvfb, the xcb platform), once
+without a window manager and once under openbox, which maps the windows it manages itself.
 """
+import contextlib
 import os
 import shutil
 import statistics
@@ -22,7 +26,9 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-BUILD = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build-release")
+X11 = "--x11" in sys.argv[1:]
+POSITIONAL = [a for a in sys.argv[1:] if a != "--x11"]
+BUILD = POSITIONAL[0] if POSITIONAL else os.path.join(ROOT, "build-release")
 CLI = os.path.join(BUILD, "src/cli/platterkin-cli")
 WINDOW = os.path.join(BUILD, "tests/bench/startup_platterkin")
 MINIMAL = os.path.join(BUILD, "tests/bench/startup_minimal_window")
@@ -38,6 +44,69 @@ def timed(args, env):
     start = time.perf_counter()
     subprocess.run(args, check=True, capture_output=True, env=env, timeout=60)
     return time.perf_counter() - start
+
+
+def compare(label, image, env):
+    """The three programs in turn on one platform; prints the ratios, gives 1 when over the bar."""
+    print("-- %s --" % label)
+    window, minimal, listed = [], [], []
+    timed([WINDOW, image], env)  # warm the file cache and the font cache once
+    timed([MINIMAL], env)
+    timed([MINIMAL, "--list"], env)
+    for _ in range(ROUNDS):
+        window.append(timed([WINDOW, image], env))
+        minimal.append(timed([MINIMAL], env))
+        listed.append(timed([MINIMAL, "--list"], env))
+
+    def show(what, times):
+        print("%-26s median %.1f ms (min %.1f, max %.1f)" % (what, statistics.median(times) * 1e3, min(times) * 1e3, max(times) * 1e3))
+
+    show("window with a full image:", window)
+    show("minimal empty window:", minimal)
+    show("minimal list of 80 rows:", listed)
+    r = statistics.median([w / m for w, m in zip(window, minimal)])
+    rl = statistics.median([w / m for w, m in zip(window, listed)])
+    rm = statistics.median([l / m for l, m in zip(listed, minimal)])
+    print("window / empty window: %.2f x  (bar %.1f x)" % (r, BAR))
+    print("window / minimal list: %.2f x  (the minimal list itself: %.2f x the empty window)" % (rl, rm))
+    print("load %.2f %.2f %.2f" % os.getloadavg())
+    return 0 if r <= BAR else 1
+
+
+@contextlib.contextmanager
+def x_display(manager):
+    """An X server of its own on a free display number, with openbox on it when asked."""
+    number = next(n for n in range(90, 200) if not os.path.exists("/tmp/.X11-unix/X%d" % n)
+                  and not os.path.exists("/tmp/.X%d-lock" % n))
+    display = ":%d" % number
+    server = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wm = None
+    try:
+        for _ in range(200):
+            if os.path.exists("/tmp/.X11-unix/X%d" % number):
+                break
+            time.sleep(0.05)
+        else:
+            sys.exit("startup_bench: Xvfb %s did not start" % display)
+        if manager:
+            wm = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=display),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # openbox sets the root window's manager check once it runs (xprop is in x11-utils;
+            # without it, a second's wait).
+            if not shutil.which("xprop"):
+                time.sleep(1)
+            for _ in range(100 if shutil.which("xprop") else 0):
+                if subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=dict(os.environ, DISPLAY=display),
+                                  capture_output=True, text=True).stdout.find("window id") >= 0:
+                    break
+                time.sleep(0.05)
+        yield display
+    finally:
+        for p in (wm, server):
+            if p:
+                p.terminate()
+                p.wait()
 
 
 def main():
@@ -57,27 +126,14 @@ def main():
         listing = subprocess.run([CLI, "ls", image], check=True, capture_output=True, text=True).stdout
         print(listing.splitlines()[1])
 
-        window, minimal, listed = [], [], []
-        timed([WINDOW, image], env)  # warm the file cache and the font cache once
-        timed([MINIMAL], env)
-        timed([MINIMAL, "--list"], env)
-        for _ in range(ROUNDS):
-            window.append(timed([WINDOW, image], env))
-            minimal.append(timed([MINIMAL], env))
-            listed.append(timed([MINIMAL, "--list"], env))
-
-        def show(what, times):
-            print("%-26s median %.1f ms (min %.1f, max %.1f)" % (what, statistics.median(times) * 1e3, min(times) * 1e3, max(times) * 1e3))
-
-        show("window with a full image:", window)
-        show("minimal empty window:", minimal)
-        show("minimal list of 80 rows:", listed)
-        r = statistics.median([w / m for w, m in zip(window, minimal)])
-        rl = statistics.median([w / m for w, m in zip(window, listed)])
-        rm = statistics.median([l / m for l, m in zip(listed, minimal)])
-        print("window / empty window: %.2f x  (bar %.1f x)" % (r, BAR))
-        print("window / minimal list: %.2f x  (the minimal list itself: %.2f x the empty window)" % (rl, rm))
-        return 0 if r <= BAR else 1
+        status = compare("offscreen", image, env)
+        if X11:
+            for manager in (False, True):
+                with x_display(manager) as display:
+                    xenv = dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=display)
+                    xenv.pop("WAYLAND_DISPLAY", None)
+                    compare("X11 (Xvfb), " + ("openbox" if manager else "no window manager"), image, xenv)
+        return status
     finally:
         shutil.rmtree(work)
 

@@ -2,9 +2,8 @@
 // collections built here.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "image/imagefile.h"
 #include "samfs/directory.h"
@@ -260,6 +259,35 @@ TEST(CollectionCli, DupesListsDisksThenFilesThatOccurMoreThanOnce) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(Cli({"dupes", "--json", c.other}).out, "{\"disks\":[],\"files\":[]}\n");
+}
+
+// Each image beside itself as another kind: the same disk, under the name with the new ending;
+// an image that cannot be read, or whose new name is taken, is reported and the rest go on.
+TEST(CollectionCli, ConvertToWritesEachImageBesideItself) {
+  Collection c;
+  const std::string taken = c.root + "/b/sharing.sad.gz";
+  test::WriteFile(taken, std::vector<std::uint8_t>(5, 1));
+  auto r =
+      Cli({"convert", "--to", "sad.gz", "-j4", c.sameDisk[0], c.root + "/gone.dsk", c.sharing, c.other, c.sameDisk[3]});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("gone.dsk"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("sharing.sad.gz exists already"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("one.sad.gz has that name ending already"), std::string::npos) << r.err;
+  EXPECT_EQ(test::ReadFile(taken), std::vector<std::uint8_t>(5, 1));
+  // The new files hold the same disks: dupes pairs each with its original.
+  r = Cli({"dupes", c.sameDisk[0], c.root + "/a/one.sad.gz", c.other, c.root + "/other.sad.gz"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(", 2 copies:\n  " + c.sameDisk[0] + "\n  " + c.root + "/a/one.sad.gz\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(", 2 copies:\n  " + c.other + "\n  " + c.root + "/other.sad.gz\n"), std::string::npos) << r.out;
+  const auto packed = test::ReadFile(c.root + "/a/one.sad.gz");
+  ASSERT_GE(packed.size(), 2u);
+  EXPECT_TRUE(packed[0] == 0x1F && packed[1] == 0x8B);
+  // --force replaces; a kind the tool does not write is bad usage.
+  EXPECT_EQ(Cli({"convert", "--to", ".sad.gz", "--force", c.sharing}).status, 0);
+  EXPECT_NE(test::ReadFile(taken).size(), 5u);
+  EXPECT_EQ(Cli({"convert", "--to", "img", c.sharing}).status, 2);
+  EXPECT_EQ(Cli({"convert", "-j2", c.sharing, c.root + "/x.dsk"}).status, 2);
 }
 
 #endif
