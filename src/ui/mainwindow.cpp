@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "image/imagefile.h"
@@ -46,6 +48,8 @@
 #include "ui/qtstrings.h"
 #include "ui/rename.h"
 #include "ui/settings.h"
+#include "ui/viewer.h"
+#include "view/view.h"
 
 namespace {
 
@@ -242,6 +246,24 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   layout->addWidget(DiskWarning);
   layout->addWidget(StatusBar1);
   setCentralWidget(client);
+  PreviewPane = new QDockWidget(QStringLiteral("Preview"), this);
+  PreviewPane->setObjectName(QStringLiteral("PreviewPane"));
+  PreviewPane->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+  PreviewArea = new QScrollArea(PreviewPane);
+  PreviewArea->setObjectName(QStringLiteral("PreviewArea"));
+  PreviewArea->setWidgetResizable(true);
+  PreviewArea->setFrameShape(QFrame::NoFrame);
+  PreviewPane->setWidget(PreviewArea);
+  addDockWidget(Qt::RightDockWidgetArea, PreviewPane);
+  PreviewPane->hide();
+  connect(ShowPreview1, &QAction::toggled, this, [this](bool on) {
+    PreviewPane->setVisible(on);
+    if (on) QueuePreview();
+  });
+  // Closed by its own button: the menu item follows.
+  connect(PreviewPane, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+    if (!visible && !PreviewPane->isVisible() && isVisible()) ShowPreview1->setChecked(false);
+  });
   // The design's size to begin with; the listing takes whatever the user gives the window.
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   RestoreWindowSettings();
@@ -265,6 +287,7 @@ void TForm1::RestoreWindowSettings() {
   }
   KeepSamHeader1->setChecked(settings.value(QStringLiteral("extract/keepSamHeader"), false).toBool());
   AskBeforeDiskSave1->setChecked(settings.value(QStringLiteral("floppy/askBeforeSave"), true).toBool());
+  ShowPreview1->setChecked(settings.value(QStringLiteral("window/preview"), false).toBool());
 }
 
 void TForm1::SaveWindowSettings() const {
@@ -275,6 +298,41 @@ void TForm1::SaveWindowSettings() const {
   settings.setValue(QStringLiteral("window/columns"), widths);
   settings.setValue(QStringLiteral("extract/keepSamHeader"), KeepSamHeader1->isChecked());
   settings.setValue(QStringLiteral("floppy/askBeforeSave"), AskBeforeDiskSave1->isChecked());
+  settings.setValue(QStringLiteral("window/preview"), ShowPreview1->isChecked());
+}
+
+void TForm1::QueuePreview() {
+  if (m_previewQueued || !ShowPreview1->isChecked()) return;
+  m_previewQueued = true;
+  // Once the selection has settled: a drag over many rows shows only the last.
+  QTimer::singleShot(0, this, &TForm1::ShowPreview);
+}
+
+void TForm1::ShowPreview() {
+  m_previewQueued = false;
+  if (!ShowPreview1->isChecked()) return;
+  const int row = m_doc.ImageLoaded && ExtractFile1->isEnabled() ? SelectedRow() : -1;
+  if (row < 0) {
+    m_previewSlot = -1;
+    m_previewContent.clear();
+    auto* none = new QLabel(m_doc.ImageLoaded ? QStringLiteral("No file selected") : QString());
+    none->setObjectName(QStringLiteral("PreviewNone"));
+    none->setAlignment(Qt::AlignCenter);
+    none->setForegroundRole(QPalette::PlaceholderText);
+    PreviewArea->setWidget(none);
+    return;
+  }
+  const int slot = m_doc.FileSlots[std::size_t(row)];
+  pk::FileView view = pk::ViewSamFile(m_doc, slot);
+  // The same file as shown already: kept as it is, scrolled where the user left it.
+  if (slot == m_previewSlot && view.content == m_previewContent && PreviewArea->widget()) return;
+  m_previewSlot = slot;
+  m_previewContent = view.content;
+  auto* viewer = new ViewerWindow(m_dialogs, FromDisk(pk::CurrentFileName(m_doc, row)), std::move(view));
+  viewer->setObjectName(QStringLiteral("PreviewViewer"));
+  viewer->setWindowFlags(Qt::Widget);
+  viewer->setAttribute(Qt::WA_DeleteOnClose, false);
+  PreviewArea->setWidget(viewer);
 }
 
 void TForm1::ShowDriveInMenu() {
@@ -299,6 +357,7 @@ QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& captio
     RecordChange(StepVerb(action));
     ShowModified();
     FocusListing();
+    QueuePreview();  // the file may have changed under it
   });
   return action;
 }
@@ -389,6 +448,15 @@ void TForm1::CreateMenu() {
                           [this] { SelectAll1Click(); });
   SelectAll1->setEnabled(false);
 
+  // View: the preview pane beside the listing.
+  View1 = bar->addMenu(QStringLiteral("&View"));
+  View1->setObjectName(QStringLiteral("View1"));
+  ShowPreview1 = new QAction(QStringLiteral("&Preview pane"), this);
+  ShowPreview1->setObjectName(QStringLiteral("ShowPreview1"));
+  ShowPreview1->setCheckable(true);
+  ShowPreview1->setShortcut(QKeySequence(Qt::Key_F3));
+  View1->addAction(ShowPreview1);
+
   SAMdisk1 = bar->addMenu(QStringLiteral("&SAM disk"));
   SAMdisk1->setObjectName(QStringLiteral("SAMdisk1"));
   FloppyCommands& floppy = m_floppyCommands;
@@ -459,8 +527,14 @@ void TForm1::CreateListing() {
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) FitCellText(ListView1->topLevelItem(i), column);
   });
   // Viewing needs a current row; a double click on a row, or Enter, views it.
-  connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateSelectionCommands(); });
-  connect(ListView1, &QTreeWidget::currentItemChanged, this, [this] { UpdateSelectionCommands(); });
+  connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
+    UpdateSelectionCommands();
+    QueuePreview();
+  });
+  connect(ListView1, &QTreeWidget::currentItemChanged, this, [this] {
+    UpdateSelectionCommands();
+    QueuePreview();
+  });
   connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (ViewFile1->isEnabled()) ViewFile1->trigger();
   });
@@ -564,6 +638,7 @@ void TForm1::InitDiskImage() {
   const std::vector<pk::ListingRow> rows = pk::ScanDirectory(m_doc);
   ShowTitle();
   ShowEmptyHint();
+  QueuePreview();
   if (!loaded) {
     // Whatever comes next replaces the whole image: its history goes with it.
     m_history.Forget();

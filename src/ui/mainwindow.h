@@ -18,6 +18,8 @@
 #include "ui/windowboxes.h"
 
 class QAction;
+class QDockWidget;
+class QScrollArea;
 class QMimeData;
 class QTemporaryDir;
 class QLabel;
@@ -116,6 +118,9 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void CheckDisk1Click();
   void SelectAll1Click();
   void ShowDriveInMenu();
+  // The preview pane shows the current file, as View File would, a moment after it changed.
+  void QueuePreview();
+  void ShowPreview();
   void FocusListing();
   // After a command: what it changed becomes an undo step named `verb` and the file it touched.
   void RecordChange(const QString& verb);
@@ -162,6 +167,13 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QAction* Undo1;
   QAction* Redo1;
   QAction* SelectAll1;
+  QMenu* View1;
+  QAction* ShowPreview1;
+  QDockWidget* PreviewPane = nullptr;
+  QScrollArea* PreviewArea = nullptr;
+  bool m_previewQueued = false;
+  int m_previewSlot = -1;  // the slot shown in the preview, -1: none
+  std::vector<std::uint8_t> m_previewContent;
   QMenu* SAMdisk1;
   QAction* Load1;
   QAction* Save1;

@@ -74,7 +74,7 @@ ViewerWindow::ViewerWindow(UserDialogs& dialogs, const QString& name, pk::FileVi
       break;
     case pk::ViewKind::Bytes:
       if (view.content.empty()) ShowProblem("The file is empty.");
-      ShowText(FromDiskLines(pk::HexView(view.content)));
+      ShowText(FromDiskLines(pk::HexView(view.content, view.origin)));
       break;
   }
   layout->addLayout(m_buttons);

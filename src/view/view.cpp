@@ -25,6 +25,7 @@ FileView ViewSamFile(const Document& doc, int slot, bool asBytes) {
   view.kind = asBytes ? ViewKind::Bytes : ViewKindFor(entry::TypeCode(e));
   if (view.kind == ViewKind::Picture) view.screen = RenderScreen(view.content, ScreenFormatOf(e));
   if (view.kind == ViewKind::Listing) view.listing = ListBasic(view.content, CompressionOf(e));
+  if (entry::TypeCode(e) == entry::kCodeType) view.origin = DirEntry::Read(e).load;
   return view;
 }
 

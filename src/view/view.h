@@ -24,6 +24,7 @@ struct FileView {
   ScreenResult screen;                // for ViewKind::Picture
   BasicListing listing;               // for ViewKind::Listing
   std::string damage;                 // ChainDamage: what is wrong with the file's chain, or empty
+  std::uint32_t origin = 0;           // where the bytes' offsets count from: a CODE file's load address
 };
 
 // The content of the slot's file, extracted as ExtractSamFile does, and its picture or listing.

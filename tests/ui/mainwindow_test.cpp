@@ -109,14 +109,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(uitest::Widget<QAction>(f, "Load1")->text(), QStringLiteral("&Load from ") + drive);
     QCOMPARE(uitest::Widget<QAction>(f, "Save1")->text(), QStringLiteral("&Save to ") + drive);
     QVERIFY(uitest::Widget<QAction>(f, "AskBeforeDiskSave1")->isChecked());
-    // Menu bar: three menus, then the two items that act when clicked on the bar itself.
+    // Menu bar: four menus, then the two items that act when clicked on the bar itself.
     const QList<QAction*> bar = f.menuBar()->actions();
-    QCOMPARE(bar.size(), 5);
+    QCOMPARE(bar.size(), 6);
     QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
     QCOMPARE(bar[1]->text(), QStringLiteral("&Edit"));
-    QCOMPARE(bar[2]->text(), QStringLiteral("&SAM disk"));
-    QCOMPARE(bar[3], uitest::Widget<QAction>(f, "Options1"));
-    QCOMPARE(bar[4], uitest::Widget<QAction>(f, "about1"));
+    QCOMPARE(bar[2]->text(), QStringLiteral("&View"));
+    QCOMPARE(bar[3]->text(), QStringLiteral("&SAM disk"));
+    QCOMPARE(bar[4], uitest::Widget<QAction>(f, "Options1"));
+    QCOMPARE(bar[5], uitest::Widget<QAction>(f, "about1"));
     // Redo has the other desktops' second key too; Select All keeps clear of the design's Ctrl+A.
     QVERIFY(uitest::Widget<QAction>(f, "Redo1")->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Y"))));
     QVERIFY(uitest::Widget<QAction>(f, "Options1")->menu() == nullptr &&

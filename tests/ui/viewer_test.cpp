@@ -11,6 +11,7 @@
 #include "samfs/direntry.h"
 #include "support/fixtures.h"
 #include "uiimagefiles.h"
+#include "platform/paths.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
@@ -107,7 +108,9 @@ class ViewerTest : public QObject {
       ViewerWindow* viewer = View(h, row);
       QVERIFY(viewer);
       QVERIFY(viewer->isVisible());
-      QCOMPARE(viewer->windowTitle(), h.row(row)[1].trimmed());
+      // The file and the image it is on.
+      QCOMPARE(viewer->windowTitle(), h.row(row)[1].trimmed() + QStringLiteral(" - ") +
+                                          Q(std::string(pk::LastComponent(h.doc().ImageFileName))));
       QCOMPARE(viewer->Picture().size(), QSize(512, 384));
       QVERIFY(viewer->SavePictureButton());
       QCOMPARE(viewer->SavePictureButton()->text(), QStringLiteral("Save picture as PNG..."));
@@ -171,7 +174,7 @@ class ViewerTest : public QObject {
     const QList<ViewerWindow*> viewers = h.form->findChildren<ViewerWindow*>();
     QCOMPARE(viewers.size(), 1);
     ViewerWindow* viewer = viewers.first();
-    QCOMPARE(viewer->windowTitle(), QStringLiteral("basic"));
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("basic - ") + Q(std::string(pk::LastComponent(h.doc().ImageFileName))));
     QVERIFY(viewer->Picture().isNull());
     QCOMPARE(viewer->Text(), QStringLiteral("   10 PRINT \"Hello world!\""));
     QVERIFY(viewer->TextView()->font().fixedPitch() || QFontInfo(viewer->TextView()->font()).fixedPitch());
@@ -198,8 +201,9 @@ class ViewerTest : public QObject {
 
     ViewerWindow* code = View(h, 0);
     QVERIFY(code);
-    QCOMPARE(code->Text(), QStringLiteral("00000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP\n"
-                                          "00010  51 52 53 54                                       QRST"));
+    // CODE: the addresses its bytes load at.
+    QCOMPARE(code->Text(), QStringLiteral("04000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP\n"
+                                          "04010  51 52 53 54                                       QRST"));
     QVERIFY(!code->CopyButton() && !code->SaveTextButton() && !code->SavePictureButton());
     QVERIFY(!code->ProblemLabel()->isVisible());
 

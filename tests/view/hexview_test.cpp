@@ -28,5 +28,17 @@ TEST(HexView, OffsetGrowsPastFiveDigits) {
   EXPECT_EQ(HexView(std::vector<std::uint8_t>(0x100000, 0)).back().substr(0, 7), "FFFF0  ");
 }
 
+TEST(HexView, OffsetsCountFromTheOrigin) {
+  // A CODE file loaded at 32768 shows the addresses of its bytes.
+  const std::vector<std::string> lines = HexView(std::vector<std::uint8_t>(20, 0xC9), 32'768);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 7), "08000  ");
+  EXPECT_EQ(lines[1].substr(0, 7), "08010  ");
+  // Past five digits where the addresses need it, on every line alike.
+  const std::vector<std::string> high = HexView(std::vector<std::uint8_t>(32, 1), 0xFFFF0);
+  EXPECT_EQ(high[0].substr(0, 8), "0FFFF0  ");
+  EXPECT_EQ(high[1].substr(0, 8), "100000  ");
+}
+
 }  // namespace
 }  // namespace pk

@@ -1,0 +1,128 @@
+// The preview pane that follows the selection, and View File's windows: their titles, raised
+// again rather than opened twice, and CODE bytes at the addresses they load at.
+#include <QDockWidget>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+
+#include "samfs/directory.h"
+#include "samfs/direntry.h"
+#include "samfs/files.h"
+#include "samfs/typedfile.h"
+#include "support/outcomes.h"
+#include "ui/viewer.h"
+#include "uiimagefiles.h"
+#include "uitestsupport.h"
+
+using namespace uitest;
+using pk::test::TempDir;
+
+namespace {
+
+QTreeWidget* List(Harness& h) {
+  return Widget<QTreeWidget>(*h.form, "ListView1");
+}
+
+void SelectSlot(Harness& h, int slot) {
+  for (int i = 0; i < List(h)->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = List(h)->topLevelItem(i);
+    if (item->data(0, Qt::UserRole + 2).toInt() == slot)
+      List(h)->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+}
+
+// Two files: slot 0 "DATA" (a numeric array of bytes 0..99), slot 1 "GAME" (CODE at 32768, bytes C9...).
+void WriteTwoFiles(const std::string& path) {
+  pk::Document doc;
+  pk::test::NewImage(doc, pk::kSamDos);
+  doc.ImageLoaded = true;
+  pk::ScanDirectory(doc);
+  const pk::LocalTime when{1, 1, 2000, 0, 0};
+  std::vector<std::uint8_t> data(100);
+  for (int i = 0; i < 100; ++i) data[std::size_t(i)] = std::uint8_t(i);
+  pk::test::MustDo(pk::AddSamFile(doc, data, "DATA", when));
+  pk::test::MustDo(pk::AddSamFile(doc, std::vector<std::uint8_t>(40, 0xC9), "GAME", when));
+  // The first as a numeric array (bytes, no address); the second as CODE loaded at 32768.
+  std::uint8_t* data0 = pk::entry::At(doc, 0);
+  pk::DirEntry array = pk::DirEntry::Read(data0);
+  array.type = 17;
+  array.typeByte = 17;
+  array.Write(data0);
+  std::uint8_t* e = pk::entry::At(doc, 1);
+  pk::DirEntry entry = pk::DirEntry::Read(e);
+  entry.type = pk::entry::kCodeType;
+  entry.typeByte = pk::entry::kCodeType;
+  entry.load = 32'768;
+  entry.Write(e);
+  pk::WriteImageFile(path, doc.DiskImage);
+}
+
+QString PreviewText(Harness& h) {
+  auto* area = Widget<QScrollArea>(*h.form, "PreviewArea");
+  auto* viewer = qobject_cast<ViewerWindow*>(area->widget());
+  return viewer ? viewer->Text()
+                : QStringLiteral("<no viewer: %1>").arg(area->widget() ? area->widget()->objectName() : QString());
+}
+
+}  // namespace
+
+class PreviewTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void thePaneFollowsTheSelectionAndIsRemembered() {
+    TempDir dir;
+    WriteTwoFiles(dir.file("two.dsk"));
+    {
+      Harness h;
+      auto* pane = Widget<QDockWidget>(*h.form, "PreviewPane");
+      QVERIFY(!pane->isVisible());  // off until asked for
+      h.open(dir.file("two.dsk"));
+      Widget<QAction>(*h.form, "ShowPreview1")->trigger();
+      QVERIFY(pane->isVisible());
+      SelectSlot(h, 0);
+      QTRY_VERIFY2(PreviewText(h).startsWith(QStringLiteral("00000  00 01 02 03")), qPrintable(PreviewText(h)));
+      // A CODE file's bytes at the addresses they load at.
+      SelectSlot(h, 1);
+      QTRY_VERIFY2(PreviewText(h).startsWith(QStringLiteral("08000  C9 C9")), qPrintable(PreviewText(h)));
+      // No file, no preview.
+      List(h)->clearSelection();
+      QTRY_COMPARE(Widget<QScrollArea>(*h.form, "PreviewArea")->widget()->objectName(), QStringLiteral("PreviewNone"));
+      // Changed under it (an undo brings it back), the preview shows the file as it is now.
+      SelectSlot(h, 0);
+      h.dialogs.boxAnswers << BoxAnswer::Yes;
+      Widget<QAction>(*h.form, "DeleteFile1")->trigger();
+      QTRY_COMPARE(Widget<QScrollArea>(*h.form, "PreviewArea")->widget()->objectName(), QStringLiteral("PreviewNone"));
+      Widget<QAction>(*h.form, "Undo1")->trigger();
+      QTRY_VERIFY2(PreviewText(h).startsWith(QStringLiteral("00000  00 01 02 03")), qPrintable(PreviewText(h)));
+      QVERIFY(h.form->close());
+    }
+    FakeDialogs dialogs;
+    FakeStarter starter;
+    TForm1 again(dialogs, starter);
+    again.show();
+    QTest::qWait(0);
+    QVERIFY(Widget<QAction>(again, "ShowPreview1")->isChecked());
+    QVERIFY(Widget<QDockWidget>(again, "PreviewPane")->isVisible());
+  }
+
+  void viewFileWindowsNameTheImageAndAreRaisedAgain() {
+    TempDir dir;
+    WriteTwoFiles(dir.file("two.dsk"));
+    Harness h;
+    h.open(dir.file("two.dsk"));
+    SelectSlot(h, 1);
+    Widget<QAction>(*h.form, "ViewFile1")->trigger();
+    Widget<QAction>(*h.form, "ViewFile1")->trigger();
+    const QList<ViewerWindow*> windows = h.form->findChildren<ViewerWindow*>();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows[0]->windowTitle(), QStringLiteral("GAME - two.dsk"));
+    QVERIFY(windows[0]->Text().startsWith(QStringLiteral("08000  C9")));
+    // Another file, another window.
+    SelectSlot(h, 0);
+    Widget<QAction>(*h.form, "ViewFile1")->trigger();
+    QCOMPARE(h.form->findChildren<ViewerWindow*>().size(), 2);
+  }
+};
+
+QTEST_MAIN(PreviewTest)
+#include "preview_test.moc"
