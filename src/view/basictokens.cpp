@@ -1,5 +1,6 @@
 #include "view/basictokens.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -28,11 +29,13 @@ constexpr std::uint8_t kLongIf = 0xD7, kShortIf = 0xD8, kLongElse = 0xD9, kShort
 constexpr std::uint8_t kPen = 0xA1;  // INK is stored as PEN
 constexpr std::uint8_t kBinCode = 0x43;
 constexpr std::uint8_t kFnCode = 0x42;
+constexpr std::uint8_t kDefFn = 0xC8;
 constexpr std::uint8_t kSamPound = 0x60, kSamCopyright = 0x7F;
 constexpr std::uint32_t kLatin1Pound = 0xA3, kLatin1Copyright = 0xA9;
 // What the ROM puts after a procedure call and an FN call; LOAD and RUN fill in the rest.
 constexpr std::array<std::uint8_t, 6> kProcBuffer = {kHiddenNumber, 0xFD, 0xFD, 0xFD, 0x00, 0x00};
 constexpr std::array<std::uint8_t, 6> kFnBuffer = {kHiddenNumber, 0xFE, 0xFE, 0xFE, 0x00, 0x00};
+constexpr std::size_t kHiddenForm = 6;  // 0x0E and five bytes
 
 struct Keyword {
   std::string text;
@@ -161,6 +164,7 @@ class LineTokenizer {
     }
     if (m_quoted && m_plainOpeningQuote) return Refuse(LineRefusal(m_number, "a string has no closing quote"));
     if (m_out.size() + 1 >= kLongestLine) return TooLong();
+    FillParameterBuffers();
     return std::move(m_out);
   }
 
@@ -244,6 +248,9 @@ class LineTokenizer {
       case kRem:
         m_rem = true;
         break;
+      case kDefFn:
+        DefFnParameters();
+        break;
       case kLongIf:
         // Long (block) IF until a THEN in the same statement makes it the short form.
         m_pendingIf = at;
@@ -272,7 +279,7 @@ class LineTokenizer {
     const bool call = m_statementStart;
     Word();
     m_statementStart = false;
-    if (call && IsProcCall()) m_out.insert(m_out.end(), kProcBuffer.begin(), kProcBuffer.end());
+    if (call && IsProcCall()) Insert(kProcBuffer);
   }
 
   // The rest of a word that is no keyword: letters, digits, '_' and a final '$'.
@@ -307,7 +314,7 @@ class LineTokenizer {
            (IsLetter(m_in[m_at].byte) || m_in[m_at].byte == '_' || IsDigit(m_in[m_at].byte)))
       m_out.push_back(m_in[m_at++].byte);
     if (PlainAt(m_at, '$')) m_out.push_back(m_in[m_at++].byte);
-    m_out.insert(m_out.end(), kFnBuffer.begin(), kFnBuffer.end());
+    Insert(kFnBuffer);
   }
 
   // The value's hidden form after the digits, or the ROM's refusal of a number it cannot hold.
@@ -316,10 +323,73 @@ class LineTokenizer {
     static constexpr std::array<std::uint8_t, 5> kZero{};
     if (!std::isfinite(value) || (value >= 1 && hidden == kZero))
       return Refuse(LineRefusal(m_number, "Number too big: " + digits));
-    m_out.push_back(kHiddenNumber);
-    m_out.insert(m_out.end(), hidden.begin(), hidden.end());
+    Insert({kHiddenNumber, hidden[0], hidden[1], hidden[2], hidden[3], hidden[4]});
     m_inWord = false;
     return {};
+  }
+
+  // The 0x0E forms the syntax check puts into a line; where they went, for FillParameterBuffers.
+  void Insert(const std::array<std::uint8_t, kHiddenForm>& form) {
+    m_inserted.push_back(m_out.size());
+    m_out.insert(m_out.end(), form.begin(), form.end());
+  }
+
+  // DEF FN name(a, b$): each parameter gets a 0x0E form, where FN puts the argument's value.
+  void DefFnParameters() {
+    auto name = [this] {
+      while (m_at < m_in.size() && !m_in[m_at].escaped &&
+             (IsLetter(m_in[m_at].byte) || m_in[m_at].byte == '_' || IsDigit(m_in[m_at].byte)))
+        m_out.push_back(m_in[m_at++].byte);
+      if (PlainAt(m_at, '$')) m_out.push_back(m_in[m_at++].byte);
+    };
+    auto blanks = [this] {
+      while (PlainAt(m_at, ' ')) m_out.push_back(m_in[m_at++].byte);
+    };
+    blanks();
+    if (m_at >= m_in.size() || m_in[m_at].escaped || !IsLetter(m_in[m_at].byte)) return;
+    name();
+    blanks();
+    if (!PlainAt(m_at, '(')) return;
+    m_out.push_back(m_in[m_at++].byte);
+    for (;;) {
+      blanks();
+      if (m_at >= m_in.size() || m_in[m_at].escaped || !IsLetter(m_in[m_at].byte)) return;
+      name();
+      m_parameters.push_back(m_out.size());
+      Insert({kHiddenNumber, 0, 0, 0, 0, 0});
+      blanks();
+      if (!PlainAt(m_at, ',')) return;
+      m_out.push_back(m_in[m_at++].byte);
+    }
+  }
+
+  // The ROM makes room for a parameter's form before it checks the rest of the line, and leaves
+  // in it the five bytes that followed there: the rest of the line as it stood then (without
+  // the forms put in after it), its 0x0D and the end marker.
+  void FillParameterBuffers() {
+    for (const std::size_t at : m_parameters) {
+      std::vector<std::uint8_t> rest;
+      std::size_t next = 0;  // the next inserted form after `at`
+      while (next < m_inserted.size() && m_inserted[next] <= at) ++next;
+      bool quoted = false;
+      for (std::size_t i = at + kHiddenForm; i < m_out.size() && rest.size() < kHiddenForm;) {
+        if (next < m_inserted.size() && m_inserted[next] == i) {
+          i += kHiddenForm;
+          ++next;
+          continue;
+        }
+        std::uint8_t b = m_out[i++];
+        if (b == '"') quoted = !quoted;
+        // IF and ELSE further on were still the long forms the tokenizer makes.
+        if (!quoted && b == kShortIf) b = kLongIf;
+        if (!quoted && b == kShortElse) b = kLongElse;
+        rest.push_back(b);
+      }
+      rest.push_back(kEndOfLine);
+      rest.push_back(0xFF);
+      rest.resize(kHiddenForm, 0);
+      std::copy(rest.begin() + 1, rest.end(), m_out.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+    }
   }
 
   // A number as typed, then its hidden value.
@@ -382,6 +452,8 @@ class LineTokenizer {
   bool m_shortIfSeen = false;               // ELSE after a short IF on the line is the short ELSE
   std::size_t m_pendingIf = kNone;          // a long IF whose condition has not ended yet
   std::size_t m_plainSpaceAt = kNone;       // where the last plain space went in m_out
+  std::vector<std::size_t> m_inserted;       // where each 0x0E form went in m_out, in order
+  std::vector<std::size_t> m_parameters;     // those of DEF FN parameters
 };
 
 // The characters of one line's text (after the line number), or why it cannot be stored.

@@ -190,6 +190,31 @@ TEST(TokenizeBasic, ProcedureCallsGetTheirBuffer) {
   EXPECT_EQ(LineText("a$=\"x\": b(1)=2"), Cat({T("a$=\"x\": b(1"), Hidden(1), T(")=2"), Hidden(2)}));
 }
 
+// What the ROM stored for lines typed on a SAM (SimCoupe): each DEF FN parameter gets a 0x0E form
+// holding the five bytes that followed it; DEF PROC parameters get none.
+TEST(TokenizeBasic, DefFnParametersGetTheFormsTheRomMakes) {
+  struct Case {
+    const char* line;
+    const char* stored;  // hex
+  };
+  const Case cases[] = {
+      {"DEF FN g(a,b$)=a", "c8 67 28 61 0e 62 24 29 3d 61 2c 62 24 0e 3d 61 0d ff 00 29 3d 61"},
+      {"DEF FN h(x,y)=x+y*2",
+       "c8 68 28 78 0e 79 29 3d 78 2b 2c 79 0e 3d 78 2b 79 2a 29 3d 78 2b 79 2a 32 0e 00 00 02 00 00"},
+      {"DEF FN k$(s$)=s$+\"!\"", "c8 6b 24 28 73 24 0e 3d 73 24 2b 22 29 3d 73 24 2b 22 21 22"},
+      {"DEF FN n(q)=q: PRINT 1", "c8 6e 28 71 0e 3d 71 3a bb 31 29 3d 71 3a bb 31 0e 00 00 01 00 00"},
+      {"DEF PROC p a,b$", "ca 70 20 61 2c 62 24"},
+      {"DEF PROC r: END PROC", "ca 72 3a cb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Bytes expected;
+    for (std::size_t i = 0; i + 1 < std::string_view(c.stored).size(); i += 3)
+      expected.push_back(static_cast<std::uint8_t>(std::stoul(std::string(c.stored + i, 2), nullptr, 16)));
+    EXPECT_EQ(LineText(c.line), expected);
+  }
+}
+
 TEST(TokenizeBasic, LineZeroIsStored) {
   EXPECT_EQ(test::MustDo(TokenizeBasic("0 REM by me\n1 STOP")),
             Cat({{0x00, 0x00, 0x07, 0x00, 0xB7}, T("by me"), {0x0D}, {0x00, 0x01, 0x02, 0x00, 0xB1, 0x0D, 0xFF}}));
