@@ -1,7 +1,5 @@
 #include "cli/cli.h"
-#include "host/pcfiles.h"
-#include "samfs/boot.h"
-#include "samfs/direntry.h"
+#include "host/addpcfile.h"
 
 namespace pk::cli {
 namespace {
@@ -10,16 +8,13 @@ int Run(const Args& args) {
   if (args.positional.size() != 2) BadUsage("boot needs IMAGE and DOSFILE");
   const std::string& image = args.positional[0];
   const std::string& dosFile = args.positional[1];
-  std::string name;
-  if (const auto n = args.options.find("--name"); n != args.options.end())
-    name = DiskText(n->second, entry::kFileNameLength, "name");
+  const auto n = args.options.find("--name");
   Document doc;
   ImageFileGuard guard;
   OpenImageForChange(doc, guard, image);
-  const std::vector<std::uint8_t> dos = ReadPcFileContent(dosFile);
-  Require(MakeBootable(doc, dos, name.empty() ? SamNameOf(dosFile) : name, StampNow()));
+  const std::string report = Require(MakeBootableFromPcFile(doc, dosFile, n != args.options.end() ? n->second : ""));
   SaveImage(doc, guard);
-  Out(image + ": " + BootReport(doc) + "\n");
+  Out(image + ": " + report + "\n");
   return kExitOk;
 }
 

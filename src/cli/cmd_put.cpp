@@ -1,16 +1,14 @@
 #include <iostream>
 
 #include "cli/cli.h"
-#include "cli/typedcontent.h"
 #include "cli/typedoptions.h"
-#include "host/pcfiles.h"
-#include "samfs/direntry.h"
+#include "host/addpcfile.h"
 
 namespace pk::cli {
 namespace {
 
 // The kind of file the options ask for; no option at all is the plain add.
-FileSpec SpecFrom(const Args& args, bool& typed) {
+FileSpec SpecFrom(const Args& args) {
   FileSpec spec;
   const int kinds = args.has("--basic") + args.has("--screen") + static_cast<int>(args.options.count("--type"));
   if (kinds > 1) BadUsage("--basic, --screen and --type each say what the file is: give one of them");
@@ -34,7 +32,6 @@ FileSpec SpecFrom(const Args& args, bool& typed) {
   spec.autoRun = args.has("--auto");
   spec.protect = args.has("--protect");
   spec.hidden = args.has("--hide");
-  typed = spec.type != kPlainCode || spec.autoRun || spec.protect || spec.hidden || args.options.count("--name");
   return spec;
 }
 
@@ -55,7 +52,8 @@ std::optional<ScreenOptions> ScreenOptionsFrom(const Args& args, const FileSpec&
   }
   if (const auto v = args.options.find("--background"); v != args.options.end()) {
     const std::optional<Rgb> colour = ColourByName(v->second);
-    if (!colour) BadUsage("--background takes a colour as RRGGBB in hexadecimal (000000 is black), not '" + v->second + "'");
+    if (!colour)
+      BadUsage("--background takes a colour as RRGGBB in hexadecimal (000000 is black), not '" + v->second + "'");
     options.background = *colour;
   }
   return options;
@@ -63,13 +61,16 @@ std::optional<ScreenOptions> ScreenOptionsFrom(const Args& args, const FileSpec&
 
 int Run(const Args& args) {
   if (args.positional.size() < 2) BadUsage("put needs IMAGE and at least one PCFILE");
-  bool typed = false;
-  const FileSpec spec = SpecFrom(args, typed);
-  const std::optional<ScreenOptions> screen = ScreenOptionsFrom(args, spec);
-  std::string name;
+  AddRequest request;
+  request.spec = SpecFrom(args);
+  if (args.has("--basic")) request.content = AddRequest::Content::Basic;
+  if (const std::optional<ScreenOptions> screen = ScreenOptionsFrom(args, request.spec)) {
+    request.content = AddRequest::Content::Picture;
+    request.screen = *screen;
+  }
   if (const auto n = args.options.find("--name"); n != args.options.end()) {
     if (args.positional.size() > 2) BadUsage("--name names one PCFILE; put the others in one at a time");
-    name = DiskText(n->second, entry::kFileNameLength, "name");
+    request.name = n->second;
   }
   const std::string& image = args.positional[0];
   Document doc;
@@ -79,24 +80,14 @@ int Run(const Args& args) {
   for (std::size_t i = 1; i < args.positional.size(); ++i) {
     const std::string& pcFile = args.positional[i];
     // A file that cannot be read ends the command before the image is written: all or nothing.
-    Outcome<AddResult> added = Refuse("");
-    if (!typed) {
-      added = SaveSamFile(doc, pcFile);
-    } else {
-      const Outcome<std::vector<std::uint8_t>> content =
-          ContentFor(ReadPcFileContent(pcFile), args.has("--basic"), screen);
-      if (content) {
-        added = AddTypedFile(doc, *content, name.empty() ? SamNameOf(pcFile) : name, spec, StampNow());
-      } else {
-        added = Refuse(content.Message());
-      }
-    }
+    request.pcPath = pcFile;
+    const Outcome<AddedPcFile> added = AddPcFile(doc, request);
     if (!added) {
       ReportLine(pcFile + ": " + Latin1ToUtf8(added.Message()));
       status = kExitRefused;
-    } else if (!added->nameNote.empty()) {
-      ReportLine(pcFile + ": " + added->nameNote);
+      continue;
     }
+    for (const std::string& note : added->notes) ReportLine(pcFile + ": " + note);
   }
   if (doc.ImageModified) SaveImage(doc, guard);
   return status;
@@ -106,7 +97,8 @@ int Run(const Args& args) {
 
 Command PutCommand() {
   return {"put",
-          {{"", {{"IMAGE", Completes::Image}, {"PCFILE", Completes::PcFile, false, true}},
+          {{"",
+            {{"IMAGE", Completes::Image}, {"PCFILE", Completes::PcFile, false, true}},
             "add PC files (as SAM CODE unless told otherwise)"}},
           "Adds each PC file. With no options it goes in whole and unchanged as a SAM CODE file at\n"
           "32768 with no execution address, named after it: cut to 10 characters, with _ for each\n"
@@ -134,17 +126,21 @@ Command PutCommand() {
            {"--fit", "",
             "with --screen: scale a picture of any size into the screen, keeping its shape; the borders "
             "take the background colour"},
-           {"--dither", "KIND",
+           {"--dither",
+            "KIND",
             "with --screen: none (the default: each pixel takes the nearest colour, so flat pictures and "
             "screens saved by view --png come back exactly), floyd-steinberg or fs (error diffusion: the best "
             "for photos and gradients) or ordered (a regular 8x8 pattern)",
-            Completes::Choice, {"none", "floyd-steinberg", "fs", "ordered"}},
+            Completes::Choice,
+            {"none", "floyd-steinberg", "fs", "ordered"}},
            {"--background", "RRGGBB",
             "with --screen: the colour under transparent pixels and around a fitted picture, in hexadecimal "
             "(default 000000, black)"},
-           {"--type", "TYPE",
+           {"--type",
+            "TYPE",
             "the content has the SAM form already: BASIC, CODE, SCREEN$, NUMERIC-ARRAY, STRING-ARRAY",
-            Completes::Choice, {"BASIC", "CODE", "SCREEN$", "NUMERIC-ARRAY", "STRING-ARRAY"}},
+            Completes::Choice,
+            {"BASIC", "CODE", "SCREEN$", "NUMERIC-ARRAY", "STRING-ARRAY"}},
            {"--name", "NAME", "the SAM name (one PCFILE only; default: the PC name)"},
            {"--auto", "",
             "run after booting: the name gets AUTO in front unless it starts so; CODE needs --exec, BASIC "

@@ -19,8 +19,7 @@ int Run(const Args& args) {
   auto rows = OpenImageForChange(doc, guard, image);
   const int row = FindRow(rows, args.positional[1], image);
   FileProperties props = Require(ReadFileProperties(doc, row));
-  if (const auto v = args.options.find("--name"); v != args.options.end())
-    props.name = DiskText(v->second, entry::kFileNameLength, "name");
+  if (const auto v = args.options.find("--name"); v != args.options.end()) props.name = v->second;
   if (const auto v = args.options.find("--type"); v != args.options.end()) props.type = ParseType(v->second);
   const bool code = props.type == kCodeFile;
   if ((args.options.count("--load") || args.options.count("--exec")) && !code)

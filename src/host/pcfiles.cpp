@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/addpcfile.h"
 #include "platform/clock.h"
 #include "platform/displayname.h"
 #include "platform/fileio.h"
@@ -13,46 +14,14 @@
 
 namespace pk {
 
-namespace {
-// The longest content a file can have: every data sector of an empty disk, less the file header.
-constexpr std::size_t kLongestContent =
-    static_cast<std::size_t>(entry::kDataSectors) * entry::kSectorData - entry::kFileHeaderSize;
-// The longest PC form of a whole SAM file that a disk can take.
-constexpr std::size_t kLongestSamFile =
-    kSamFileHeadSize + static_cast<std::size_t>(entry::kDataSectors) * entry::kSectorData;
-static_assert(kLongestSamFile > kLongestContent);
-}  // namespace
-
 Outcome<AddResult> SaveSamFile(Document& doc, const std::string& pcPath) {
-  // One byte more than fits is enough for the add to refuse the file the way it refuses any
-  // file too big (after a free slot was sought), however long the file really is.
-  const std::vector<std::uint8_t> content = ReadFileUpTo(pcPath, kLongestSamFile);
-  if (const std::optional<SamFileCopy> copy = DecodeSamFile(content)) return AddSamFileCopy(doc, *copy);
-  const std::string pcName(LastComponent(DisplayFileName(pcPath)));
-  const std::string name = SamNameOfPcFile(pcName);
-  Outcome<AddResult> added = AddSamFile(doc, content, name, LocalTime::From(LocalClock()));
-  const std::string stored = FileNameForEditing(name);
-  if (added && stored != pcName) {
-    const std::string shown = "\"" + FileNameForEditing(TrimName(name)) + "\"";
-    added->nameNote = pcName.starts_with(stored)
-                          ? "shortened to " + shown + " (a SAM file name holds 10 characters)"
-                          : "stored as " + shown +
-                                " (a SAM file name holds 10 characters: printable ASCII, \xC2\xA3 and \xC2\xA9; "
-                                "others become _)";
-  }
-  return added;
-}
-
-std::vector<std::uint8_t> ReadPcFileContent(const std::string& pcPath) {
-  return ReadFileUpTo(pcPath, kLongestContent);
-}
-
-std::string SamNameOf(const std::string& pcPath) {
-  return SamNameOfPcFile(std::string(LastComponent(DisplayFileName(pcPath))));
-}
-
-LocalTime StampNow() {
-  return LocalTime::From(LocalClock());
+  AddRequest request;
+  request.pcPath = pcPath;
+  Outcome<AddedPcFile> added = AddPcFile(doc, request);
+  if (!added) return Refuse(added.Message());
+  for (const std::string& note : added->notes)
+    added->result.nameNote += (added->result.nameNote.empty() ? "" : "\n") + note;
+  return std::move(added->result);
 }
 
 void ExtractToPcFile(const Document& doc, int slot, const std::string& pcPath, bool withHeader) {

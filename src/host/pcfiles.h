@@ -9,21 +9,10 @@
 
 namespace pk {
 
-// Adds the PC file at the path. A file in the PC form that keeps a SAM file whole (EncodeSamFile,
-// kSamFileSuffix) is restored as it was (AddSamFileCopy); any other file goes in as a SAM CODE
-// file: reads it to its end (FileError on failure, nothing changed), names it after the last
-// component of its display name (SamNameOfPcFile: cut to 10, "_" for characters the SAM cannot
-// show; `nameNote` then says what it was stored as, in UTF-8) and stamps it with one reading of
-// the local clock. Any kind of
-// file is read, a pipe too; a file longer than any disk can hold is refused as soon as that is
-// known, without reading on. Refuses as AddSamFile does.
+// The plain add of the PC file at the path (AddPcFile with a plain request): the file as a SAM
+// CODE file named after the PC file, or the SAM file a .samfile keeps. `nameNote` gives the notes
+// (UTF-8), one per line.
 Outcome<AddResult> SaveSamFile(Document& doc, const std::string& pcPath);
-
-// The content and SAM name SaveSamFile takes from a PC file, for an add that converts or types
-// the content first; and the date stamp, from one reading of the local clock.
-std::vector<std::uint8_t> ReadPcFileContent(const std::string& pcPath);
-std::string SamNameOf(const std::string& pcPath);
-LocalTime StampNow();
 
 // Writes the content of the file in `slot` (ExtractSamFile) to the PC file at the path, which it
 // replaces atomically. Nothing is written through a link: a symbolic link at the path is replaced

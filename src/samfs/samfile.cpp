@@ -9,6 +9,14 @@ namespace pk {
 
 namespace {
 
+std::string Number(std::uint64_t n) {
+  return std::to_string(n);
+}
+std::string Hex(std::uint8_t b) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[b >> 4] + kDigits[b & 15];
+}
+
 constexpr std::uint8_t kMagic[8] = {'S', 'A', 'M', 'F', 'I', 'L', 'E', 0x1A};
 constexpr std::uint8_t kVersion = 1;
 
@@ -82,18 +90,46 @@ std::vector<std::uint8_t> EncodeSamFile(const SamFileCopy& file) {
   return bytes;
 }
 
-std::optional<SamFileCopy> DecodeSamFile(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < kSamFileHeadSize || !std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin()) ||
-      bytes[8] != kVersion)
-    return std::nullopt;
+bool HasSamFileMagic(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= sizeof kMagic && std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin());
+}
+
+Outcome<> CheckSamFileCopy(const SamFileCopy& file) {
+  const DirEntry e = DirEntry::Read(file.entry.data());
+  const bool zx = e.type >= 1 && e.type <= 11;
+  const bool sam = e.type >= entry::kBasicType && e.type <= entry::kScreenType;
+  if (!zx && !sam) return Refuse("The .samfile's type byte (" + Hex(e.typeByte) + ") names no kind of file.");
+  if (e.sectorCount == 0 || e.sectorCount > static_cast<unsigned>(entry::kDataSectors))
+    return Refuse("The .samfile's entry claims " + Number(e.sectorCount) + " sectors; a file on a disk has 1 to 1560.");
+  const std::size_t room = static_cast<std::size_t>(e.sectorCount) * entry::kSectorData;
+  if (file.data.size() < room)
+    return Refuse("The .samfile is cut short: its entry claims " + Number(e.sectorCount) + " sectors (" + Number(room) +
+                  " bytes of data) but it holds " + Number(file.data.size()) + ".");
+  if (file.data.size() > room)
+    return Refuse("The .samfile holds " + Number(file.data.size()) + " bytes of data where its entry claims " +
+                  Number(e.sectorCount) + " sectors (" + Number(room) + " bytes).");
+  const std::uint64_t length = e.type == 5 ? 49'152u : e.type == 9 ? 131'072u : zx ? e.zxLength : e.length;
+  // MasterBASIC saves some files packed (bits 2-3 of byte 220); their entry gives the unpacked length.
+  const bool packed = (file.entry[entry::kSpacer] & 0x0C) != 0;
+  if (!packed && length + entry::kFileHeaderSize > room)
+    return Refuse("The .samfile's entry gives a length of " + Number(length) + " bytes, more than its " +
+                  Number(e.sectorCount) + " sectors hold.");
+  return Done();
+}
+
+Outcome<SamFileCopy> DecodeSamFile(std::span<const std::uint8_t> bytes) {
+  if (!HasSamFileMagic(bytes)) return Refuse("This is not a .samfile: it does not start with \"SAMFILE\".");
+  if (bytes.size() < kSamFileHeadSize)
+    return Refuse("The .samfile is cut short: it ends inside its directory entry, after " + Number(bytes.size()) +
+                  " of " + Number(kSamFileHeadSize) + " bytes.");
+  if (bytes[8] != kVersion)
+    return Refuse("The .samfile is of form " + Number(bytes[8]) + "; this program reads form " + Number(kVersion) +
+                  ".");
   SamFileCopy copy;
   std::copy_n(bytes.begin() + 9, entry::kSize, copy.entry.begin());
-  const unsigned count = entry::SectorCount(copy.entry.data());
-  if (entry::IsFree(copy.entry.data()) ||
-      bytes.size() - kSamFileHeadSize != static_cast<std::size_t>(count) * entry::kSectorData)
-    return std::nullopt;
   std::fill(copy.entry.begin() + kPlaceFirst, copy.entry.begin() + kPlaceEnd, 0);
   copy.data.assign(bytes.begin() + static_cast<long>(kSamFileHeadSize), bytes.end());
+  if (Outcome<> sound = CheckSamFileCopy(copy); !sound) return Refuse(sound.Message());
   return copy;
 }
 
@@ -104,7 +140,7 @@ std::vector<SamFileCopy> DecodeSamFiles(std::span<const std::uint8_t> bytes) {
     const unsigned count = entry::SectorCount(bytes.data() + at + 9);
     const std::size_t size = kSamFileHeadSize + static_cast<std::size_t>(count) * entry::kSectorData;
     if (bytes.size() - at < size) break;
-    std::optional<SamFileCopy> file = DecodeSamFile(bytes.subspan(at, size));
+    Outcome<SamFileCopy> file = DecodeSamFile(bytes.subspan(at, size));
     if (!file) break;
     files.push_back(std::move(*file));
     at += size;

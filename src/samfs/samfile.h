@@ -30,8 +30,8 @@ SamFileCopy CopyOfSamFile(const Document& doc, int slot);
 // Adds the file where an add would place it (PlaceNewFile) with every field of its entry as the
 // copy holds it: type byte and flags, name, sector count, the ZX and SAM header fields, the date
 // stamp. In slot 0 the disk's own bytes of that entry stay as they are: the flavour marks (byte 210
-// and the B-DOS signature) always, and on a MasterDOS or B-DOS disk its name and extra tracks. Refuses as AddSamFile does, and a copy whose data is not
-// SectorCount x 510 bytes or whose type byte marks no file ("not a SAM file").
+// and the B-DOS signature) always, and on a MasterDOS or B-DOS disk its name and extra tracks. Refuses as AddSamFile
+// does, and a copy whose data is not SectorCount x 510 bytes or whose type byte marks no file ("not a SAM file").
 Outcome<AddResult> AddSamFileCopy(Document& doc, const SamFileCopy& file);
 
 // The PC form of a SAM file that keeps everything of it (name suffix kSamFileSuffix): the 8 bytes
@@ -39,9 +39,16 @@ Outcome<AddResult> AddSamFileCopy(Document& doc, const SamFileCopy& file);
 inline constexpr std::string_view kSamFileSuffix = ".samfile";
 inline constexpr std::size_t kSamFileHeadSize = 9 + entry::kSize;
 std::vector<std::uint8_t> EncodeSamFile(const SamFileCopy& file);
-// The copy a PC file in that form holds; nothing when the bytes are not exactly that form (other
-// magic or version, a type byte of 0, a length that is not the head and SectorCount x 510 bytes).
-std::optional<SamFileCopy> DecodeSamFile(std::span<const std::uint8_t> bytes);
+// Whether the bytes start as that form does (the 8-byte magic): such bytes are a SAM file to
+// restore or refuse, never a plain file's content.
+bool HasSamFileMagic(std::span<const std::uint8_t> bytes);
+// The copy a PC file in that form holds. Refuses, saying why, bytes that are not exactly that form:
+// another magic or version, an entry cut short, a type byte that names no kind of file, a sector
+// count a disk cannot hold (none, or more than 1,560), data that is not SectorCount x 510 bytes, a
+// length the sectors cannot hold (unless MasterBASIC packed the file).
+Outcome<SamFileCopy> DecodeSamFile(std::span<const std::uint8_t> bytes);
+// The same checks for a copy already in memory.
+Outcome<> CheckSamFileCopy(const SamFileCopy& file);
 // Several files in that form one after the other, as far as they are whole and in that form.
 std::vector<SamFileCopy> DecodeSamFiles(std::span<const std::uint8_t> bytes);
 

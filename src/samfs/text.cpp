@@ -137,11 +137,24 @@ Outcome<std::string> TypedFileName(std::string_view utf8) {
   return out;
 }
 
+Outcome<std::string> GivenFileName(std::string_view utf8) {
+  const std::string trimmed = TrimName(utf8);
+  Outcome<std::string> stored = TypedFileName(trimmed);
+  if (!stored) return stored;
+  if (stored->empty()) return Refuse("A file needs a name.");
+  if (stored->size() > kNameLength)
+    return Refuse("A SAM file name holds " + std::to_string(kNameLength) + " characters; \"" + Utf8ToLatin1(trimmed) +
+                  "\" has " + std::to_string(stored->size()) + ".");
+  return stored;
+}
+
 std::string FileNameForEditing(std::string_view bytes) {
   std::string latin1(bytes);
   for (char& c : latin1) {
-    if (c == kSamPound) c = static_cast<char>(kPound);
-    else if (c == kSamCopyright) c = static_cast<char>(kCopyright);
+    if (c == kSamPound)
+      c = static_cast<char>(kPound);
+    else if (c == kSamCopyright)
+      c = static_cast<char>(kCopyright);
   }
   return Latin1ToUtf8(latin1);
 }

@@ -46,6 +46,10 @@ std::string SafePcFileName(std::string_view samName);
 // "£" as 0x60 and "©" as 0x7F. "`" is refused (the SAM would show "£"), and so is every other
 // character, named in the refusal. Blanks are kept; trimming and length are the caller's.
 Outcome<std::string> TypedFileName(std::string_view utf8);
+// The one rule for a file name the user gives (UTF-8), for every command and dialog that names a
+// file: blanks at both ends dropped, stored as TypedFileName stores it, at most 10 characters.
+// Refuses what TypedFileName refuses, an empty name and a longer one.
+Outcome<std::string> GivenFileName(std::string_view utf8);
 // A stored file name (8-bit bytes) as text to edit (UTF-8), the way back of TypedFileName.
 std::string FileNameForEditing(std::string_view bytes);
 // The SAM name for a PC file's name (UTF-8): as TypedFileName stores it, with "_" for each

@@ -298,7 +298,7 @@ Outcome<FileProperties> ReadFileProperties(const Document& doc, int row) {
     return Refuse("There is no file in row " + Number(static_cast<unsigned>(row)) + " of the listing.");
   const DirEntry e = DirEntry::Read(entry::At(doc, doc.FileSlots[static_cast<std::size_t>(row)]));
   FileProperties p;
-  p.name = e.TrimmedName();
+  p.name = FileNameForEditing(e.TrimmedName());
   p.type = e.type;
   p.hidden = e.hidden;
   p.protect = e.protect;
@@ -324,9 +324,14 @@ Outcome<> WriteFileProperties(Document& doc, int row, const FileProperties& prop
     return Refuse("The type of a " + (IsSamType(before->type) ? TypeName(before->type) : std::string("ZX or unknown")) +
                   " file cannot become " + TypeName(props.type) +
                   ": only the SAM types (BASIC, arrays, CODE, SCREEN$) change into each other.");
-  const std::string newName = TrimName(TrimName(props.name).substr(0, entry::kFileNameLength));
-  if (newName != before->name) {
-    if (Outcome<> named = CheckNewFileName(doc, newName, row); !named) return named;
+  // The name as stored stays when it is given back unchanged (even one this program would not
+  // write); a new one keeps to the rule for names.
+  std::optional<std::string> newName;
+  if (props.name != before->name) {
+    const Outcome<std::string> given = GivenFileName(props.name);
+    if (!given) return Refuse(given.Message());
+    newName = *given;
+    if (Outcome<> named = CheckNewFileName(doc, *newName, row); !named) return named;
   }
   BasicLayout basic;
   std::vector<std::uint8_t> content;
@@ -365,7 +370,7 @@ Outcome<> WriteFileProperties(Document& doc, int row, const FileProperties& prop
   std::array<std::uint8_t, 3> startBefore{};
   std::copy_n(e + entry::kStartPage, 3, startBefore.begin());
   DirEntry fields = DirEntry::Read(e);
-  fields.name = newName;
+  if (newName) fields.name = *newName;
   fields.type = props.type & kTypeMask;
   fields.protect = props.protect;
   fields.hidden = props.hidden;

@@ -81,7 +81,7 @@ inline constexpr std::uint32_t kBasicGap = 512;
 
 // Everything the properties editor shows and changes for one file.
 struct FileProperties {
-  std::string name;  // 8-bit, trimmed
+  std::string name;  // as text to edit (UTF-8, FileNameForEditing), trimmed; written by the rule of GivenFileName
   int type = kCodeFile;
   bool protect = false;
   bool hidden = false;

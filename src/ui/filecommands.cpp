@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include "host/addpcfile.h"
 #include "host/pcfiles.h"
 #include "host/pcnames.h"
 #include "platform/paths.h"
@@ -20,6 +21,7 @@
 #include "ui/messages.h"
 #include "ui/qtstrings.h"
 #include "ui/rename.h"
+#include "ui/typeddialogs.h"
 #include "ui/windowboxes.h"
 
 namespace {
@@ -139,15 +141,21 @@ void FileCommands::AddFile1Click() {
 }
 
 void FileCommands::AddPcFiles(const QStringList& paths) {
+  std::vector<std::string> notes;
   for (const QString& path : paths) {
+    pk::AddRequest request;
+    request.pcPath = QStringToPath(path);
     // A file that cannot be read ends the whole command (the error reaches RunCommand).
-    const pk::Outcome<pk::AddResult> added = pk::SaveSamFile(m_doc, QStringToPath(path));
+    const pk::Outcome<pk::AddedPcFile> added = pk::AddPcFile(m_doc, request);
     if (!added) {
       m_boxes.ShowRefusal(added.Message());
       continue;
     }
-    m_view.ShowAddedFile(*added);
+    m_view.ShowAddedFile(added->result);
+    const std::string shown = QFileInfo(path).fileName().toStdString();
+    for (const std::string& note : added->notes) notes.push_back(shown + ": " + note);
   }
+  ShowNotes(m_boxes, QStringLiteral("Add file"), notes);
 }
 
 void FileCommands::AddSamFileCopies(const QByteArray& samFiles) {

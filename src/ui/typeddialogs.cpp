@@ -13,14 +13,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "host/pcfiles.h"
 #include "samfs/boot.h"
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
+#include "samfs/text.h"
 #include "ui/directoryview.h"
 #include "ui/qtstrings.h"
 #include "ui/windowboxes.h"
-#include "view/basictokens.h"
 #include "view/screenconvert.h"
 
 namespace {
@@ -69,6 +68,27 @@ pk::Outcome<std::optional<std::uint32_t>> ParseField(const QString& text, const 
   return std::optional<std::uint32_t>(static_cast<std::uint32_t>(value));
 }
 
+void RefusalLine::Build(QWidget* parent) {
+  Label = new QLabel(parent);
+  Label->setObjectName(QStringLiteral("Refusal"));
+  Label->setWordWrap(true);
+  Label->setStyleSheet(QStringLiteral("color: #b00000"));
+  Label->hide();
+}
+
+void RefusalLine::Show(const std::string& message, QWidget* field) {
+  Label->setText(FromDisk(message));
+  Label->show();
+  if (!field) return;
+  field->setFocus();
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+}
+
+void RefusalLine::Clear() {
+  Label->clear();
+  Label->hide();
+}
+
 // --- Add as -------------------------------------------------------------------------------------
 
 AddAsDialog::AddAsDialog(QWidget* parent) : QDialog(parent) {
@@ -80,10 +100,9 @@ AddAsDialog::AddAsDialog(QWidget* parent) : QDialog(parent) {
   Type->addItems({QStringLiteral("CODE"), QStringLiteral("BASIC (listing or program)"),
                   QStringLiteral("SCREEN$ from a PNG picture"), QStringLiteral("SCREEN$ (SAM form)"),
                   QStringLiteral("Numeric array"), QStringLiteral("String array")});
+  // Every character reaches the core's rule for names, which says why it refuses one.
   Name = new QLineEdit(this);
   Name->setObjectName(QStringLiteral("Name"));
-  Name->setMaxLength(pk::entry::kFileNameLength);
-  Name->setValidator(new Latin1Validator(Name));
   Load = NumberEdit(this, QStringLiteral("32768"));
   Load->setObjectName(QStringLiteral("Load"));
   Exec = NumberEdit(this, QStringLiteral("none"));
@@ -123,6 +142,8 @@ AddAsDialog::AddAsDialog(QWidget* parent) : QDialog(parent) {
   form->addRow(Hide);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
+  Refusal.Build(this);
+  layout->addWidget(Refusal.Label);
   layout->addWidget(OkCancel(this));
   connect(Type, &QComboBox::currentIndexChanged, this, [this] { EnableFields(); });
   connect(Mode, &QComboBox::currentIndexChanged, this, [this] { ShowPreview(); });
@@ -173,14 +194,16 @@ void AddAsDialog::ShowPreview() {
   Preview->setPixmap(QPixmap::fromImage(image.scaled(256, 192, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
-void AddAsDialog::Prepare(const QString& pcPath, const std::string& samName, std::vector<std::uint8_t> content) {
+void AddAsDialog::Prepare(const QString& pcPath, std::vector<std::uint8_t> content) {
   m_content = std::move(content);
   const QString suffix = QFileInfo(pcPath).suffix().toLower();
   Kind kind = kCode;
   if (suffix == QStringLiteral("png")) kind = kPicture;
   if (suffix == QStringLiteral("bas") || suffix == QStringLiteral("txt")) kind = kBasic;
   Type->setCurrentIndex(kind);
-  Name->setText(FromDisk(samName.substr(0, pk::entry::kFileNameLength)));
+  Name->clear();
+  Name->setPlaceholderText(QFileInfo(pcPath).fileName());
+  Refusal.Clear();
   Load->clear();
   Exec->clear();
   Autorun->clear();
@@ -197,20 +220,23 @@ AddAsDialog::Kind AddAsDialog::SelectedKind() const {
   return static_cast<Kind>(Type->currentIndex());
 }
 
-std::string AddAsDialog::SamName() const {
-  return ToDisk(Name->text());
-}
-
-pk::Outcome<pk::FileSpec> AddAsDialog::Spec() const {
-  pk::FileSpec spec;
+pk::Outcome<pk::AddRequest> AddAsDialog::Request(const std::string& pcPath, QWidget*& field) const {
+  pk::AddRequest request;
+  request.pcPath = pcPath;
+  request.name = Name->text().toStdString();
+  pk::FileSpec& spec = request.spec;
   switch (SelectedKind()) {
     case kCode:
       spec.type = pk::kCodeFile;
       break;
     case kBasic:
       spec.type = pk::kBasicFile;
+      request.content = pk::AddRequest::Content::Basic;
       break;
     case kPicture:
+      spec.type = pk::kScreenFile;
+      request.content = pk::AddRequest::Content::Picture;
+      break;
     case kScreen:
       spec.type = pk::kScreenFile;
       break;
@@ -223,22 +249,23 @@ pk::Outcome<pk::FileSpec> AddAsDialog::Spec() const {
   }
   if (spec.type == pk::kCodeFile) {
     const auto load = ParseField(Load->text(), "The load address");
-    if (!load) return pk::Refuse(load.Message());
+    if (!load) return field = Load, pk::Refuse(load.Message());
     if (*load) spec.load = **load;
     const auto exec = ParseField(Exec->text(), "The execution address");
-    if (!exec) return pk::Refuse(exec.Message());
+    if (!exec) return field = Exec, pk::Refuse(exec.Message());
     spec.exec = *exec;
   }
   if (spec.type == pk::kBasicFile) {
     const auto line = ParseField(Autorun->text(), "The auto-run line");
-    if (!line) return pk::Refuse(line.Message());
+    if (!line) return field = Autorun, pk::Refuse(line.Message());
     if (*line) spec.autorunLine = **line;
   }
   spec.screenMode = Mode->currentIndex() + 1;
+  request.screen = PictureOptions();
   spec.autoRun = Auto->isChecked();
   spec.protect = Protect->isChecked();
   spec.hidden = Hide->isChecked();
-  return spec;
+  return request;
 }
 
 // --- Properties ---------------------------------------------------------------------------------
@@ -249,8 +276,6 @@ PropertiesDialog::PropertiesDialog(QWidget* parent) : QDialog(parent) {
   auto* form = new QFormLayout;
   Name = new QLineEdit(this);
   Name->setObjectName(QStringLiteral("Name"));
-  Name->setMaxLength(pk::entry::kFileNameLength);
-  Name->setValidator(new Latin1Validator(Name));
   Type = new QComboBox(this);
   Type->setObjectName(QStringLiteral("Type"));
   Type->addItems({QStringLiteral("BASIC"), QStringLiteral("Numeric array"), QStringLiteral("String array"),
@@ -278,6 +303,8 @@ PropertiesDialog::PropertiesDialog(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("Screen &mode:"), Mode);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
+  Refusal.Build(this);
+  layout->addWidget(Refusal.Label);
   layout->addWidget(OkCancel(this));
   connect(Type, &QComboBox::currentIndexChanged, this, [this] { EnableFields(); });
 }
@@ -292,7 +319,8 @@ void PropertiesDialog::EnableFields() {
 }
 
 void PropertiesDialog::Show(const pk::FileProperties& props) {
-  Name->setText(FromDisk(props.name));
+  Name->setText(QString::fromStdString(props.name));
+  Refusal.Clear();
   m_samType = props.type >= pk::kBasicFile && props.type <= pk::kScreenFile;
   Type->setCurrentIndex(m_samType ? props.type - pk::kBasicFile : 0);
   Protect->setChecked(props.protect);
@@ -304,23 +332,24 @@ void PropertiesDialog::Show(const pk::FileProperties& props) {
   EnableFields();
 }
 
-pk::Outcome<pk::FileProperties> PropertiesDialog::Properties(const pk::FileProperties& before) const {
+pk::Outcome<pk::FileProperties> PropertiesDialog::Properties(const pk::FileProperties& before,
+                                                             QWidget*& field) const {
   pk::FileProperties p = before;
-  p.name = ToDisk(Name->text());
+  p.name = Name->text().toStdString();
   if (m_samType) p.type = kSamTypes[Type->currentIndex()];
   p.protect = Protect->isChecked();
   p.hidden = Hide->isChecked();
   if (p.type == pk::kCodeFile) {
     const auto load = ParseField(Load->text(), "The load address");
-    if (!load) return pk::Refuse(load.Message());
+    if (!load) return field = Load, pk::Refuse(load.Message());
     p.load = *load ? **load : pk::kDefaultLoadAddress;
     const auto exec = ParseField(Exec->text(), "The execution address");
-    if (!exec) return pk::Refuse(exec.Message());
+    if (!exec) return field = Exec, pk::Refuse(exec.Message());
     p.exec = *exec;
   }
   if (p.type == pk::kBasicFile) {
     const auto line = ParseField(Autorun->text(), "The auto-run line");
-    if (!line) return pk::Refuse(line.Message());
+    if (!line) return field = Autorun, pk::Refuse(line.Message());
     p.autorunLine = *line ? std::optional<unsigned>(**line) : std::nullopt;
   }
   if (p.type == pk::kScreenFile) p.screenMode = Mode->currentIndex() + 1;
@@ -334,6 +363,16 @@ void TypedCommands::Relist() {
   m_view.UpdateStatusBar();
 }
 
+// The field a refusal of the core is about: the name when the rule for names or another file's
+// name refuses it, else the kind of file.
+QWidget* FieldOfRefusal(const pk::Document& doc, const std::string& typedName, int row, QLineEdit* name,
+                        QWidget* otherwise) {
+  if (typedName.empty()) return otherwise;
+  const pk::Outcome<std::string> stored = pk::GivenFileName(typedName);
+  if (!stored || !pk::CheckNewFileName(doc, *stored, row)) return name;
+  return otherwise;
+}
+
 void TypedCommands::AddAsClick() {
   FileDialogSpec dialog;
   dialog.mode = FileDialogSpec::Mode::OpenOne;
@@ -342,26 +381,27 @@ void TypedCommands::AddAsClick() {
   const FileDialogResult chosen = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), dialog);
   if (!chosen.accepted || chosen.files.isEmpty()) return;
   const std::string path = QStringToPath(chosen.files.first());
-  std::vector<std::uint8_t> content = pk::ReadPcFileContent(path);
-  m_addAs.Prepare(chosen.files.first(), pk::SamNameOf(path), content);
-  if (!m_boxes.ExecCentred(m_addAs)) return;
-  const pk::Outcome<pk::FileSpec> spec = m_addAs.Spec();
-  if (!spec) return m_boxes.ShowRefusal(spec.Message());
-  if (m_addAs.SelectedKind() == AddAsDialog::kBasic && !pk::StartsWithBasicProgram(content)) {
-    const pk::Outcome<std::vector<std::uint8_t>> program =
-        pk::TokenizeBasic(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
-    if (!program) return m_boxes.ShowRefusal(program.Message());
-    content = *program;
+  // The bytes for the preview of a picture; the add reads the file again, whole.
+  m_addAs.Prepare(chosen.files.first(), pk::ReadPcFileForPreview(path));
+  // A refusal keeps the dialog open with what the user typed.
+  for (;;) {
+    if (!m_boxes.ExecCentred(m_addAs)) return;
+    QWidget* field = nullptr;
+    const pk::Outcome<pk::AddRequest> request = m_addAs.Request(path, field);
+    if (!request) {
+      m_addAs.Refusal.Show(request.Message(), field);
+      continue;
+    }
+    const pk::Outcome<pk::AddedPcFile> added = pk::AddPcFile(m_doc, *request);
+    if (!added) {
+      m_addAs.Refusal.Show(added.Message(), FieldOfRefusal(m_doc, request->name, -1, m_addAs.Name, m_addAs.Type));
+      continue;
+    }
+    m_addAs.Refusal.Clear();
+    m_view.ShowAddedFile(added->result);
+    ShowNotes(m_boxes, QStringLiteral("Add as"), added->notes);
+    return;
   }
-  if (m_addAs.SelectedKind() == AddAsDialog::kPicture) {
-    const pk::Outcome<std::vector<std::uint8_t>> screen = pk::ScreenFromPictureFile(content, m_addAs.PictureOptions());
-    if (!screen) return m_boxes.ShowRefusal(screen.Message());
-    content = *screen;
-  }
-  const std::string name = m_addAs.SamName().empty() ? pk::SamNameOf(path) : m_addAs.SamName();
-  const pk::Outcome<pk::AddResult> added = pk::AddTypedFile(m_doc, content, name, *spec, pk::StampNow());
-  if (!added) return m_boxes.ShowRefusal(added.Message());
-  m_view.ShowAddedFile(*added);
 }
 
 void TypedCommands::PropertiesClick() {
@@ -370,12 +410,24 @@ void TypedCommands::PropertiesClick() {
   const pk::Outcome<pk::FileProperties> before = pk::ReadFileProperties(m_doc, row);
   if (!before) return m_boxes.ShowRefusal(before.Message());
   m_properties.Show(*before);
-  if (!m_boxes.ExecCentred(m_properties)) return;
-  const pk::Outcome<pk::FileProperties> after = m_properties.Properties(*before);
-  if (!after) return m_boxes.ShowRefusal(after.Message());
-  if (*after == *before) return;
-  if (const pk::Outcome<> written = pk::WriteFileProperties(m_doc, row, *after); !written)
-    return m_boxes.ShowRefusal(written.Message());
+  for (;;) {
+    if (!m_boxes.ExecCentred(m_properties)) return;
+    QWidget* field = nullptr;
+    const pk::Outcome<pk::FileProperties> after = m_properties.Properties(*before, field);
+    if (!after) {
+      m_properties.Refusal.Show(after.Message(), field);
+      continue;
+    }
+    if (*after == *before) return;
+    if (const pk::Outcome<> written = pk::WriteFileProperties(m_doc, row, *after); !written) {
+      const std::string typed = after->name != before->name ? after->name : std::string();
+      m_properties.Refusal.Show(written.Message(),
+                                FieldOfRefusal(m_doc, typed, row, m_properties.Name, m_properties.Type));
+      continue;
+    }
+    break;
+  }
+  m_properties.Refusal.Clear();
   Relist();
   if (const std::string warning = pk::AutoRunWarning(m_doc, row); !warning.empty()) m_boxes.ShowRefusal(warning);
 }
@@ -387,16 +439,28 @@ void TypedCommands::MakeBootableClick() {
   dialog.filters = {QStringLiteral("All files (*)")};
   const FileDialogResult chosen = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), dialog);
   if (!chosen.accepted || chosen.files.isEmpty()) return;
-  const std::string path = QStringToPath(chosen.files.first());
-  const pk::Outcome<pk::AddResult> made =
-      pk::MakeBootable(m_doc, pk::ReadPcFileContent(path), pk::SamNameOf(path), pk::StampNow());
+  const pk::Outcome<std::string> made =
+      pk::MakeBootableFromPcFile(m_doc, QStringToPath(chosen.files.first()), std::string());
   if (!made) return m_boxes.ShowRefusal(made.Message());
   Relist();
   MessageBoxSpec box;
   box.icon = MessageBoxSpec::Icon::Question;
   box.buttons = MessageBoxSpec::Buttons::Ok;
   box.title = QStringLiteral("Make bootable");
-  box.text = FromDisk(pk::BootReport(m_doc));
+  box.text = FromDisk(*made);
   box.width = m_boxes.MessageWidth(box.text, 200);
   m_boxes.Dialogs().messageBox(&m_boxes.Window(), box);
+}
+
+void ShowNotes(WindowBoxes& boxes, const QString& title, const std::vector<std::string>& notes) {
+  if (notes.empty()) return;
+  QStringList lines;
+  for (const std::string& note : notes) lines << QString::fromStdString(note);
+  MessageBoxSpec box;
+  box.icon = MessageBoxSpec::Icon::Question;
+  box.buttons = MessageBoxSpec::Buttons::Ok;
+  box.title = title;
+  box.text = lines.join(QLatin1Char('\n'));
+  box.width = boxes.MessageWidth(box.text, 200);
+  boxes.Dialogs().messageBox(&boxes.Window(), box);
 }

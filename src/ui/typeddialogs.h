@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/addpcfile.h"
 #include "samfs/document.h"
 #include "samfs/typedfile.h"
 #include "view/screenconvert.h"
@@ -16,6 +17,16 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
+// A dialog's line for a refusal: the request stays in the fields, the refusal is shown above the
+// buttons and the field it is about is selected, so that the user mends it and tries again.
+class RefusalLine {
+ public:
+  void Build(QWidget* parent);
+  void Show(const std::string& message, QWidget* field);  // 8-bit text of the core
+  void Clear();
+  QLabel* Label = nullptr;
+};
+
 // "Add as...": what kind of SAM file a PC file becomes, with the fields of that kind.
 class AddAsDialog : public QDialog {
   Q_OBJECT
@@ -24,15 +35,17 @@ class AddAsDialog : public QDialog {
   enum Kind { kCode, kBasic, kPicture, kScreen, kNumericArray, kStringArray };
 
   explicit AddAsDialog(QWidget* parent = nullptr);
-  // Fills the fields for a PC file: its SAM name, and a kind guessed from its extension. The
-  // content is kept for the preview of a picture made into a screen.
-  void Prepare(const QString& pcPath, const std::string& samName, std::vector<std::uint8_t> content = {});
+  // Clears the fields for a PC file and guesses the kind from its extension; the name is left
+  // empty (the PC file's name, shown as the placeholder). The content is kept for the preview of a
+  // picture made into a screen.
+  void Prepare(const QString& pcPath, std::vector<std::uint8_t> content = {});
   Kind SelectedKind() const;
-  std::string SamName() const;
-  // What the fields describe; refuses a field that does not hold a number, saying which.
-  pk::Outcome<pk::FileSpec> Spec() const;
+  // What the fields ask for; refuses a field that does not hold a number, saying which
+  // (`field` is then that field).
+  pk::Outcome<pk::AddRequest> Request(const std::string& pcPath, QWidget*& field) const;
   // How a picture becomes a screen: the mode, fit and dither fields.
   pk::ScreenOptions PictureOptions() const;
+  RefusalLine Refusal;
 
   QComboBox* Type;
   QLineEdit* Name;
@@ -59,8 +72,10 @@ class PropertiesDialog : public QDialog {
  public:
   explicit PropertiesDialog(QWidget* parent = nullptr);
   void Show(const pk::FileProperties& props);
-  // The properties the fields hold, over `before`; refuses a field that does not hold a number.
-  pk::Outcome<pk::FileProperties> Properties(const pk::FileProperties& before) const;
+  // The properties the fields hold, over `before`; refuses a field that does not hold a number
+  // (`field` is then that field).
+  pk::Outcome<pk::FileProperties> Properties(const pk::FileProperties& before, QWidget*& field) const;
+  RefusalLine Refusal;
 
   QLineEdit* Name;
   QComboBox* Type;
@@ -95,6 +110,10 @@ class TypedCommands {
   AddAsDialog m_addAs;
   PropertiesDialog m_properties;
 };
+
+// Shows what an add or a change noted (UTF-8 lines: a name made to fit, a .samfile restored, why
+// an AUTO file would not run) in one box; nothing when there is nothing to say.
+void ShowNotes(WindowBoxes& boxes, const QString& title, const std::vector<std::string>& notes);
 
 // A typed number: decimal, or hexadecimal after 0x or &; empty is none. Refuses other text,
 // naming the field.

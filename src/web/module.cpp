@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/typedcontent.h"
+#include "host/addpcfile.h"
+#include "host/pcfiles.h"
 #include "host/pcnames.h"
 #include "image/imagefile.h"
-#include "platform/clock.h"
 #include "report/json.h"
 #include "samfs/boot.h"
 #include "samfs/check.h"
@@ -102,9 +102,11 @@ bool ValidRow(const Tab& t, int row) {
   return row >= 0 && static_cast<std::size_t>(row) < t.rows.size();
 }
 
-// The browser's clock, in its time zone.
-LocalTime Now() {
-  return LocalTime::From(LocalClock());
+// The notes of an add, one a line, as the page shows the note.
+AddResult WithNotes(AddedPcFile added) {
+  for (const std::string& note : added.notes)
+    added.result.nameNote += (added.result.nameNote.empty() ? "" : "\n") + note;
+  return std::move(added.result);
 }
 
 // What an add did, for the page: the new file's row, and a note when the name was changed.
@@ -116,17 +118,6 @@ std::string AddedText(const AddResult& added) {
     Json(out, added.nameNote);
   }
   return out + "}";
-}
-
-// The note a PC name gets when the SAM name stored differs from it.
-std::string NameNote(const std::string& pcName, const std::string& samName) {
-  const std::string stored = FileNameForEditing(samName);
-  if (stored == pcName) return {};
-  const std::string shown = "\"" + FileNameForEditing(TrimName(samName)) + "\"";
-  return pcName.starts_with(stored) ? "shortened to " + shown + " (a SAM file name holds 10 characters)"
-                                    : "stored as " + shown +
-                                          " (a SAM file name holds 10 characters: printable ASCII, \xC2\xA3 and "
-                                          "\xC2\xA9; others become _)";
 }
 
 std::span<const std::uint8_t> Bytes(const std::uint8_t* data, int size) {
@@ -272,18 +263,10 @@ EMSCRIPTEN_KEEPALIVE int pk_add(int tab, const std::uint8_t* data, int size, con
   Tab* t = Find(tab);
   if (!t) return Refused("no such image");
   KeepForUndo(*t);
-  const auto content = Bytes(data, size);
-  Outcome<AddResult> added = Refuse("");
-  if (const std::optional<SamFileCopy> copy = DecodeSamFile(content)) {
-    added = AddSamFileCopy(t->doc, *copy);
-  } else {
-    const std::string name = SamNameOfPcFile(pcName);
-    added = AddSamFile(t->doc, content, name, Now());
-    if (added) added->nameNote = NameNote(pcName, name);
-  }
+  const Outcome<AddedPcFile> added = AddPcFileBytes(t->doc, Bytes(data, size), pcName, AddRequest{});
   if (!added) return Done(*t, Refused(added.Message()));
   Relist(*t);
-  g_text = AddedText(*added);
+  g_text = AddedText(WithNotes(*added));
   return Done(*t, true);
 }
 
@@ -296,7 +279,8 @@ EMSCRIPTEN_KEEPALIVE int pk_add_typed(int tab, const std::uint8_t* data, int siz
                                       int mode, int protect, int hidden, int autoRun) {
   Tab* t = Find(tab);
   if (!t) return Refused("no such image");
-  FileSpec spec;
+  AddRequest request;
+  FileSpec& spec = request.spec;
   spec.type = type;
   spec.load = static_cast<std::uint32_t>(load);
   if (exec >= 0) spec.exec = static_cast<std::uint32_t>(exec);
@@ -305,24 +289,15 @@ EMSCRIPTEN_KEEPALIVE int pk_add_typed(int tab, const std::uint8_t* data, int siz
   spec.protect = protect != 0;
   spec.hidden = hidden != 0;
   spec.autoRun = autoRun != 0;
-  std::string name;
-  if (samName && *samName) {
-    const Outcome<std::string> typed = TypedFileName(TrimName(samName));
-    if (!typed) return Refused(typed.Message());
-    name = *typed;
-  } else {
-    name = SamNameOfPcFile(pcName);
-  }
-  const auto bytes = Bytes(data, size);
-  const Outcome<std::vector<std::uint8_t>> content =
-      cli::ContentFor(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), convert == 1, convert == 2, mode);
-  if (!content) return Refused(content.Message());
+  if (convert == 1) request.content = AddRequest::Content::Basic;
+  if (convert == 2) request.content = AddRequest::Content::Picture;
+  request.screen.mode = mode;
+  if (samName) request.name = samName;
   KeepForUndo(*t);
-  Outcome<AddResult> added = AddTypedFile(t->doc, *content, name, spec, Now());
+  const Outcome<AddedPcFile> added = AddPcFileBytes(t->doc, Bytes(data, size), pcName, request);
   if (!added) return Done(*t, Refused(added.Message()));
-  if (!(samName && *samName)) added->nameNote = NameNote(pcName, name);
   Relist(*t);
-  g_text = AddedText(*added);
+  g_text = AddedText(WithNotes(*added));
   return Done(*t, true);
 }
 
@@ -430,10 +405,10 @@ EMSCRIPTEN_KEEPALIVE int pk_boot(int tab, const std::uint8_t* data, int size, co
   Tab* t = Find(tab);
   if (!t) return Refused("no such image");
   KeepForUndo(*t);
-  const Outcome<AddResult> added = MakeBootable(t->doc, Bytes(data, size), SamNameOfPcFile(pcName), Now());
-  if (!added) return Done(*t, Refused(added.Message()));
+  const Outcome<std::string> made = MakeBootableFromPcFileBytes(t->doc, Bytes(data, size), pcName, "");
+  if (!made) return Done(*t, Refused(made.Message()));
   Relist(*t);
-  g_text = Latin1ToUtf8(BootReport(t->doc));
+  g_text = Latin1ToUtf8(*made);
   return Done(*t, true);
 }
 

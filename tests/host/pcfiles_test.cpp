@@ -65,8 +65,8 @@ TEST(SaveSamFile, UnreadableFileThrowsAndChangesNothing) {
   EXPECT_TRUE(doc.FileSlots.empty());
 }
 
-// What get --with-header writes, put restores as it was; anything else goes in as CODE, even a
-// file that merely begins like that form.
+// What get --with-header writes, put restores as it was; a file that begins like that form but is
+// not whole is refused with the reason, never stored as CODE.
 TEST(SamFileOnThePc, ExtractWithHeaderThenAddGivesTheFileBack) {
   test::TempDir dir;
   Document source;
@@ -88,14 +88,17 @@ TEST(SamFileOnThePc, ExtractWithHeaderThenAddGivesTheFileBack) {
   EXPECT_EQ(added->listing.details, "Autostart at line 10");
   EXPECT_EQ(added->listing.rowIcon, kIconProtected);
 
-  // One byte more, and it is just a PC file.
+  // One byte more or less, and it is refused as it stands.
   std::vector<std::uint8_t> bytes = test::ReadFile(kept);
   bytes.push_back(0);
-  test::WriteFile(dir.file("other.samfile"), bytes);
-  const Outcome<AddResult> plain = SaveSamFile(dest, dir.file("other.samfile"));
-  ASSERT_TRUE(plain);
-  EXPECT_EQ(plain->listing.type, "Code");
-  EXPECT_EQ(ExtractSamFile(dest, 1), bytes);
+  test::WriteFile(dir.file("longer.samfile"), bytes);
+  EXPECT_EQ(test::Verdict(SaveSamFile(dest, dir.file("longer.samfile"))),
+            "The .samfile holds 2041 bytes of data where its entry claims 4 sectors (2040 bytes).");
+  bytes.resize(bytes.size() - 2);
+  test::WriteFile(dir.file("cut.samfile"), bytes);
+  EXPECT_EQ(test::Verdict(SaveSamFile(dest, dir.file("cut.samfile"))),
+            "The .samfile is cut short: its entry claims 4 sectors (2040 bytes of data) but it holds 2039.");
+  EXPECT_EQ(dest.FileSlots.size(), 1u);
 }
 
 TEST(SamFileOnThePc, ExtractionTargetsAreSafeUniqueAndSuffixed) {

@@ -24,8 +24,9 @@ void NewScanned(Document& doc, int flavour = kSamDos, std::string_view name = {}
 }
 
 // The fixtures, by the names LoadFixtureImage takes.
-const char* const kFixtures[] = {"screens.mgt", "screens.sad", "screens-edsk.dsk", "basic-program.mgt",
-                                 "masterdos-extended-dir.mgt", "samdos-ff-name.mgt"};
+const char* const kFixtures[] = {
+    "screens.mgt",       "screens.sad", "screens-edsk.dsk", "basic-program.mgt", "masterdos-extended-dir.mgt",
+    "samdos-ff-name.mgt"};
 
 // Every file of every real disk goes into a new disk (after a first file, so that it lands in a
 // slot of its own) and comes back with the same entry fields and the same bytes: directly, and
@@ -40,8 +41,8 @@ TEST(SamFileCopy, EveryFileOfTheRealDisksCopiesWhole) {
       const SamFileCopy copy = CopyOfSamFile(source, row.slot);
       EXPECT_EQ(copy.data.size(), std::size_t(entry::SectorCount(entry::At(source, row.slot))) * entry::kSectorData);
 
-      const std::optional<SamFileCopy> decoded = DecodeSamFile(EncodeSamFile(copy));
-      ASSERT_TRUE(decoded);
+      const Outcome<SamFileCopy> decoded = DecodeSamFile(EncodeSamFile(copy));
+      ASSERT_TRUE(decoded) << decoded.Message();
       EXPECT_EQ(decoded->entry, copy.entry);
       EXPECT_EQ(decoded->data, copy.data);
 
@@ -166,18 +167,39 @@ TEST(SamFileForm, OnlyTheExactFormIsRead) {
   const auto with = [&](auto change) {
     std::vector<std::uint8_t> b = bytes;
     change(b);
-    return DecodeSamFile(b).has_value();
+    return test::Verdict(DecodeSamFile(b));
   };
-  EXPECT_TRUE(with([](auto&) {}));
-  EXPECT_FALSE(with([](auto& b) { b[0] = 'X'; }));                       // another magic
-  EXPECT_FALSE(with([](auto& b) { b[8] = 2; }));                         // another version
-  EXPECT_FALSE(with([](auto& b) { b.pop_back(); }));                     // short
-  EXPECT_FALSE(with([](auto& b) { b.push_back(0); }));                   // long
-  EXPECT_FALSE(with([](auto& b) { b[9] = 0; }));                         // no file
-  EXPECT_FALSE(with([](auto& b) { b.resize(20); }));                     // no whole entry
-  EXPECT_FALSE(with([](auto& b) { b[9 + entry::kSectorCount + 1] = 4; }));  // count disagrees
+  constexpr int kEntry = 9;
+  EXPECT_EQ(with([](auto&) {}), test::kDone);
+  EXPECT_EQ(with([](auto& b) { b[0] = 'X'; }), "This is not a .samfile: it does not start with \"SAMFILE\".");
+  EXPECT_EQ(with([](auto& b) { b[8] = 2; }), "The .samfile is of form 2; this program reads form 1.");
+  EXPECT_EQ(with([](auto& b) { b.pop_back(); }),
+            "The .samfile is cut short: its entry claims 3 sectors (1530 bytes of data) but it holds 1529.");
+  EXPECT_EQ(with([](auto& b) { b.push_back(0); }),
+            "The .samfile holds 1531 bytes of data where its entry claims 3 sectors (1530 bytes).");
+  EXPECT_EQ(with([](auto& b) { b.resize(20); }),
+            "The .samfile is cut short: it ends inside its directory entry, after 20 of 265 bytes.");
+  EXPECT_EQ(with([](auto& b) { b[kEntry + entry::kSectorCount + 1] = 4; }),
+            "The .samfile is cut short: its entry claims 4 sectors (2040 bytes of data) but it holds 1530.");
+  // Forged entries: no kind of file, flags alone, no sectors, a length the sectors cannot hold.
+  EXPECT_EQ(with([](auto& b) { b[kEntry] = 0; }), "The .samfile's type byte (0x00) names no kind of file.");
+  EXPECT_EQ(with([](auto& b) { b[kEntry] = 0xC0; }), "The .samfile's type byte (0xC0) names no kind of file.");
+  EXPECT_EQ(with([](auto& b) { b[kEntry] = 0x0E; }), "The .samfile's type byte (0x0E) names no kind of file.");
+  EXPECT_EQ(with([](auto& b) {
+              b[kEntry + entry::kSectorCount + 1] = 0;
+              b.resize(kSamFileHeadSize);
+            }),
+            "The .samfile's entry claims 0 sectors; a file on a disk has 1 to 1560.");
+  EXPECT_EQ(with([](auto& b) {
+              // 500,000 bytes: 30 pages and 8,480.
+              b[kEntry + entry::kLengthPages] = 30;
+              WriteLE16(&b[kEntry + entry::kLengthInPage], 8'480);
+              b[kSamFileHeadSize + 7] = 30;
+              WriteLE16(&b[kSamFileHeadSize + 1], 8'480);
+            }),
+            "The .samfile's entry gives a length of 500000 bytes, more than its 3 sectors hold.");
   // Where it lay on its disk is not taken from the form.
-  EXPECT_TRUE(with([](auto& b) { b[9 + entry::kFirstSector] = 0x55; }));
+  EXPECT_EQ(with([](auto& b) { b[kEntry + entry::kFirstSector] = 0x55; }), test::kDone);
   std::vector<std::uint8_t> placed = bytes;
   placed[9 + entry::kFirstSector] = 0x55;
   EXPECT_EQ(DecodeSamFile(placed)->entry[entry::kFirstSector], 0);

@@ -60,8 +60,9 @@ class TypedTest : public QObject {
     bool guessed = false;
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       auto& d = static_cast<AddAsDialog&>(dialog);
-      guessed = d.SelectedKind() == AddAsDialog::kBasic && d.Name->text() == QStringLiteral("loader.txt") &&
-                !d.Load->isEnabled() && d.Autorun->isEnabled();
+      guessed = d.SelectedKind() == AddAsDialog::kBasic && d.Name->text().isEmpty() &&
+                d.Name->placeholderText() == QStringLiteral("loader.txt") && !d.Load->isEnabled() &&
+                d.Autorun->isEnabled();
       d.Autorun->setText(QStringLiteral("10"));
       d.Auto->setChecked(true);
       return true;
@@ -95,19 +96,37 @@ class TypedTest : public QObject {
     h.dialogs.dialogScripts << [](QDialog& dialog) {
       auto& d = static_cast<PropertiesDialog&>(dialog);
       d.Load->setText(QStringLiteral("100"));
+      d.Name->setText(QStringLiteral("DOS\u00E9"));
       return true;
     };
+    // Refused in the dialog, which keeps the fields; then cancelled.
+    QString refusal, load;
+    h.dialogs.dialogScripts << [&](QDialog& dialog) {
+      auto& d = static_cast<PropertiesDialog&>(dialog);
+      refusal = d.Refusal.Label->text();
+      load = d.Load->text();
+      d.Name->setText(QStringLiteral("samdos2"));
+      return true;
+    };
+    QString second;
+    h.dialogs.dialogScripts << [&](QDialog& dialog) {
+      second = static_cast<PropertiesDialog&>(dialog).Refusal.Label->text();
+      return false;
+    };
     Widget<QAction>(*h.form, "Properties1")->trigger();
-    QCOMPARE(h.dialogs.boxes.size(), 3);
-    QCOMPARE(h.dialogs.boxes[2].text,
+    QVERIFY(h.dialogs.unexpected.isEmpty());
+    QCOMPARE(h.dialogs.boxes.size(), 2);
+    QCOMPARE(refusal, QString::fromUtf8("The SAM cannot show \"\u00E9\" (U+00E9) in a file name."));
+    QCOMPARE(load, QStringLiteral("100"));
+    QCOMPARE(second,
              QStringLiteral("A CODE file cannot load at 100: addresses below 16384 are ROM; load at 16384 or above."));
     QVERIFY(std::equal(before.begin(), before.end(), h.doc().DiskImage.data()));
 
     // The DOS again: refused with what to do.
     h.dialogs.answerFile(Q(dir.file("samdos2")));
     Widget<QAction>(*h.form, "MakeBootable1")->trigger();
-    QCOMPARE(h.dialogs.boxes.size(), 4);
-    QCOMPARE(h.dialogs.boxes[3].text, QStringLiteral("The disk boots already: \"samdos2\" in slot 1 is its DOS."));
+    QCOMPARE(h.dialogs.boxes.size(), 3);
+    QCOMPARE(h.dialogs.boxes[2].text, QStringLiteral("The disk boots already: \"samdos2\" in slot 1 is its DOS."));
   }
 
   void addAsCodeRefusesWhatCannotLoad() {
@@ -123,18 +142,38 @@ class TypedTest : public QObject {
       d.Exec->setText(QStringLiteral("lots"));
       return true;
     };
-    Widget<QAction>(*h.form, "AddAs1")->trigger();
-    QCOMPARE(h.dialogs.boxes.size(), 1);
-    QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("The execution address must be a number (decimal, or hexadecimal "
-                                                     "after 0x or &), or empty for none."));
-    h.dialogs.answerFile(Q(dir.file("game.bin")));
-    h.dialogs.dialogScripts << [](QDialog& dialog) {
+    // The refusal shows in the dialog, which keeps what was typed, the field at fault selected.
+    QString refusal, exec, selected;
+    h.dialogs.dialogScripts << [&](QDialog& dialog) {
       auto& d = static_cast<AddAsDialog&>(dialog);
+      refusal = d.Refusal.Label->text();
+      exec = d.Exec->text();
+      selected = d.Exec->selectedText();
+      d.Name->setText(QStringLiteral("a\tb"));
       d.Load->setText(QStringLiteral("&8000"));
       d.Exec->setText(QStringLiteral("0x8000"));
       return true;
     };
+    // The core's rule for names refuses a control character; the name is selected.
+    QString nameRefusal, selectedName;
+    h.dialogs.dialogScripts << [&](QDialog& dialog) {
+      auto& d = static_cast<AddAsDialog&>(dialog);
+      nameRefusal = d.Refusal.Label->text();
+      selectedName = d.Name->selectedText();
+      d.Name->setText(QStringLiteral("\u00A3game"));
+      return true;
+    };
     Widget<QAction>(*h.form, "AddAs1")->trigger();
+    QVERIFY(h.dialogs.unexpected.isEmpty());
+    QCOMPARE(h.dialogs.boxes.size(), 0);
+    QCOMPARE(refusal, QStringLiteral("The execution address must be a number (decimal, or hexadecimal after 0x or &), "
+                                     "or empty for none."));
+    QCOMPARE(exec, QStringLiteral("lots"));
+    QCOMPARE(selected, QStringLiteral("lots"));
+    QCOMPARE(nameRefusal, QStringLiteral("The SAM cannot show the character U+0009 in a file name."));
+    QCOMPARE(selectedName, QStringLiteral("a\tb"));
+    // The SAM's own pound sign.
+    QCOMPARE(pk::entry::At(h.doc(), 0)[pk::entry::kFileName], 0x60);
     QCOMPARE(h.row(0)[4], QStringLiteral("32768,100,32768"));
   }
 

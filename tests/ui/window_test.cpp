@@ -452,10 +452,13 @@ class WindowTest : public QObject {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(Q(dir.file("notes.txt"))), QUrl::fromLocalFile(Q(dir.file("other.mgt.gz")))});
     // The image file asks: "Add" adds it as a file too.
-    h.dialogs.boxAnswers << BoxAnswer::No;
+    h.dialogs.boxAnswers << BoxAnswer::No << BoxAnswer::Ok;
     DropOnList(h, data);
-    QCOMPARE(h.dialogs.boxes.size(), 1);
+    QCOMPARE(h.dialogs.boxes.size(), 2);
     QCOMPARE(h.dialogs.boxes[0].buttons, MessageBoxSpec::Buttons::OpenAddCancel);
+    // A name made to fit is said, as the command line says it.
+    QCOMPARE(h.dialogs.boxes[1].text,
+             QStringLiteral("other.mgt.gz: shortened to \"other.mgt.\" (a SAM file name holds 10 characters)"));
     QCOMPARE(h.dialogs.boxes[0].text,
              QStringLiteral("\rother.mgt.gz is a diskimage.\r\nOpen it, or add it to this diskimage as a file ?"));
     QCOMPARE(List(h)->topLevelItemCount(), 8);
@@ -468,8 +471,8 @@ class WindowTest : public QObject {
     image.setUrls({QUrl::fromLocalFile(Q(dir.file("other.mgt.gz")))});
     h.dialogs.boxAnswers << BoxAnswer::Yes << BoxAnswer::No;
     DropOnList(h, image);
-    QCOMPARE(h.dialogs.boxes.size(), 3);
-    QCOMPARE(h.dialogs.boxes[2].text, boxes::SaveChangesText(QStringLiteral("sort.dsk")));
+    QCOMPARE(h.dialogs.boxes.size(), 4);
+    QCOMPARE(h.dialogs.boxes[3].text, boxes::SaveChangesText(QStringLiteral("sort.dsk")));
     QCOMPARE(h.doc().ImageFileName, dir.file("other.mgt.gz"));
     QCOMPARE(List(h)->topLevelItemCount(), 6);
     QVERIFY(!h.form->isWindowModified());
