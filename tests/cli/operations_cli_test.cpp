@@ -110,7 +110,9 @@ TEST(CliOperations, PutWithFlagsRestoresASamFile) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Has(r.err, "restored from a .samfile as \"GAME\"")) << r.err;
   r = Cli({"ls", "--json", other});
-  EXPECT_TRUE(Has(r.out, "\"length\":775,\"protected\":true,\"hidden\":false,\"load\":40000")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"typeByte\":83,")) << r.out;  // CODE, protected
+  EXPECT_TRUE(Has(r.out, "\"length\":775,")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"protected\":true,\"hidden\":false,\"load\":40000")) << r.out;
 
   // A forged one is refused with the reason; a cut one too.
   std::vector<std::uint8_t> forged = test::ReadFile(dir.file("GAME.samfile"));
