@@ -94,7 +94,15 @@ std::string LowerHex(const std::string& text) {
   return out;
 }
 
-void AppendFileJson(std::string& out, const std::string& path, const ListingRow& row, std::uint32_t length,
+// What find and dupes tell of a file: its slot, name (8-bit, padded as stored) and type text.
+struct FileFacts {
+  int slot = 0;
+  std::string name;
+  std::string type;
+  explicit FileFacts(const ListingRow& row) : slot(row.slot), name(row.name), type(row.type) {}
+};
+
+void AppendFileJson(std::string& out, const std::string& path, const FileFacts& row, std::uint32_t length,
                     const std::string& hash) {
   out += "{\"image\":";
   if (IsValidUtf8(path)) {
@@ -115,8 +123,9 @@ void AppendFileJson(std::string& out, const std::string& path, const ListingRow&
   out += ",\"length\":" + std::to_string(length) + ",\"hash\":\"" + hash + "\"}";
 }
 
-std::string FileText(const std::string& path, const ListingRow& row) {
-  return PrintableHostText(path) + ": file " + row.number + " (" + PrintableText(TrimName(row.name)) + ")";
+std::string FileText(const std::string& path, const FileFacts& row) {
+  return PrintableHostText(path) + ": file " + std::to_string(row.slot + 1) + " (" + PrintableText(TrimName(row.name)) +
+         ")";
 }
 
 int RunFind(const Args& args) {
@@ -141,10 +150,10 @@ int RunFind(const Args& args) {
                                       if (query.hash || json) hash = FileContentHash(doc, row.slot, content).Hex();
                                       if (query.hash && !hash.starts_with(*query.hash)) continue;
                                       if (json) {
-                                        AppendFileJson(out, path, row, ContentLength(doc, row.slot), hash);
+                                        AppendFileJson(out, path, FileFacts(row), ContentLength(doc, row.slot), hash);
                                         out += '\n';
                                       } else {
-                                        out += FileText(path, row) + " " + row.type + ", " +
+                                        out += FileText(path, FileFacts(row)) + " " + row.type + ", " +
                                                std::to_string(ContentLength(doc, row.slot)) + " bytes\n";
                                       }
                                     }
@@ -159,9 +168,10 @@ int RunFind(const Args& args) {
 struct ImageHashes {
   bool read = false;
   ContentHash disk;
+  // Only what the output shows: a collection of 100,000 disks holds millions of files.
   struct File {
     ContentHash hash;
-    ListingRow row;
+    FileFacts row;
     std::uint32_t length = 0;
   };
   std::vector<File> files;
@@ -182,7 +192,7 @@ int RunDupes(const Args& args) {
         for (const ListingRow& row : rows) {
           const std::uint32_t length = ContentLength(doc, row.slot);
           if (length == 0) continue;  // every empty file is the same
-          h.files.push_back({FileContentHash(doc, row.slot, content), row, length});
+          h.files.push_back({FileContentHash(doc, row.slot, content), FileFacts(row), length});
         }
         return kExitOk;
       });
@@ -309,7 +319,7 @@ Command FindFilesCommand() {
        {"--hash", "HASH", "the file's content hash as ls --json --hash gives it, or its first 8 or more hex digits"},
        {"--json", "",
         "one JSON document per file found, one per line: image, and slot, number, name, paddedName, type, "
-            "length and hash as ls --json gives them"},
+        "length and hash as ls --json gives them"},
        JobsDeclaration()},
       "Exit status 0 when something was found and every image could be read, 1 otherwise.\n",
       RunFind};
