@@ -163,6 +163,20 @@ TEST(CliTyped, AnyPictureFitsWithDitherAndBackground) {
   EXPECT_EQ(back.At(10, 370), (Rgb{0, 219, 0}));
   EXPECT_EQ(back.At(10, 192), (Rgb{219, 0, 0}));
   EXPECT_EQ(back.At(500, 192), (Rgb{0, 0, 219}));
+
+  // A photograph's PNG is often larger than a disk: it is read whole, for only the screen is stored.
+  Picture noise;
+  noise.width = noise.height = 640;
+  std::uint32_t seed = 1;
+  for (int i = 0; i < 640 * 640 * 3; ++i) {
+    seed = seed * 1'103'515'245u + 12'345u;
+    noise.rgb.push_back(static_cast<std::uint8_t>(seed >> 16));
+  }
+  const std::vector<std::uint8_t> big = EncodePng(noise);
+  ASSERT_GT(big.size(), 900'000u);
+  WriteFile(dir.file("big.png"), big);
+  r = Cli({"put", "--screen", "--fit", "--name", "big", disk, dir.file("big.png")});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(CliTyped, RefusalsAndBadUsage) {
