@@ -8,13 +8,15 @@ whole processes (wall clock from start to exit, CPU as the kernel accounts the f
 The load average is printed before and after: on a shared machine quote the ratios with it.
 
     tests/bench/collection_bench.py [--cli PATH] [--count N] [--rounds N] [--jobs N]
-                                    [--fuzz SECONDS] [--keep DIR]
+                                    [--fuzz SECONDS] [--window] [--keep DIR]
 
   --cli     the tool (default build-release/src/cli/platterkin-cli)
   --count   images in the collection (default 1,000)
   --rounds  pairs per comparison (default 7)
   --jobs    workers for the many-core figure (default: every core)
   --fuzz    also run each fuzz target of build-fuzz-fast for SECONDS and print its exec/s
+  --window  also time the window's start-up beside a bare Qt window with an 80-row list
+            (tests/bench/startup_bench.py --x11: offscreen, and on Xvfb with and without openbox)
   --keep    build the collection in DIR and leave it there
 """
 import argparse
@@ -39,6 +41,7 @@ def parse():
     p.add_argument("--rounds", type=int, default=7)
     p.add_argument("--jobs", type=int, default=os.cpu_count())
     p.add_argument("--fuzz", type=int, default=0)
+    p.add_argument("--window", action="store_true")
     p.add_argument("--keep")
     return p.parse_args()
 
@@ -236,19 +239,31 @@ def main():
         if ARGS.fuzz:
             print("\n-- fuzz targets, %d s each (build-fuzz-fast) --" % ARGS.fuzz)
             bindir = os.path.join(ROOT, "build-fuzz-fast/tests/fuzz")
-            seeds = os.path.join(ROOT, "tests/fuzz/seeds")
+            kept = os.path.join(ROOT, "tests/fuzz/seeds")
+            made = os.path.join(work, "seeds")
+            if os.access(os.path.join(bindir, "make_fuzz_seeds"), os.X_OK):
+                os.makedirs(made, exist_ok=True)
+                run([os.path.join(bindir, "make_fuzz_seeds"), made])
             for target in sorted(os.listdir(bindir)) if os.path.isdir(bindir) else []:
                 path = os.path.join(bindir, target)
                 if not target.endswith("_fuzzer") or not os.access(path, os.X_OK):
                     continue
                 corpus = tempfile.mkdtemp(prefix="fuzz-", dir=work)
-                args = [path, "-max_total_time=%d" % ARGS.fuzz, "-print_final_stats=1", corpus]
-                if os.path.isdir(os.path.join(seeds, target)):
-                    args.append(os.path.join(seeds, target))
-                out = subprocess.run(args, capture_output=True, text=True).stderr
-                m = re.search(r"stat::number_of_executed_units:\s*(\d+)", out)
-                execs = int(m.group(1)) if m else 0
-                print("%-28s %8.0f exec/s (goal >= 2,000)" % (target, execs / ARGS.fuzz))
+                args = [path, "-max_total_time=%d" % ARGS.fuzz, "-max_len=16384", "-print_final_stats=1",
+                        "-artifact_prefix=%s/" % corpus, corpus]
+                args += [os.path.join(d, target) for d in (made, kept) if os.path.isdir(os.path.join(d, target))]
+                done = subprocess.run(args, capture_output=True, text=True)
+                m = re.search(r"stat::number_of_executed_units:\s*(\d+)", done.stderr)
+                t = re.search(r"stat::average_exec_per_sec:\s*(\d+)", done.stderr)
+                rate = int(t.group(1)) if t else 0
+                print("%-28s %8d exec/s (goal >= 2,000)%s" % (target, rate, "" if done.returncode == 0 else
+                      "  stopped at a finding after %s runs" % (m.group(1) if m else "?")))
+
+        if ARGS.window:
+            print("\n-- the window's start-up (startup_bench.py) --")
+            build = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(CLI))))
+            sys.stdout.flush()
+            subprocess.run([sys.executable, os.path.join(ROOT, "tests/bench/startup_bench.py"), build, "--x11"])
 
         print("\n-- 100,000 images at these rates (%d workers) --" % (ARGS.jobs if pool else 1))
         for what, per in collection.items():
