@@ -22,7 +22,7 @@ struct AddRequest {
   enum class Content {
     Plain,    // bytes as they are (the kind and fields from `spec`)
     Basic,    // a BASIC listing as text, or a tokenized program as it stands
-    Picture,  // a PNG picture, made a screen of spec.screenMode (3 or 4)
+    Picture,  // a PNG picture, made a screen as `screen` says (any mode, 1 to 4)
   };
   std::string pcPath;
   Content content = Content::Plain;
