@@ -111,6 +111,7 @@ TEST(CliFileArguments, PatternsSelectSeveral) {
     EXPECT_EQ(FolderNames(out), std::vector<std::string>{"MusicBox.M"});
     r = Cli({"get", disk.image, "m*"}, out);
     EXPECT_EQ(r.status, 1);
+    // The tool joins a folder and a name with /, which every system reads.
     EXPECT_EQ(r.err, "platterkin-cli: these files exist already (use --force to replace them):\n  ./MusicBox.M\n");
     r = Cli({"get", disk.image, "m*", "."}, out);
     EXPECT_EQ(r.status, 1);
@@ -160,10 +161,8 @@ TEST(CliFileArguments, GetAllListsTheFilesInTheWayOneALine) {
   ASSERT_EQ(Cli({"get", "--all", disk.image, folder}).status, 0);
   const test::ProcessResult r = Cli({"get", "--all", disk.image, folder});
   EXPECT_EQ(r.status, 1);
-  const std::filesystem::path base(shown);
   std::string expected = "platterkin-cli: these files exist already (use --force to replace them):\n";
-  for (const char* name : {"MusicBox.M", "MARY", "Bass1", "bass2", "Other"})
-    expected += "  " + (base / name).string() + "\n";
+  for (const char* name : {"MusicBox.M", "MARY", "Bass1", "bass2", "Other"}) expected += "  " + shown + "/" + name + "\n";
   EXPECT_EQ(r.err, expected);
 }
 
