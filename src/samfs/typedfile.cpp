@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "samfs/boot.h"
 #include "samfs/chain.h"
@@ -200,26 +203,104 @@ bool StartsWithBasicProgram(std::span<const std::uint8_t> content) {
   return static_cast<bool>(ProgramLength(content));
 }
 
+namespace {
+
+constexpr std::size_t kLetterChains = 26 * 2;  // a two-byte link to the first variable of each letter
+constexpr std::uint16_t kNoVariable = 0xFFFF;
+constexpr std::uint8_t kNameLengthBits = 0x1F;
+constexpr std::uint8_t kForNextBit = 0x40;         // a FOR variable: limit, step and loop place follow
+constexpr std::uint8_t kUnknownVariableBit = 0x80;
+constexpr std::size_t kForNextExtra = 14;
+
+// Where the numeric variables after the program end, from their own links: each of the 26
+// letters starts a chain (link at p, variable at p + link + 1); a variable is its flags and name
+// length, the link to the next of its letter, the rest of its name and a 5-byte value. Given
+// only when the chains reach variables that lie one after another from the table on.
+std::optional<std::uint32_t> NumericVariablesEnd(std::span<const std::uint8_t> content, std::size_t start) {
+  if (start + kLetterChains > content.size()) return std::nullopt;
+  std::vector<std::pair<std::size_t, std::size_t>> variables;  // start, end
+  for (std::size_t letter = 0; letter < 26; ++letter) {
+    std::size_t link = start + 2 * letter;
+    for (int guard = 0;; ++guard) {
+      const std::uint16_t offset = ReadLE16(&content[link]);
+      if (offset == kNoVariable) break;
+      const std::size_t at = link + offset + 1;
+      if (guard > 20'000 || at < start + kLetterChains || at + 3 > content.size()) return std::nullopt;
+      const std::uint8_t flags = content[at];
+      if (flags & kUnknownVariableBit) return std::nullopt;
+      const std::size_t size = 3 + (flags & kNameLengthBits) + 5 + ((flags & kForNextBit) ? kForNextExtra : 0);
+      if (at + size > content.size()) return std::nullopt;
+      variables.emplace_back(at, at + size);
+      link = at + 1;
+    }
+  }
+  std::sort(variables.begin(), variables.end());
+  std::size_t end = start + kLetterChains;
+  for (const auto& [from, to] : variables) {
+    if (from != end) return std::nullopt;
+    end = to;
+  }
+  return static_cast<std::uint32_t>(end);
+}
+
+// Where the string and array variables start after the gap (zeros) that follows the numeric
+// ones: each is a type and name-length byte, a 10-byte name, a 3-byte length (pages, then the
+// rest) and that many bytes, and they must fill the content to its end. With none, the content
+// ends where they would start.
+std::optional<std::uint32_t> StringVariablesStart(std::span<const std::uint8_t> content, std::size_t numend) {
+  std::size_t at = numend;
+  while (at < content.size() && content[at] == 0) ++at;
+  const std::size_t first = at;
+  while (at < content.size()) {
+    if (at + 14 > content.size()) return std::nullopt;
+    const std::uint8_t nameLength = content[at] & kNameLengthBits;
+    if (nameLength == 0 || nameLength > 10) return std::nullopt;
+    at += 14 + (content[at + 11] & 0x1Fu) * 16'384u + (ReadLE16(&content[at + 12]) & 0x3FFFu);
+  }
+  if (at != content.size()) return std::nullopt;
+  return static_cast<std::uint32_t>(first);
+}
+
+}  // namespace
+
 Outcome<BasicContent> ExamineBasicContent(std::span<const std::uint8_t> content) {
   const Outcome<std::uint32_t> program = ProgramLength(content);
   if (!program) return Refuse(program.Message());
   BasicContent result;
   result.layout.nvars = *program;
-  result.layout.numend = *program + static_cast<std::uint32_t>(kClearedArea.size());
-  result.layout.savars = result.layout.numend + kBasicGap;
   const std::size_t rest = content.size() - *program;
   if (rest == 0) {
+    result.layout.numend = *program + static_cast<std::uint32_t>(kClearedArea.size());
+    result.layout.savars = result.layout.numend + kBasicGap;
     result.appendArea = true;
     return result;
   }
-  const auto after = content.subspan(*program);
-  const bool cleared =
-      rest == kClearedArea.size() + kBasicGap && std::equal(kClearedArea.begin(), kClearedArea.end(), after.begin()) &&
-      std::all_of(after.begin() + kClearedArea.size(), after.end(), [](std::uint8_t b) { return b == 0; });
-  if (!cleared)
-    return Refuse("The BASIC program is followed by " + Number(rest) +
-                  " bytes of variables whose layout is not known; give the program alone (up to and including its "
-                  "end marker 0xFF) and the variables area LOAD expects is written after it.");
+  // A program saved with its variables (after a run, or after CLEAR): their own structure tells
+  // where the numeric ones end and the others start.
+  if (const std::optional<std::uint32_t> numend = NumericVariablesEnd(content, *program)) {
+    if (const std::optional<std::uint32_t> savars = StringVariablesStart(content, *numend)) {
+      result.layout.numend = *numend;
+      result.layout.savars = *savars;
+      return result;
+    }
+  }
+  return Refuse("The BASIC program (" + Number(*program) + " bytes up to its end marker 0xFF) is followed by " +
+                Number(rest) +
+                " bytes that do not read as its variables, so where they start cannot be told from the content "
+                "alone; add the .samfile that get --with-header writes (it keeps the offsets of the file's "
+                "header), or give the program alone and the variables area LOAD expects is written after it.");
+}
+
+Outcome<BasicContent> ExamineBasicContent(std::span<const std::uint8_t> content, const BasicLayout& given) {
+  const Outcome<std::uint32_t> program = ProgramLength(content);
+  if (!program) return Refuse(program.Message());
+  if (given.nvars < *program || given.numend < given.nvars || given.savars < given.numend ||
+      given.savars > content.size())
+    return Refuse("The offsets " + Number(given.nvars) + ", " + Number(given.numend) + " and " +
+                  Number(given.savars) + " do not fit a program of " + Number(*program) + " bytes in a content of " +
+                  Number(content.size()) + " bytes: they must go up, from the program's end to at most the content's end.");
+  BasicContent result;
+  result.layout = given;
   return result;
 }
 
@@ -244,7 +325,8 @@ Outcome<AddResult> AddTypedFileAt(Document& doc, std::span<const std::uint8_t> c
       break;
     case kBasicFile: {
       if (Outcome<> ok = CheckAutorun(spec.autorunLine); !ok) return Refuse(ok.Message());
-      const Outcome<BasicContent> examined = ExamineBasicContent(bytes);
+      const Outcome<BasicContent> examined =
+          spec.basicLayout ? ExamineBasicContent(bytes, *spec.basicLayout) : ExamineBasicContent(bytes);
       if (!examined) return Refuse(examined.Message());
       basic = examined->layout;
       if (examined->appendArea) {

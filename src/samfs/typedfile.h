@@ -35,12 +35,21 @@ inline constexpr std::uint32_t kEndOfExecAddresses = 32u * 16'384u;  // 524,288
 inline constexpr std::uint32_t kDefaultLoadAddress = 32'768;
 inline constexpr unsigned kLastBasicLine = 0xFEFF;  // 65,279
 
+// The three offsets of a BASIC file, those of the directory's bytes 221-229.
+struct BasicLayout {
+  std::uint32_t nvars = 0;   // program length with its end marker
+  std::uint32_t numend = 0;  // end of the numeric variables
+  std::uint32_t savars = 0;  // start of the string and array variables
+};
+
 // What to write, besides the content and the SAM name.
 struct FileSpec {
   int type = kPlainCode;
   std::uint32_t load = kDefaultLoadAddress;  // CODE
   std::optional<std::uint32_t> exec;         // CODE: called after loading
   std::optional<unsigned> autorunLine;       // BASIC: GO TO after loading
+  // BASIC: the header's offsets, when the content's variables do not tell them.
+  std::optional<BasicLayout> basicLayout;
   int screenMode = 4;                        // SCREEN$: 1..4
   bool protect = false;
   bool hidden = false;
@@ -58,21 +67,20 @@ struct FileSpec {
 Outcome<AddResult> AddTypedFile(Document& doc, std::span<const std::uint8_t> content, std::string_view samName,
                                 const FileSpec& spec, const LocalTime& when);
 
-// The bytes of a BASIC file whose content is `program` alone: the program, then the 92 bytes a
-// CLEAR leaves in the numeric variables area, then the 512-byte gap. The three offsets are those
-// of the directory's bytes 221-229.
-struct BasicLayout {
-  std::uint32_t nvars = 0;   // program length with its end marker
-  std::uint32_t numend = 0;  // end of the numeric variables
-  std::uint32_t savars = 0;  // start of the string and array variables
-};
-// The layout of a BASIC content: a program followed by nothing (the area is to be added) or by
-// exactly the area and gap a CLEAR leaves. `appendArea` says whether the area must be added.
+// The layout of a BASIC content: a program followed by nothing (the 92 bytes a CLEAR leaves in
+// the numeric variables area and the 512-byte gap are to be added after it) or by
+// its variables as the ROM saves them (after a run or a CLEAR), whose offsets are read from
+// their own structure: the numeric variables' letter chains, the gap of zeros, then the string
+// and array variables up to the end. `appendArea` says whether the area must be added. Refused
+// when the bytes after the program do not read so (the offsets then come from elsewhere).
 struct BasicContent {
   BasicLayout layout;
   bool appendArea = false;
 };
 Outcome<BasicContent> ExamineBasicContent(std::span<const std::uint8_t> content);
+// The same with the offsets given (from a file header kept elsewhere): checked only to go up from
+// the program's end to at most the content's end.
+Outcome<BasicContent> ExamineBasicContent(std::span<const std::uint8_t> content, const BasicLayout& given);
 // Whether the content starts with whole program lines up to the end marker (what follows aside).
 bool StartsWithBasicProgram(std::span<const std::uint8_t> content);
 // The 92 bytes of the numeric variables area after CLEAR.

@@ -86,16 +86,14 @@ TEST(CliTyped, BasicLoaderTypedOnThePc) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("bad.txt") + ": Line 10: a string has no closing quote\n");
 
-  // A program saved with variables of its own: they cannot be carried over, and it says so.
+  // A program saved with variables of its own goes in as it stands: the same bytes come back.
   ASSERT_EQ(
       Cli({"get", std::string(PLATTERKIN_FIXTURES) + "/basic-program.mgt.gz", "basic", dir.file("basic.bin")}).status,
       0);
   r = Cli({"put", "--basic", disk, dir.file("basic.bin")});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "platterkin-cli: " + dir.file("basic.bin") +
-                       ": The BASIC program is followed by 661 bytes of variables whose layout is not known; give the "
-                       "program alone (up to and including its end marker 0xFF) and the variables area LOAD expects is "
-                       "written after it.\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(Cli({"get", disk, "basic.bin", dir.file("back.bin")}).status, 0);
+  EXPECT_EQ(test::ReadFile(dir.file("back.bin")), test::ReadFile(dir.file("basic.bin")));
   // The program alone goes in as it stands.
   auto program = test::ReadFile(dir.file("basic.bin"));
   program.resize(21);

@@ -8,6 +8,7 @@
 #include "samfs/boot.h"
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
+#include "support/fixtureimage.h"
 #include "support/imagebuilder.h"
 #include "support/outcomes.h"
 
@@ -199,8 +200,10 @@ TEST(AddTypedFile, RefusesWhatCannotLoadAndChangesNothing) {
       {"order", basic, backwards,
        "This is no SAM BASIC program: line 10 comes after line 20 (lines must go up)."},
       {"vars", basic, withVars,
-       "The BASIC program is followed by 1 bytes of variables whose layout is not known; give the program alone (up "
-       "to and including its end marker 0xFF) and the variables area LOAD expects is written after it."},
+       "The BASIC program (25 bytes up to its end marker 0xFF) is followed by 1 bytes that do not read as its "
+       "variables, so where they start cannot be told from the content alone; add the .samfile that get "
+       "--with-header writes (it keeps the offsets of the file's header), or give the program alone and the "
+       "variables area LOAD expects is written after it."},
       {"line", farLine, kHiProgram, "The auto-run line 65280 cannot be stored: BASIC lines go up to 65279."},
       {"short screen", screen, Bytes(24'616),
        "A mode 4 SCREEN$ holds at least 24617 bytes (the screen, 40 palette bytes and 0xFF); this has 24616."},
@@ -221,6 +224,127 @@ TEST(AddTypedFile, RefusesWhatCannotLoadAndChangesNothing) {
     EXPECT_TRUE(test::ChangedOffsets(before, doc).empty());
     EXPECT_FALSE(doc.ImageModified);
   }
+}
+
+// A numeric variable as the ROM keeps it: flags and name length, the link to the next variable
+// of its letter (filled in by NumericVariables), the rest of its name, its value and, for a FOR
+// variable, limit, step and loop place.
+struct NumericVariable {
+  char letter;
+  Bytes bytes;
+};
+// The numeric variables area: the 26 letter links, then the variables in memory order, each
+// letter's chain linked from one to the next (a link at p leads to p + link + 1).
+Bytes NumericVariables(const std::vector<NumericVariable>& vars) {
+  Bytes area(52, 0xFF);
+  std::vector<std::size_t> lastLink(26);
+  for (int l = 0; l < 26; ++l) lastLink[static_cast<std::size_t>(l)] = 2 * static_cast<std::size_t>(l);
+  for (const NumericVariable& v : vars) {
+    const std::size_t at = area.size();
+    const std::size_t link = lastLink[static_cast<std::size_t>(v.letter - 'a')];
+    area[link] = static_cast<std::uint8_t>((at - link - 1) & 0xFF);
+    area[link + 1] = static_cast<std::uint8_t>((at - link - 1) >> 8);
+    area.insert(area.end(), v.bytes.begin(), v.bytes.end());
+    area[at + 1] = area[at + 2] = 0xFF;
+    lastLink[static_cast<std::size_t>(v.letter - 'a')] = at + 1;
+  }
+  return area;
+}
+Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// A program saved after a run: numeric variables (the built-in ones, a procedure's parameter, a
+// FOR variable, a plain one), the gap, a string, a numeric array and a string array.
+Bytes ProgramWithVariables(std::size_t gap) {
+  const Bytes numeric = NumericVariables({
+      {'y', {0x02, 0, 0, 'o', 's', 0, 0, 0, 0, 0}},
+      {'y', {0x02, 0, 0, 'r', 'g', 0, 0, 0xC0, 0, 0}},
+      {'x', {0x02, 0, 0, 'o', 's', 0, 0, 0, 0, 0}},
+      {'x', {0x02, 0, 0, 'r', 'g', 0, 0, 0, 1, 0}},
+      {'x', {0x20, 0, 0, 0, 0, 5, 0, 0}},
+      {'i', {0x40, 0, 0, 0, 0, 3, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0xC3, 0x9D, 0x06}},
+      {'q', {0x00, 0, 0, 0, 0, 7, 0, 0}},
+  });
+  const Bytes strings = {
+      0x01, 's', 'h', 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x03, 0x00, 's', 't', 'r',  // s$="str"
+      0x21, 'd', 'h', 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x12, 0x00, 1, 3, 0,       // DIM d(3)
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0x41, 'e', 'h', 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x0B, 0x00, 2, 2, 0, 3, 0,  // DIM e$(2,3)
+      ' ', ' ', ' ', ' ', ' ', ' ',
+  };
+  return Join({kHiProgram, numeric, Bytes(gap, 0), strings});
+}
+
+// The three offsets as the directory holds them (page form).
+Bytes PageForms(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  Bytes out;
+  for (std::uint32_t v : {a, b, c})
+    out.insert(out.end(), {static_cast<std::uint8_t>(v / 16'384), static_cast<std::uint8_t>(v % 16'384 & 0xFF),
+                           static_cast<std::uint8_t>((v % 16'384 >> 8) | 0x80)});
+  return out;
+}
+
+TEST(AddTypedFile, ProgramSavedWithItsVariablesGoesInAsItStands) {
+  const Bytes content = ProgramWithVariables(474);
+  const Outcome<BasicContent> examined = ExamineBasicContent(content);
+  ASSERT_EQ(test::Verdict(examined), test::kDone);
+  EXPECT_FALSE(examined->appendArea);
+  EXPECT_EQ(examined->layout.nvars, 25u);
+  EXPECT_EQ(examined->layout.numend, 25u + 52 + 40 + 8 + 22 + 8);
+  EXPECT_EQ(examined->layout.savars, examined->layout.numend + 474);
+
+  Document doc;
+  NewScanned(doc);
+  FileSpec spec;
+  spec.type = kBasicFile;
+  ASSERT_EQ(test::Verdict(AddTypedFile(doc, content, "RAN", spec, kWhen)), test::kDone);
+  EXPECT_EQ(ExtractSamFile(doc, 0), content);
+  EXPECT_EQ(Slice(EntryAt(doc, 0), 221, 229), PageForms(25, 155, 629));
+
+  // With no strings or arrays the content ends where they would start.
+  const Bytes noStrings(content.begin(), content.begin() + 155 + 474);
+  EXPECT_EQ(test::MustDo(ExamineBasicContent(noStrings)).layout.savars, noStrings.size());
+}
+
+// The real program of the fixture disk, saved with a numeric variable and a string: taken from
+// the disk and added again as BASIC, it is the same file.
+TEST(AddTypedFile, RealProgramWithVariablesComesBackTheSame) {
+  Document real;
+  const auto rows = test::LoadFixtureImage(real, "basic-program.mgt");
+  ASSERT_FALSE(rows.empty());
+  const Bytes content = ExtractSamFile(real, rows[0].slot);
+  const std::uint8_t* original = EntryAt(real, rows[0].slot);
+  Document doc;
+  NewScanned(doc);
+  FileSpec spec;
+  spec.type = kBasicFile;
+  ASSERT_EQ(test::Verdict(AddTypedFile(doc, content, "basic", spec, kWhen)), test::kDone);
+  EXPECT_EQ(ExtractSamFile(doc, 0), content);
+  EXPECT_EQ(Slice(EntryAt(doc, 0), 221, 229), Slice(original, 221, 229));
+  EXPECT_EQ(Slice(EntryAt(doc, 0), 239, 241), Slice(original, 239, 241));
+}
+
+// Real programs with 1,024 bytes between the end marker and the variables: the content cannot
+// tell the offsets, which come from the header kept elsewhere.
+TEST(AddTypedFile, OffsetsTheContentCannotTellAreTakenAsGiven) {
+  const Bytes tail = ProgramWithVariables(474);
+  const Bytes content = Join({kHiProgram, Bytes(1'024, 0x55), Bytes(tail.begin() + 25, tail.end())});
+  FileSpec spec;
+  spec.type = kBasicFile;
+  Document doc;
+  NewScanned(doc);
+  EXPECT_NE(test::Verdict(AddTypedFile(doc, content, "ET", spec, kWhen)).find("add the .samfile"), std::string::npos);
+  spec.basicLayout = BasicLayout{25 + 1'024, 155 + 1'024, 629 + 1'024};
+  ASSERT_EQ(test::Verdict(AddTypedFile(doc, content, "ET", spec, kWhen)), test::kDone);
+  EXPECT_EQ(ExtractSamFile(doc, 0), content);
+  EXPECT_EQ(Slice(EntryAt(doc, 0), 221, 229), PageForms(1'049, 1'179, 1'653));
+  spec.basicLayout = BasicLayout{20, 155, 629};
+  EXPECT_EQ(test::Verdict(AddTypedFile(doc, content, "ET2", spec, kWhen)),
+            "The offsets 20, 155 and 629 do not fit a program of 25 bytes in a content of 1727 bytes: they must go "
+            "up, from the program's end to at most the content's end.");
 }
 
 TEST(AddTypedFile, AutoRunNamesTheFileAndMustComeFirst) {
