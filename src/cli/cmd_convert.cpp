@@ -74,7 +74,11 @@ Command ConvertCommand() {
               "its own (games/a.dsk.gz with --to mgt: games/a.mgt), by the same rule.\n",
           "",
           {{"--force", "", "replace OUT (with --to: each new image) if it exists"},
-           {"--to", "KIND", "the ending of the new images: dsk, mgt or sad, each maybe followed by .gz"},
+           {"--to",
+            "KIND",
+            "the ending of the new images: dsk, mgt or sad, each maybe followed by .gz",
+            Completes::Choice,
+            {"dsk", "mgt", "sad", "dsk.gz", "mgt.gz", "sad.gz"}},
            JobsDeclaration()},
           "",
           Run};
