@@ -34,8 +34,20 @@ int Run(const Args& args) {
   ImageFileGuard guard;
   OpenImageForChange(to, guard, dest);
   int status = kExitOk;
+  const bool damagedToo = args.has("--damaged");
   for (const int slot : slots) {
-    if (const Outcome<AddResult> added = AddSamFileCopy(to, CopyOfSamFile(from, slot)); !added) {
+    const SamFileCopy copy = CopyOfSamFile(from, slot);
+    // A damaged file is named as get names it, by the source's number.
+    if (!copy.damage.empty()) {
+      const auto row = std::ranges::find(rows, slot, &ListingRow::slot);
+      ReportLine(source + ": file " + row->number + " (" + PrintableText(TrimName(row->name)) +
+                 ") is damaged: " + copy.damage +
+                 (damagedToo ? " (copied anyway, with zeros where its data is missing)"
+                             : " (not copied; --damaged copies it with zeros where its data is missing)"));
+      status = kExitRefused;
+      if (!damagedToo) continue;
+    }
+    if (const Outcome<AddResult> added = AddSamFileCopy(to, copy, damagedToo); !added) {
       // Named by its name: its number in the source means nothing in the destination.
       const std::string name = TrimName(std::string_view(reinterpret_cast<const char*>(entry::At(from, slot)) +
                                                              entry::kFileName,
@@ -55,14 +67,17 @@ Command CopyCommand() {
           {{"",
             {{"SRC-IMAGE", Completes::Image}, {"FILE", Completes::FileInImage, false, true},
              {"DEST-IMAGE", Completes::Image}},
-            "copy files between images, whole"}},
+            "copy files between images, whole",
+            {"--damaged"}}},
           "Copies files from one image to another with everything of them: type, flags, name,\n"
           "addresses, auto-run line, date and data. Each goes where put would place a new file. FILE\n"
           "is a number as the listing shows it, a name, or a pattern such as '*.M' (quoted from the\n"
           "shell) for every file it matches. If any FILE is not found, nothing is copied; a file that\n"
           "does not fit is reported and the others still go in (exit status 1).\n",
           "",
-          {},
+          {{"--damaged", "",
+            "copy damaged files too: a copy looks sound, with zeros where the chain gave nothing (otherwise a "
+            "damaged file is named and left out)"}},
           "",
           Run};
 }

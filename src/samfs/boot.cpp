@@ -129,6 +129,10 @@ std::string BootReport(const Document& doc) {
   const std::uint8_t* bootSector = doc.DiskImage.data() + SectorOffset(kBootSector);
   if (!SignatureAt(bootSector + 256)) return "not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)";
   const int dos = BootSlot(doc);
+  // The ROM loads the DOS along its chain: a damaged DOS file does not boot the disk.
+  if (const std::string damage = dos >= 0 ? ChainDamage(doc, dos) : std::string(); !damage.empty())
+    return "not bootable: the DOS file \"" + NameOf(entry::At(doc, dos)) + "\" in " + SlotText(dos) +
+           " is damaged (" + damage + ")";
   std::string text =
       dos >= 0 ? "bootable: DOS in " + SlotText(dos) : "bootable: DOS in track 4 sector 1, in no listed file";
   if (dos >= 0 && kDosMustBeContiguous) {

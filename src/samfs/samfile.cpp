@@ -43,6 +43,7 @@ SamFileCopy CopyOfSamFile(const Document& doc, int slot) {
   std::fill(copy.entry.begin() + kPlaceFirst, copy.entry.begin() + kPlaceEnd, 0);
   const unsigned count = entry::SectorCount(e);
   copy.data.assign(static_cast<std::size_t>(count) * entry::kSectorData, 0);
+  copy.damage = ChainDamage(doc, slot);
   chain::Walk(doc.DiskImage, entry::FirstSector(e), count, [&](SectorAddress a, unsigned i) {
     const std::uint8_t* sector = doc.DiskImage.data() + SectorOffset(a);
     std::copy_n(sector, entry::kSectorData, copy.data.begin() + static_cast<long>(i) * entry::kSectorData);
@@ -51,11 +52,14 @@ SamFileCopy CopyOfSamFile(const Document& doc, int slot) {
   return copy;
 }
 
-Outcome<AddResult> AddSamFileCopy(Document& doc, const SamFileCopy& file) {
+Outcome<AddResult> AddSamFileCopy(Document& doc, const SamFileCopy& file, bool evenDamaged) {
   const std::uint8_t* from = file.entry.data();
   const unsigned count = entry::SectorCount(from);
   if (entry::IsFree(from) || file.data.size() != static_cast<std::size_t>(count) * entry::kSectorData)
     return Refuse("not a SAM file");
+  if (!file.damage.empty() && !evenDamaged)
+    return Refuse("\"" + DirEntry::Read(from).TrimmedName() + "\" is damaged: " + file.damage +
+                  ". A copy would look sound, with zeros where its data is missing, so it was not copied.");
   // Two files of one name could not both be loaded by name on the SAM.
   const std::string_view name(reinterpret_cast<const char*>(from + entry::kFileName), entry::kFileNameLength);
   if (Outcome<> named = CheckNewFileName(doc, name, -1); !named) return Refuse(named.Message());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct SamFileCopy {
   // SectorCount x 510 bytes: the 9-byte file header, the content, and whatever the last sector
   // holds after it; zeros where a broken chain supplied nothing.
   std::vector<std::uint8_t> data;
+  // How the file was damaged where it was copied from (ChainDamage), empty when it was sound. The
+  // PC form does not keep it: a window passes it along beside the form.
+  std::string damage;
 };
 
 // The file of `slot` of the scanned image, with its entry's fields and its data.
@@ -32,7 +36,9 @@ SamFileCopy CopyOfSamFile(const Document& doc, int slot);
 // stamp. In slot 0 the disk's own bytes of that entry stay as they are: the flavour marks (byte 210
 // and the B-DOS signature) always, and on a MasterDOS or B-DOS disk its name and extra tracks. Refuses as AddSamFile
 // does, and a copy whose data is not SectorCount x 510 bytes or whose type byte marks no file ("not a SAM file").
-Outcome<AddResult> AddSamFileCopy(Document& doc, const SamFileCopy& file);
+// A copy of a damaged file (its `damage` set) would look sound on the new disk, with zeros where
+// its data is missing: it is refused, saying so, unless `evenDamaged`.
+Outcome<AddResult> AddSamFileCopy(Document& doc, const SamFileCopy& file, bool evenDamaged = false);
 
 // The PC form of a SAM file that keeps everything of it (name suffix kSamFileSuffix): the 8 bytes
 // "SAMFILE" 0x1A, a version byte 1, the 256-byte entry as the copy holds it, then the data.

@@ -158,9 +158,14 @@ void FileCommands::AddPcFiles(const QStringList& paths) {
   ShowNotes(m_boxes, QStringLiteral("Add file"), notes);
 }
 
-void FileCommands::AddSamFileCopies(const QByteArray& samFiles) {
+void FileCommands::AddSamFileCopies(const QByteArray& samFiles, const QByteArray& damage) {
   const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(samFiles.constData()), std::size_t(samFiles.size()));
-  for (const pk::SamFileCopy& file : pk::DecodeSamFiles(bytes)) {
+  std::vector<pk::SamFileCopy> files = pk::DecodeSamFiles(bytes);
+  // The source window's word on each file's damage: a damaged one is refused with the reason.
+  const QList<QByteArray> damages = damage.split('\n');
+  for (std::size_t i = 0; i < files.size() && i < std::size_t(damages.size()); ++i)
+    files[i].damage = damages[qsizetype(i)].toStdString();
+  for (const pk::SamFileCopy& file : files) {
     const pk::Outcome<pk::AddResult> added = pk::AddSamFileCopy(m_doc, file);
     if (!added) {
       m_boxes.ShowRefusal(added.Message());

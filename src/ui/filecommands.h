@@ -30,7 +30,7 @@ class FileCommands {
   // Adds the PC files as Add File does (a .samfile restored whole), one after the other.
   void AddPcFiles(const QStringList& paths);
   // Adds the files whole, as the samfs form holds them one after the other.
-  void AddSamFileCopies(const QByteArray& samFiles);
+  void AddSamFileCopies(const QByteArray& samFiles, const QByteArray& damage = {});
   // The question Delete asks for these listing rows.
   QString DeleteQuestion(const std::vector<int>& rows) const;
 

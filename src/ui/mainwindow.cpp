@@ -155,7 +155,7 @@ class ListingView : public QTreeWidget {
  protected:
   QStringList mimeTypes() const override {
     return {QStringLiteral("text/uri-list"), QString::fromLatin1(TForm1::kSamFilesMimeType),
-            QString::fromLatin1(TForm1::kSourceMimeType)};
+            QString::fromLatin1(TForm1::kSourceMimeType), QString::fromLatin1(TForm1::kDamageMimeType)};
   }
   QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
     std::vector<int> slots;
@@ -1078,6 +1078,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     if (url.isLocalFile()) paths << url.toLocalFile();
   }
   const QByteArray samFiles = data->data(QString::fromLatin1(kSamFilesMimeType));
+  const QByteArray damage = data->data(QString::fromLatin1(kDamageMimeType));
   const bool own = data->data(QString::fromLatin1(kSourceMimeType)) == SourceId();
   const bool onListing = m_doc.ImageLoaded && IsOverListing(event->position().toPoint());
   event->acceptProposedAction();
@@ -1096,7 +1097,8 @@ void TForm1::dropEvent(QDropEvent* event) {
   }
   // Finish the drag first: the questions, the load and the adds must not run inside the drop.
   if (onListing) {
-    QTimer::singleShot(0, this, [this, paths, samFiles, own] { DropOnListing(paths, samFiles, own); });
+    QTimer::singleShot(0, this,
+                       [this, paths, samFiles, damage, own] { DropOnListing(paths, samFiles, damage, own); });
   } else {
     QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
   }
@@ -1110,9 +1112,10 @@ QByteArray TForm1::SourceId() const {
   return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(quintptr(this));
 }
 
-void TForm1::DropOnListing(const QStringList& paths, const QByteArray& samFiles, bool fromThisWindow) {
+void TForm1::DropOnListing(const QStringList& paths, const QByteArray& samFiles, const QByteArray& damage,
+                           bool fromThisWindow) {
   if (m_floppyCommands.TransferRunning()) {
-    QTimer::singleShot(100, this, [=, this] { DropOnListing(paths, samFiles, fromThisWindow); });
+    QTimer::singleShot(100, this, [=, this] { DropOnListing(paths, samFiles, damage, fromThisWindow); });
     return;
   }
   raise();
@@ -1120,7 +1123,7 @@ void TForm1::DropOnListing(const QStringList& paths, const QByteArray& samFiles,
   m_boxes.RunCommand([&] {
     if (!samFiles.isEmpty()) {
       // Rows of another window: copied whole. A window's own rows stay where they are.
-      if (!fromThisWindow) m_files.AddSamFileCopies(samFiles);
+      if (!fromThisWindow) m_files.AddSamFileCopies(samFiles, damage);
       return;
     }
     for (const QString& path : paths) {
@@ -1166,11 +1169,15 @@ QMimeData* TForm1::DragData(const std::vector<int>& slots) {
   }
   data->setUrls(urls);
   QByteArray samFiles;
+  QByteArray damage;
   for (const int slot : slots) {
-    const std::vector<std::uint8_t> bytes = pk::EncodeSamFile(pk::CopyOfSamFile(m_doc, slot));
+    const pk::SamFileCopy copy = pk::CopyOfSamFile(m_doc, slot);
+    const std::vector<std::uint8_t> bytes = pk::EncodeSamFile(copy);
     samFiles.append(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    damage.append(copy.damage.c_str()).append('\n');
   }
   data->setData(QString::fromLatin1(kSamFilesMimeType), samFiles);
+  data->setData(QString::fromLatin1(kDamageMimeType), damage);
   data->setData(QString::fromLatin1(kSourceMimeType), SourceId());
   return data;
 }

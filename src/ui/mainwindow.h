@@ -72,7 +72,8 @@ class TForm1 : public QMainWindow, public DirectoryView {
   // What was dropped on the listing of a loaded image: rows of another Platterkin window are
   // copied whole; PC files are added (a .samfile restored), an image file after asking whether
   // to open it instead.
-  void DropOnListing(const QStringList& paths, const QByteArray& samFiles, bool fromThisWindow);
+  void DropOnListing(const QStringList& paths, const QByteArray& samFiles, const QByteArray& damage,
+                     bool fromThisWindow);
   // The drag data of the files of these slots: file URLs of PC files written into a temporary
   // folder as Extract writes them, and the files whole (kSamFilesMimeType) for other windows.
   QMimeData* DragData(const std::vector<int>& slots);
@@ -81,6 +82,9 @@ class TForm1 : public QMainWindow, public DirectoryView {
   static constexpr const char* kSamFilesMimeType = "application/x-platterkin-samfiles";
   // Which window a drag came from (process and window), so a window ignores its own rows.
   static constexpr const char* kSourceMimeType = "application/x-platterkin-source";
+  // How each of those files was damaged in the window it came from (one line each, empty when
+  // sound): the form does not keep it, and a damaged file must not arrive looking sound.
+  static constexpr const char* kDamageMimeType = "application/x-platterkin-damage";
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

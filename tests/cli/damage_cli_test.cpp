@@ -9,6 +9,7 @@
 
 #include "image/imagefile.h"
 #include "samfs/directory.h"
+#include "samfs/boot.h"
 #include "samfs/direntry.h"
 #include "samfs/document.h"
 #include "samfs/files.h"
@@ -170,6 +171,51 @@ TEST(CliDamage, GetSaysHowAndWritesUnlessAskedNotTo) {
   r = Cli({"get", image, "SOUND", dir.file("sound.bin")});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
+}
+
+// A copy of a damaged file would look sound (zeros where the chain gave nothing): copy says so as
+// get does and leaves it out unless asked for it.
+TEST(CliDamage, CopySaysHowAndLeavesADamagedFileOutUnlessAsked) {
+  TempDir dir;
+  const std::string image = DamagedDisk(dir);
+  const std::string dest = dir.file("dest.mgt");
+  ASSERT_EQ(Cli({"new", dest}).status, 0);
+  auto r = Cli({"copy", image, "SOUND", "SHORT", dest});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "platterkin-cli: " + image +
+                       ": file 3 (SHORT) is damaged: chain ends after 501 of 1500 bytes (not copied; --damaged "
+                       "copies it with zeros where its data is missing)\n");
+  r = Cli({"ls", dest});
+  EXPECT_NE(r.out.find("SOUND"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("SHORT"), std::string::npos) << r.out;
+
+  r = Cli({"copy", "--damaged", image, "SHORT", dest});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "platterkin-cli: " + image +
+                       ": file 3 (SHORT) is damaged: chain ends after 501 of 1500 bytes (copied anyway, with zeros "
+                       "where its data is missing)\n");
+  r = Cli({"ls", dest});
+  EXPECT_NE(r.out.find("SHORT"), std::string::npos) << r.out;
+}
+
+// The DOS file itself damaged: the disk does not boot, whatever track 4 sector 1 holds.
+TEST(CliDamage, ADiskWhoseDosFileIsDamagedIsNotBootable) {
+  TempDir dir;
+  Document doc;
+  test::NewImage(doc, kSamDos);
+  ScanDirectory(doc);
+  std::vector<std::uint8_t> dos(10'000, 0xC9);
+  dos[247] = 'B', dos[248] = 'O', dos[249] = 'O', dos[250] = 'T' | 0x80;
+  ASSERT_EQ(test::Verdict(MakeBootable(doc, dos, "samdos2", kWhen)), test::kDone);
+  test::PokeLink(doc, {4, 5}, {0, 0});  // the chain ends after 5 of 20 sectors
+  const std::string image = dir.file("boot.mgt");
+  Save(doc, image);
+  const auto r = Cli({"check", image});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(image + ": not bootable: the DOS file \"samdos2\" in slot 1 is damaged (chain ends after "),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("bootable: DOS in slot 1"), std::string::npos) << r.out;
 }
 
 TEST(CliDamage, ThePictureOfADamagedScreenIsWrittenAndTheDamageNamed) {

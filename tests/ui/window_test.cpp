@@ -442,6 +442,34 @@ class WindowTest : public QObject {
     QVERIFY(other.dialogs.boxes.first().text.contains(QStringLiteral("There is a file named \"SAME\" already")));
   }
 
+  // A damaged file dragged to another window would arrive looking sound: it is refused there with
+  // the reason, and the sound files still go in.
+  void damagedFilesDraggedToAnotherWindowAreRefusedWithTheReason() {
+    TempDir dir;
+    pk::Document doc;
+    pk::test::NewImage(doc, pk::kSamDos);
+    pk::ScanDirectory(doc);
+    const pk::LocalTime when{1, 1, 2000, 0, 0};
+    pk::test::MustDo(pk::AddSamFile(doc, pk::test::Pattern(2'000), "BROKEN", when));
+    pk::test::MustDo(pk::AddSamFile(doc, pk::test::Pattern(100), "SOUND", when));
+    pk::test::PokeLink(doc, pk::entry::FirstSector(pk::test::EntryAt(doc, 0)), {0, 0});
+    pk::WriteImageFile(dir.file("broken.dsk"), doc.DiskImage);
+    Harness h;
+    h.open(dir.file("broken.dsk"));
+    Select(h, {"BROKEN", "SOUND"});
+    std::unique_ptr<QMimeData> data(List(h)->model()->mimeData(List(h)->selectionModel()->selectedRows()));
+    Harness other;
+    other.dialogs.dialogScripts << [](QDialog&) { return true; };
+    uitest::Widget<QAction>(*other.form, "Newdiskimage1")->trigger();
+    DropOnList(other, *data);
+    QCOMPARE(other.doc().FileSlots.size(), std::size_t(1));
+    QCOMPARE(pk::CurrentFileName(other.doc(), 0), std::string("SOUND"));
+    QCOMPARE(other.dialogs.boxes.size(), 1);
+    QCOMPARE(other.dialogs.boxes[0].text,
+             QStringLiteral("\"BROKEN\" is damaged: chain ends after 501 of 2000 bytes. A copy would look sound, with "
+                            "zeros where its data is missing, so it was not copied."));
+  }
+
   void pcFilesDroppedOnTheListingAreAdded() {
     TempDir dir;
     WriteSortImage(dir.file("sort.dsk"));
