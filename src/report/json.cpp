@@ -28,8 +28,9 @@ std::string Utf8Of(std::string_view text) {
 std::string Dumped(const Json& json) {
   std::string text = json.dump();
   // Most texts hold neither: then the library's text is the answer.
-  std::size_t first = text.find_first_of("\x7F\xC2");
-  if (first == std::string::npos) return text;
+  std::size_t first = 0;
+  while (first < text.size() && text[first] != '\x7F' && text[first] != '\xC2') ++first;
+  if (first == text.size()) return text;
   std::string out(text, 0, first);
   out.reserve(text.size());
   constexpr char kHex[] = "0123456789abcdef";
@@ -109,11 +110,13 @@ std::string ListingJson(const Document& doc, std::string_view path, const ImageF
   json["warning"] = NullOr(NotSamDiskText(doc));
 
   Json files = Json::array();
+  files.get_ref<Json::array_t&>().reserve(rows.size());
   std::vector<std::uint8_t> content;  // one allocation for every file's hash
   for (const ListingRow& r : rows) {
     const std::uint8_t* e = entry::At(doc, r.slot);
     const DirEntry d = DirEntry::Read(e);
-    Json file;
+    Json file = Json::object();
+    file.get_ref<Json::object_t&>().reserve(24);
     file["slot"] = r.slot;
     file["number"] = r.slot + 1;
     file["name"] = Latin1Value(WithoutPadding(r.name));
