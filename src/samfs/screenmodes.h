@@ -10,13 +10,13 @@
 namespace pk {
 
 struct ScreenModeFacts {
-  int mode = 0;                   // 1..4, the directory's byte 221 + 1
-  int width = 0;                  // pixels across: 256, or 512 in mode 3
-  int height = 0;                 // 192 rows
-  int colours = 0;                // CLUT entries a screen can show at once
-  int cellHeight = 0;             // rows sharing one attribute byte: 8 (mode 1), 1 (mode 2); 0 none
-  std::size_t displayBytes = 0;   // the display memory the file starts with
-  std::size_t attributesAt = 0;   // where the attribute bytes start (modes 1 and 2)
+  int mode = 0;                  // 1..4, the directory's byte 221 + 1
+  int width = 0;                 // pixels across: 256, or 512 in mode 3
+  int height = 0;                // 192 rows
+  int colours = 0;               // CLUT entries a screen can show at once
+  int cellHeight = 0;            // rows sharing one attribute byte: 8 (mode 1), 1 (mode 2); 0 none
+  std::size_t displayBytes = 0;  // the display memory the file starts with
+  std::size_t attributesAt = 0;  // where the attribute bytes start (modes 1 and 2)
 };
 
 inline constexpr std::array<ScreenModeFacts, 4> kScreenModes = {{

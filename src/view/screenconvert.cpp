@@ -93,7 +93,8 @@ Outcome<Picture> AtModeSize(const Picture& picture, const ScreenModeFacts& facts
   for (int y = 0; y < kRows; ++y)
     for (int x = 0; x < facts.width; ++x) {
       const std::size_t from = (static_cast<std::size_t>(y * stepY) * static_cast<std::size_t>(w) +
-                                static_cast<std::size_t>(x / repeatX * stepX)) * 3;
+                                static_cast<std::size_t>(x / repeatX * stepX)) *
+                               3;
       std::copy_n(picture.rgb.begin() + static_cast<long>(from), 3,
                   out.rgb.begin() + (static_cast<long>(y) * facts.width + x) * 3);
     }
@@ -123,9 +124,9 @@ std::vector<Bin> Histogram(const Picture& picture) {
   std::vector<std::pair<std::uint32_t, Bin>> keyed;
   keyed.reserve(sums.size());
   for (const auto& [key, s] : sums)
-    keyed.push_back({key, Bin{{static_cast<float>(s[0] / s[3]), static_cast<float>(s[1] / s[3]),
-                               static_cast<float>(s[2] / s[3])},
-                              s[3]}});
+    keyed.push_back(
+        {key, Bin{{static_cast<float>(s[0] / s[3]), static_cast<float>(s[1] / s[3]), static_cast<float>(s[2] / s[3])},
+                  s[3]}});
   // In key order, so that the choice never depends on the hash table's.
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Bin> bins;
@@ -277,8 +278,8 @@ double MixedError(const Picture& source, const std::vector<std::uint8_t>& entrie
       Colour a{}, b{};
       for (int dy = 0; dy < 4; ++dy)
         for (int dx = 0; dx < 4; ++dx) {
-          const std::size_t i = static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(w) +
-                                static_cast<std::size_t>(x + dx);
+          const std::size_t i =
+              static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x + dx);
           const Colour p = PixelAt(source, i);
           for (int k = 0; k < 3; ++k) {
             a[k] += p[k];
@@ -315,22 +316,23 @@ std::array<std::uint8_t, 16> PlaceColours(std::vector<std::uint8_t> colours, int
 
 // The Bayer 8x8 thresholds, 0..63.
 constexpr std::array<std::array<int, 8>, 8> kBayer = {{{0, 32, 8, 40, 2, 34, 10, 42},
-                                                        {48, 16, 56, 24, 50, 18, 58, 26},
-                                                        {12, 44, 4, 36, 14, 46, 6, 38},
-                                                        {60, 28, 52, 20, 62, 30, 54, 22},
-                                                        {3, 35, 11, 43, 1, 33, 9, 41},
-                                                        {51, 19, 59, 27, 49, 17, 57, 25},
-                                                        {15, 47, 7, 39, 13, 45, 5, 37},
-                                                        {63, 31, 55, 23, 61, 29, 53, 21}}};
+                                                       {48, 16, 56, 24, 50, 18, 58, 26},
+                                                       {12, 44, 4, 36, 14, 46, 6, 38},
+                                                       {60, 28, 52, 20, 62, 30, 54, 22},
+                                                       {3, 35, 11, 43, 1, 33, 9, 41},
+                                                       {51, 19, 59, 27, 49, 17, 57, 25},
+                                                       {15, 47, 7, 39, 13, 45, 5, 37},
+                                                       {63, 31, 55, 23, 61, 29, 53, 21}}};
 
-// Each pixel's CLUT entry among those `choices(x, y)` offers (a list of entries), by the dither.
+// Each pixel's CLUT entry among those `choices(x, y)` offers (a list of entries), by the dither;
+// the screen shows CLUT 0 to `shown` - 1.
 template <class Choices>
-std::vector<std::uint8_t> MapPixels(const Picture& picture, const std::array<Colour, 16>& clut, Dither dither,
-                                    Choices&& choices, float carried = 1) {
+std::vector<std::uint8_t> MapPixels(const Picture& picture, const std::array<Colour, 16>& clut, int shown,
+                                    Dither dither, Choices&& choices, float carried = 1) {
   const int w = picture.width, h = picture.height;
   std::vector<std::uint8_t> entries(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   auto pick = [&](const Colour& v, int x, int y) {
-    const auto list = choices(x, y);
+    const auto& list = choices(x, y);
     std::uint8_t best = list[0];
     float bestD = Distance(v, clut[best]);
     for (std::uint8_t e : list) {
@@ -339,18 +341,19 @@ std::vector<std::uint8_t> MapPixels(const Picture& picture, const std::array<Col
     }
     return best;
   };
-  // Ordered dithering moves each pixel by up to half the palette's typical spacing.
+  // Ordered dithering moves each pixel by up to half the palette's typical spacing: the mean
+  // distance from each colour shown to its nearest other.
   float spread = 0;
   if (dither == Dither::Ordered) {
-    const auto all = choices(0, 0);
     double sum = 0;
-    for (std::uint8_t a : all) {
+    for (int a = 0; a < shown; ++a) {
       float nearest = std::numeric_limits<float>::max();
-      for (std::uint8_t b : all)
-        if (clut[a] != clut[b]) nearest = std::min(nearest, Distance(clut[a], clut[b]));
+      for (int b = 0; b < shown; ++b)
+        if (clut[static_cast<std::size_t>(a)] != clut[static_cast<std::size_t>(b)])
+          nearest = std::min(nearest, Distance(clut[static_cast<std::size_t>(a)], clut[static_cast<std::size_t>(b)]));
       sum += nearest == std::numeric_limits<float>::max() ? 0 : std::sqrt(nearest);
     }
-    spread = std::clamp(static_cast<float>(sum / static_cast<double>(all.size())), 16.0f, 128.0f);
+    spread = std::clamp(static_cast<float>(sum / shown), 16.0f, 128.0f);
   }
   // Floyd-Steinberg's error for this row and the next, with a pixel of margin each side.
   std::vector<Colour> here(static_cast<std::size_t>(w) + 2), below(static_cast<std::size_t>(w) + 2);
@@ -416,8 +419,8 @@ Made PixelScreen(const Picture& picture, const ScreenModeFacts& facts, Dither di
   const std::array<std::uint8_t, 16> clut = PlaceColours(palette, clutSize);
   std::vector<std::uint8_t> all(static_cast<std::size_t>(clutSize));
   for (int i = 0; i < clutSize; ++i) all[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
-  const std::vector<std::uint8_t> entries =
-      MapPixels(picture, ClutColours(clut), dither, [&](int, int) -> const std::vector<std::uint8_t>& { return all; });
+  const std::vector<std::uint8_t> entries = MapPixels(
+      picture, ClutColours(clut), clutSize, dither, [&](int, int) -> const std::vector<std::uint8_t>& { return all; });
 
   std::vector<std::uint8_t> content(facts.displayBytes, 0);
   const auto width = static_cast<std::size_t>(facts.width);
@@ -479,7 +482,8 @@ CellErrors ErrorsOfCells(const Picture& picture, const std::vector<Colour>& work
             const Colour& a = working[static_cast<std::size_t>(i)];
             const Colour& b = working[static_cast<std::size_t>(j)];
             for (float t : {0.25f, 0.5f, 0.75f})
-              v = std::min(v, Distance(p, {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t}));
+              v = std::min(v,
+                           Distance(p, {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t}));
           }
           row[i * n + j] += v;
         }
@@ -595,12 +599,15 @@ Made AttributeScreen(const Picture& picture, const ScreenModeFacts& facts, Dithe
     attribute[cell] = static_cast<std::uint8_t>((useBright ? 0x40 : 0) | p.a << 3 | p.b);  // FLASH clear
   }
   std::vector<std::uint8_t> two(2);
-  const std::vector<std::uint8_t> entries = MapPixels(picture, ClutColours(clut), dither, [&](int x, int y) {
-    const auto& p = pairOf[static_cast<std::size_t>(y / facts.cellHeight) * 32 + static_cast<std::size_t>(x / 8)];
-    two[0] = p[0];
-    two[1] = p[1];
-    return two;
-  }, kCellErrorCarried);
+  const std::vector<std::uint8_t> entries = MapPixels(
+      picture, ClutColours(clut), 16, dither,
+      [&](int x, int y) -> const std::vector<std::uint8_t>& {
+        const auto& p = pairOf[static_cast<std::size_t>(y / facts.cellHeight) * 32 + static_cast<std::size_t>(x / 8)];
+        two[0] = p[0];
+        two[1] = p[1];
+        return two;
+      },
+      kCellErrorCarried);
 
   std::vector<std::uint8_t> content(facts.displayBytes, 0);
   for (int y = 0; y < kRows; ++y) {
@@ -624,7 +631,8 @@ int NearestSamColour(Rgb rgb) {
   const Colour c = ColourOf(rgb);
   int best = 0;
   for (int i = 1; i < 128; ++i)
-    if (Distance(c, SamColours()[static_cast<std::size_t>(i)]) < Distance(c, SamColours()[static_cast<std::size_t>(best)]))
+    if (Distance(c, SamColours()[static_cast<std::size_t>(i)]) <
+        Distance(c, SamColours()[static_cast<std::size_t>(best)]))
       best = i;
   return best;
 }
@@ -634,8 +642,8 @@ Outcome<std::vector<std::uint8_t>> ScreenFromPicture(const Picture& picture, con
     return Refuse("There is no screen mode " + std::to_string(options.mode) + ": modes are 1 to 4.");
   if (picture.width <= 0 || picture.height <= 0) return Refuse("The picture is empty.");
   const ScreenModeFacts& facts = ScreenMode(options.mode);
-  Outcome<Picture> sized = options.fit ? Outcome<Picture>(Fit(picture, facts, options.background))
-                                       : AtModeSize(picture, facts);
+  Outcome<Picture> sized =
+      options.fit ? Outcome<Picture>(Fit(picture, facts, options.background)) : AtModeSize(picture, facts);
   if (!sized) return Refuse(sized.Message());
   // Each palette on offer makes a screen; the one whose mixed colours come nearest is kept.
   std::optional<Made> best;

@@ -23,7 +23,8 @@ inline void PngChunk(std::vector<std::uint8_t>& out, const std::string& type, co
 }
 
 inline std::vector<std::uint8_t> PngFile(std::uint32_t w, std::uint32_t h, std::uint8_t depth, std::uint8_t type,
-                                         const std::vector<std::uint8_t>& raw, const std::vector<std::uint8_t>& plte = {},
+                                         const std::vector<std::uint8_t>& raw,
+                                         const std::vector<std::uint8_t>& plte = {},
                                          const std::vector<std::uint8_t>& trns = {}, std::uint8_t interlace = 0) {
   std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> ihdr;

@@ -62,7 +62,7 @@ TEST(DecodePng, PaletteGreyAlphaAndFilters) {
 TEST(DecodePng, ReadsInterlacedPictures) {
   // Adam7 on a 3 x 3 grey picture; the passes with pixels at this size: 1 (0,0); 4 (2,0);
   // 5 (0,2) and (2,2); 6 (1,0), then (1,2) on a row of its own; 7 the middle row.
-  const Bytes raw = {0, 10,  0, 30,  0, 70, 90,  0, 20,  0, 80,  0, 40, 50, 60};
+  const Bytes raw = {0, 10, 0, 30, 0, 70, 90, 0, 20, 0, 80, 0, 40, 50, 60};
   const RgbaPicture p = test::MustDo(DecodePng(Png(3, 3, 8, 0, raw, {}, {}, 1)));
   Bytes grey;
   for (std::size_t i = 0; i < p.rgba.size(); i += 4) grey.push_back(p.rgba[i]);
@@ -71,8 +71,8 @@ TEST(DecodePng, ReadsInterlacedPictures) {
 
 TEST(DecodePng, TransparencyIsComposedOverTheBackground) {
   // A palette with tRNS: entry 0 transparent, entry 1 half, entry 2 opaque.
-  const RgbaPicture p = test::MustDo(
-      DecodePng(Png(3, 1, 8, 3, {0, 0, 1, 2}, {255, 255, 255, 200, 0, 0, 0, 0, 255}, {0, 128})));
+  const RgbaPicture p =
+      test::MustDo(DecodePng(Png(3, 1, 8, 3, {0, 0, 1, 2}, {255, 255, 255, 200, 0, 0, 0, 0, 255}, {0, 128})));
   EXPECT_EQ(p.rgba, (Bytes{255, 255, 255, 0, 200, 0, 0, 128, 0, 0, 255, 255}));
   EXPECT_EQ(OverBackground(p, {0, 100, 0}).rgb, (Bytes{0, 100, 0, 100, 50, 0, 0, 0, 255}));
 }
@@ -89,7 +89,8 @@ TEST(DecodePng, RefusesWhatItCannotRead) {
       {Png(1, 1, 8, 5, {0, 1}), "The PNG picture has an unknown colour type."},
       // The header alone decides: no 1.2 GB of pixels are made before saying no.
       {Png(20'000, 10, 8, 2, {0}),
-       "The PNG picture is too large (20000x10); pictures of up to 16384 pixels a side and 40 million in all are read."},
+       "The PNG picture is too large (20000x10); pictures of up to 16384 pixels a side and 40 million in all are "
+       "read."},
       {Png(10'000, 10'000, 16, 6, {0}),
        "The PNG picture is too large (10000x10000); pictures of up to 16384 pixels a side and 40 million in all are "
        "read."},

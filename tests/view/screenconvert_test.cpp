@@ -245,7 +245,9 @@ double BlurredError(const Picture& a, const Picture& b) {
         for (int dy = 0; dy < 4; ++dy)
           for (int dx = 0; dx < 4; ++dx) {
             const std::size_t i = (static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(a.width) +
-                                   static_cast<std::size_t>(x + dx)) * 3 + static_cast<std::size_t>(k);
+                                   static_cast<std::size_t>(x + dx)) *
+                                      3 +
+                                  static_cast<std::size_t>(k);
             sa += a.rgb[i];
             sb += b.rgb[i];
           }
