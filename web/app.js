@@ -588,6 +588,16 @@ function command(name) {
 
 function setUp() {
   for (const name of Object.keys(commands)) $('cmd-' + name).addEventListener('click', () => command(name));
+  // Enter in a list box answers the dialog, as it does in a text field.
+  for (const dlg of document.querySelectorAll('dialog')) {
+    dlg.addEventListener('keydown', (e) => {
+      if (e.key !== 'Enter' || e.target.tagName !== 'SELECT') return;
+      const ok = dlg.querySelector('button[value=ok]');
+      if (!ok) return;
+      e.preventDefault();
+      dlg.querySelector('form').requestSubmit(ok);
+    });
+  }
   $('addas-type').addEventListener('change', enableAddAsFields);
   $('props-type').addEventListener('change', enablePropsFields);
   $('save-form').replaceChildren(...app.saveForms.map((f) => { const o = document.createElement('option'); o.textContent = f.caption; return o; }));

@@ -282,3 +282,81 @@ test('a SCREEN$ viewed in the page shows the picture view --png writes', async (
   }
   pageErrors();
 });
+
+// The stored entries of a zip archive the page made: {name: bytes}.
+function unzipStored(buf) {
+  const out = {};
+  let at = 0;
+  while (buf.readUInt32LE(at) === 0x04034b50) {
+    assert.strictEqual(buf.readUInt16LE(at + 8), 0, 'stored, not compressed');
+    const size = buf.readUInt32LE(at + 18);
+    const nameLength = buf.readUInt16LE(at + 26);
+    const extra = buf.readUInt16LE(at + 28);
+    const name = buf.toString('utf8', at + 30, at + 30 + nameLength);
+    const start = at + 30 + nameLength + extra;
+    out[name] = buf.subarray(start, start + size);
+    at = start + size;
+  }
+  return out;
+}
+
+test('two images open at once: disk name, copies between them, several files extracted as a zip', async () => {
+  fs.copyFileSync(path.join(fixtures, 'screens.mgt.gz'), path.join(work, 'screens.mgt.gz'));
+  fs.copyFileSync(path.join(fixtures, 'basic-program.mgt.gz'), path.join(work, 'second.mgt.gz'));
+  await page.evaluate(() => { while (app.tabs.length) { app.core.close(tab().id); app.tabs.pop(); } app.active = -1; render(); });
+  await choose('#cmd-open', [path.join(work, 'screens.mgt.gz'), path.join(work, 'second.mgt.gz')]);
+  await page.waitForFunction(() => app.tabs.length === 2);
+
+  // The second image's disk name, by Ctrl+D.
+  await page.focus('#listing');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('d');
+  await page.keyboard.up('Control');
+  await dialogOpen('dlg-ask');
+  await page.$eval('#ask-input', (i) => { i.value = ''; });
+  await page.type('#ask-input', 'WEBDISK');
+  await page.keyboard.press('Enter');
+  await noDialog();
+  tool(['label', 'second.mgt.gz', 'WEBDISK']);
+
+  // Files 1-3 of the first image copied into the second, by keys.
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('1');
+  await page.keyboard.up('Alt');
+  await page.focus('#listing');
+  await page.keyboard.press('Home');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.up('Shift');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('c');
+  await page.keyboard.up('Alt');
+  await dialogOpen('dlg-copy');
+  await page.keyboard.press('Enter');
+  await noDialog();
+  tool(['copy', 'screens.mgt.gz', '1', '2', '3', 'second.mgt.gz']);
+  const after = await page.evaluate(() => app.core.listingText(app.tabs[1].id));
+  assert.strictEqual(after, tool(['ls', '--json', 'second.mgt.gz']).toString().trimEnd());
+
+  // The three selected files as one zip, each as get writes it.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('e');
+  await page.keyboard.up('Control');
+  await dialogOpen('dlg-confirm');
+  await page.keyboard.press('Enter');  // One zip
+  await noDialog();
+  const zip = unzipStored(await downloaded('screens.zip'));
+  const files = JSON.parse(tool(['ls', '--json', 'screens.mgt.gz'])).files.slice(0, 3);
+  assert.deepStrictEqual(Object.keys(zip), files.map((f) => f.name));
+  for (const f of files) assert.deepStrictEqual(zip[f.name], tool(['get', 'screens.mgt.gz', String(f.number), '-']), f.name);
+
+  // What check says, line for line as the tool says it after the image's name.
+  for (const [i, image] of [[0, 'screens.mgt.gz'], [1, 'second.mgt.gz']]) {
+    const shown = await page.evaluate((k) => app.core.check(app.tabs[k].id).text, i);
+    let text;
+    try { text = tool(['check', image]).toString(); } catch (e) { text = String(e.message); }
+    assert.strictEqual(shown.trimEnd().split('\n').map((l) => `${image}: ${l}`).join('\n'), text.trimEnd(), image);
+  }
+  pageErrors();
+});
