@@ -366,6 +366,7 @@ function enableAddAsFields() {
   $('addas-load').disabled = $('addas-exec').disabled = kind !== 'code';
   $('addas-autorun').disabled = kind !== 'basic';
   $('addas-mode').disabled = kind !== 'png' && kind !== 'screen';
+  $('addas-fit').disabled = $('addas-dither').disabled = kind !== 'png';
 }
 
 async function addAs(file) {
@@ -384,6 +385,8 @@ async function addAs(file) {
     exec: kind.type === 19 ? parseNumber($('addas-exec').value, 'Execution address', true) : null,
     autorun: kind.type === 16 ? parseNumber($('addas-autorun').value, 'Auto-run line', true) : null,
     mode: parseInt($('addas-mode').value, 10),
+    fit: $('addas-fit').checked,
+    dither: parseInt($('addas-dither').value, 10),
     autoRun: $('addas-auto').checked,
     protect: $('addas-protect').checked,
     hidden: $('addas-hide').checked,

@@ -77,7 +77,8 @@ class Core {
   add(tab, bytes, pcName) { this.must('add', tab, bytes, pcName); return JSON.parse(this.text()); }
   addTyped(tab, bytes, pcName, spec) {
     this.must('add_typed', tab, bytes, pcName, spec.name || '', spec.type, spec.convert, spec.load,
-      spec.exec ?? -1, spec.autorun ?? -1, spec.mode, spec.protect ? 1 : 0, spec.hidden ? 1 : 0, spec.autoRun ? 1 : 0);
+      spec.exec ?? -1, spec.autorun ?? -1, spec.mode, spec.protect ? 1 : 0, spec.hidden ? 1 : 0, spec.autoRun ? 1 : 0,
+      spec.fit ? 1 : 0, spec.dither | 0);
     return JSON.parse(this.text());
   }
   copy(fromTab, row, toTab) { this.must('copy', fromTab, row, toTab); return JSON.parse(this.text()); }

@@ -272,11 +272,12 @@ EMSCRIPTEN_KEEPALIVE int pk_add(int tab, const std::uint8_t* data, int size, con
 
 // Adds a PC file as a typed SAM file of type 16 BASIC, 17 and 18 arrays, 19 CODE or 20 SCREEN$,
 // its content as it is (`convert` 0), a BASIC listing to tokenize (1; a tokenized program stays as
-// it is) or a PNG picture to make into a screen of the mode (2); `samName` UTF-8, empty for a
-// name from the PC name; exec and autorun -1 for none.
+// it is) or a PNG picture to make into a screen of the mode (2: scaled to fit when `fit`, dithered
+// by `dither` 0 none, 1 Floyd-Steinberg, 2 ordered); `samName` UTF-8, empty for a name from the
+// PC name; exec and autorun -1 for none.
 EMSCRIPTEN_KEEPALIVE int pk_add_typed(int tab, const std::uint8_t* data, int size, const char* pcName,
                                       const char* samName, int type, int convert, int load, int exec, int autorun,
-                                      int mode, int protect, int hidden, int autoRun) {
+                                      int mode, int protect, int hidden, int autoRun, int fit, int dither) {
   Tab* t = Find(tab);
   if (!t) return Refused("no such image");
   AddRequest request;
@@ -292,6 +293,8 @@ EMSCRIPTEN_KEEPALIVE int pk_add_typed(int tab, const std::uint8_t* data, int siz
   if (convert == 1) request.content = AddRequest::Content::Basic;
   if (convert == 2) request.content = AddRequest::Content::Picture;
   request.screen.mode = mode;
+  request.screen.fit = fit != 0;
+  request.screen.dither = dither == 1 ? Dither::FloydSteinberg : dither == 2 ? Dither::Ordered : Dither::None;
   if (samName) request.name = samName;
   KeepForUndo(*t);
   const Outcome<AddedPcFile> added = AddPcFileBytes(t->doc, Bytes(data, size), pcName, request);

@@ -150,6 +150,8 @@ test('a session of changes in the page saves the image the tool makes with the s
     'junk.bin': Buffer.alloc(700, 0x55),
   };
   for (const [n, b] of Object.entries(pcFiles)) fs.writeFileSync(path.join(work, n), b);
+  // A picture: a mode 4 screen as view --png draws it.
+  fs.writeFileSync(path.join(work, 'pic.png'), tool(['view', '--png', '-', 'screens.mgt.gz', '4'], { cwd: fixtures }));
   const pc = (n) => path.join(work, n);
 
   // The tool's session.
@@ -158,6 +160,7 @@ test('a session of changes in the page saves the image the tool makes with the s
   tool(['put', 'tool.dsk', 'hello world.bin']);
   tool(['put', '--load', '40000', '--exec', '40000', '--name', 'GAME', '--auto', 'tool.dsk', 'game.bin']);
   tool(['put', '--basic', '--autorun', '10', 'tool.dsk', 'prog.bas']);
+  tool(['put', '--screen', '--mode', '4', 'tool.dsk', 'pic.png']);
   tool(['ren', 'tool.dsk', '2', 'HELLO']);
   tool(['set', '--protect', '--load', '50000', 'tool.dsk', 'HELLO']);
   tool(['put', 'tool.dsk', 'junk.bin']);
@@ -190,6 +193,15 @@ test('a session of changes in the page saves the image the tool makes with the s
   await page.click('#dlg-addas button[value=ok]');
   await noDialog();
 
+  await choose('#cmd-addas', [pc('pic.png')]);
+  await dialogOpen('dlg-addas');
+  assert.strictEqual(await page.$eval('#addas-type', (s) => s.value), 'png', 'a .png file is offered as a picture');
+  await page.select('#addas-mode', '4');
+  await tick('#addas-fit', false);
+  await page.select('#addas-dither', '0');
+  await page.click('#dlg-addas button[value=ok]');
+  await noDialog();
+
   // Row 2 by keys: Home, Down, F2.
   await page.focus('#listing');
   await page.keyboard.press('Home');
@@ -212,7 +224,7 @@ test('a session of changes in the page saves the image the tool makes with the s
   await noDialog();
 
   await choose('#cmd-add', [pc('junk.bin')]);
-  await page.waitForFunction(() => tab().listing.files.length === 5);
+  await page.waitForFunction(() => tab().listing.files.length === 6);
   await page.keyboard.press('End');
   await page.keyboard.press('Delete');
   await dialogOpen('dlg-confirm');
@@ -237,7 +249,7 @@ test('a session of changes in the page saves the image the tool makes with the s
 
   // Undo takes the changes back one by one to the empty disk.
   const steps = await page.evaluate(() => tab().state.undo);
-  assert.ok(steps >= 8, `undo steps: ${steps}`);
+  assert.strictEqual(steps, 9, 'one undo step for each change after the new disk');
   for (let i = 0; i < steps; ++i) {
     await page.keyboard.down('Control');
     await page.keyboard.press('z');
