@@ -318,8 +318,8 @@ class LineTokenizer {
   }
 
   // The value's hidden form after the digits, or the ROM's refusal of a number it cannot hold.
-  Outcome<> Hidden(long double value, const std::string& digits) {
-    const auto hidden = HiddenNumber(value);
+  Outcome<> Hidden(long double value, const std::string& digits, bool whole = true) {
+    const auto hidden = HiddenNumber(value, whole);
     static constexpr std::array<std::uint8_t, 5> kZero{};
     if (!std::isfinite(value) || (value >= 1 && hidden == kZero))
       return Refuse(LineRefusal(m_number, "Number too big: " + digits));
@@ -406,21 +406,30 @@ class LineTokenizer {
       }
       return Hidden(value, digits);
     }
+    // The ROM keeps the small-integer form only while it works in whole numbers: a fraction
+    // other than zeros, or a negative exponent, gives the floating form ("2.5E2" is 250 in it).
+    bool whole = true;
     while (here(IsDigit)) take();
     if (here([](std::uint8_t b) { return b == '.'; })) {
       take();
-      while (here(IsDigit)) take();
+      while (here(IsDigit)) {
+        if (m_in[m_at].byte != '0') whole = false;
+        take();
+      }
     }
     if (here([](std::uint8_t b) { return b == 'E' || b == 'e'; })) {
       const std::uint8_t* a = Next(1);
       const std::uint8_t* b = Next(2);
       if ((a && IsDigit(*a)) || (a && (*a == '+' || *a == '-') && b && IsDigit(*b))) {
         take();
-        if (!IsDigit(m_in[m_at].byte)) take();
+        if (!IsDigit(m_in[m_at].byte)) {
+          if (m_in[m_at].byte == '-') whole = false;
+          take();
+        }
         while (here(IsDigit)) take();
       }
     }
-    return Hidden(std::strtold(digits.c_str(), nullptr), digits);
+    return Hidden(std::strtold(digits.c_str(), nullptr), digits, whole);
   }
 
   // BIN takes binary digits and nothing else.
@@ -501,8 +510,8 @@ Outcome<std::vector<Char>> LineChars(std::string_view text, bool utf8, unsigned 
 
 }  // namespace
 
-std::array<std::uint8_t, 5> HiddenNumber(long double value) {
-  if (value >= 0 && value <= 65'535 && value == std::floor(value)) {
+std::array<std::uint8_t, 5> HiddenNumber(long double value, bool smallInteger) {
+  if (smallInteger && value >= 0 && value <= 65'535 && value == std::floor(value)) {
     const auto n = static_cast<unsigned>(value);
     return {0x00, 0x00, static_cast<std::uint8_t>(n & 0xFF), static_cast<std::uint8_t>(n >> 8), 0x00};
   }

@@ -20,8 +20,9 @@ namespace pk {
 // an unclosed string, a line too long, a character the SAM cannot store.
 Outcome<std::vector<std::uint8_t>> TokenizeBasic(std::string_view text);
 
-// The hidden 5-byte form of a number: 00 00 lo hi 00 for an integer 0-65535, the floating form
-// otherwise (exponent + 0x80, then the mantissa, most significant byte first, its top bit the sign).
-std::array<std::uint8_t, 5> HiddenNumber(long double value);
+// The hidden 5-byte form of a number: 00 00 lo hi 00 for an integer 0-65535 (unless
+// `smallInteger` is false), the floating form otherwise (exponent + 0x80, then the mantissa,
+// most significant byte first, its top bit the sign). Zero is all zeros either way.
+std::array<std::uint8_t, 5> HiddenNumber(long double value, bool smallInteger = true);
 
 }  // namespace pk
