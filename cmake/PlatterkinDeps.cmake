@@ -42,20 +42,20 @@ function(platterkin_find_zlib)
 endfunction()
 
 # libspng, the PNG reader and writer below both front ends, as the target Platterkin::spng.
-# Linux: Debian's libspng-dev through pkg-config. Cross builds: the static library that
-# scripts/deps/libspng-<flavour>.sh built into the cache (libspng-mingw for Windows, libspng-wasm
-# for the browser), over the toolchain's zlib.
+# Linux and native builds elsewhere: libspng through pkg-config (Debian's libspng-dev). Cross
+# builds: the static library that scripts/deps/libspng-<flavour>.sh built into the cache
+# (libspng-mingw for Windows, libspng-wasm for the browser), over the toolchain's zlib.
 function(platterkin_find_spng)
   if(TARGET Platterkin::spng)
     return()
   endif()
-  if(WIN32 OR EMSCRIPTEN)
-    if(EMSCRIPTEN)
-      set(flavour wasm)
-    else()
-      set(flavour mingw)
-    endif()
-    platterkin_cached_dependency(libspng-${flavour} dir REQUIRED)
+  set(dir "")
+  if(EMSCRIPTEN)
+    platterkin_cached_dependency(libspng-wasm dir REQUIRED)
+  elseif(WIN32 AND CMAKE_CROSSCOMPILING)
+    platterkin_cached_dependency(libspng-mingw dir REQUIRED)
+  endif()
+  if(NOT dir STREQUAL "")
     platterkin_find_zlib()
     add_library(Platterkin::spng STATIC IMPORTED GLOBAL)
     set_target_properties(Platterkin::spng PROPERTIES
@@ -64,6 +64,7 @@ function(platterkin_find_spng)
       INTERFACE_COMPILE_DEFINITIONS SPNG_STATIC
       INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
   else()
+    # Debian's package, or a native build's own (MSYS2's mingw-w64-ucrt-x86_64-libspng, vcpkg's).
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET GLOBAL spng)
     add_library(Platterkin::spng ALIAS PkgConfig::SPNG)
@@ -78,6 +79,8 @@ function(platterkin_find_stb_resize)
     return()
   endif()
   find_path(PLATTERKIN_STB_DIR stb_image_resize.h PATHS /usr/include/stb NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+  # Elsewhere (a native Windows build: MSYS2's or vcpkg's stb), wherever the compiler's headers are.
+  find_path(PLATTERKIN_STB_DIR stb_image_resize.h PATH_SUFFIXES stb)
   if(NOT PLATTERKIN_STB_DIR)
     message(FATAL_ERROR "stb_image_resize.h is missing: run ./scripts/deps.sh (libstb-dev)")
   endif()
