@@ -49,9 +49,7 @@ int Run(const Args& args) {
     }
     if (const Outcome<AddResult> added = AddSamFileCopy(to, copy, damagedToo); !added) {
       // Named by its name: its number in the source means nothing in the destination.
-      const std::string name = TrimName(std::string_view(reinterpret_cast<const char*>(entry::At(from, slot)) +
-                                                             entry::kFileName,
-                                                         entry::kFileNameLength));
+      const std::string name = DirEntry::Read(entry::At(from, slot)).TrimmedName();
       ReportLine(dest + ": " + PrintableText(name) + ": " + Latin1ToUtf8(added.Message()));
       status = kExitRefused;
     }

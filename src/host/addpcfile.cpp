@@ -79,9 +79,16 @@ Outcome<AddResult> RestoreSamFile(Document& doc, std::span<const std::uint8_t> b
   return added;
 }
 
+bool IsPlainAdd(const AddRequest& request) {
+  const FileSpec& s = request.spec;
+  return request.content == AddRequest::Content::Plain && s.type == kPlainCode && !s.autoRun && !s.protect && !s.hidden;
+}
+
+}  // namespace
+
 // The content the request makes of the PC file's bytes: a listing tokenized, a picture made a
 // screen, anything else as it is.
-Outcome<std::vector<std::uint8_t>> Convert(std::vector<std::uint8_t> bytes, const AddRequest& request) {
+Outcome<std::vector<std::uint8_t>> ConvertPcFileContent(std::vector<std::uint8_t> bytes, const AddRequest& request) {
   switch (request.content) {
     case AddRequest::Content::Basic: {
       // A tokenized program goes in as it stands; anything else is taken for a listing.
@@ -98,13 +105,6 @@ Outcome<std::vector<std::uint8_t>> Convert(std::vector<std::uint8_t> bytes, cons
   }
   return bytes;
 }
-
-bool IsPlainAdd(const AddRequest& request) {
-  const FileSpec& s = request.spec;
-  return request.content == AddRequest::Content::Plain && s.type == kPlainCode && !s.autoRun && !s.protect && !s.hidden;
-}
-
-}  // namespace
 
 Outcome<AddedPcFile> AddPcFile(Document& doc, const AddRequest& request) {
   const bool converts = request.content != AddRequest::Content::Plain;
@@ -129,7 +129,7 @@ Outcome<AddedPcFile> AddPcFileBytes(Document& doc, std::span<const std::uint8_t>
   } else {
     const Outcome<std::string> name = NameFor(pcName, request.name, out.notes);
     if (!name) return Refuse(name.Message());
-    const Outcome<std::vector<std::uint8_t>> content = Convert({bytes.begin(), bytes.end()}, request);
+    const Outcome<std::vector<std::uint8_t>> content = ConvertPcFileContent({bytes.begin(), bytes.end()}, request);
     if (!content) return Refuse(content.Message());
     const LocalTime when = request.stamp ? *request.stamp : LocalTime::From(LocalClock());
     FileSpec spec = request.spec;

@@ -64,6 +64,11 @@ Outcome<std::string> MakeBootableFromPcFile(Document& doc, const std::string& pc
 Outcome<std::string> MakeBootableFromPcFileBytes(Document& doc, std::span<const std::uint8_t> dos,
                                                  const std::string& pcName, const std::string& name);
 
+// The content the request makes of a PC file's bytes, as the add converts them: a listing
+// tokenized (a tokenized program as it stands), a picture made a screen, anything else as it is.
+// For a preview of the add (the Add as dialog's screen).
+Outcome<std::vector<std::uint8_t>> ConvertPcFileContent(std::vector<std::uint8_t> bytes, const AddRequest& request);
+
 // The PC file's bytes for a preview of its conversion (the Add as dialog's screen): whole, or
 // nothing when it is longer than AddPcFile converts. Throws FileError.
 std::vector<std::uint8_t> ReadPcFileForPreview(const std::string& pcPath);

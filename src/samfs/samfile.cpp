@@ -41,7 +41,7 @@ SamFileCopy CopyOfSamFile(const Document& doc, int slot) {
   const std::uint8_t* e = entry::At(doc, slot);
   std::copy_n(e, entry::kSize, copy.entry.begin());
   std::fill(copy.entry.begin() + kPlaceFirst, copy.entry.begin() + kPlaceEnd, 0);
-  const unsigned count = entry::SectorCount(e);
+  const unsigned count = DirEntry::Read(e).sectorCount;
   copy.data.assign(static_cast<std::size_t>(count) * entry::kSectorData, 0);
   copy.damage = ChainDamage(doc, slot);
   chain::Walk(doc.DiskImage, entry::FirstSector(e), count, [&](SectorAddress a, unsigned i) {

@@ -181,7 +181,10 @@ void AddAsDialog::ShowPreview() {
   }
   // The very conversion the add makes, shown as the viewer shows the screen, at half its size.
   const pk::ScreenOptions options = PictureOptions();
-  const pk::Outcome<std::vector<std::uint8_t>> screen = pk::ScreenFromPictureFile(m_content, options);
+  pk::AddRequest request;
+  request.content = pk::AddRequest::Content::Picture;
+  request.screen = options;
+  const pk::Outcome<std::vector<std::uint8_t>> screen = pk::ConvertPcFileContent(m_content, request);
   if (!screen) {
     Preview->setPixmap({});
     Preview->setText(FromDisk(screen.Message()));

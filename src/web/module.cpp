@@ -369,7 +369,7 @@ EMSCRIPTEN_KEEPALIVE int pk_properties(int tab, int row) {
   const Outcome<FileProperties> p = ReadFileProperties(t->doc, row);
   if (!p) return Refused(p.Message());
   g_text = "{\"name\":";
-  Json(g_text, FileNameForEditing(p->name));
+  Json(g_text, p->name);
   g_text += ",\"type\":" + std::to_string(p->type) + ",\"protected\":" + (p->protect ? "true" : "false") +
             ",\"hidden\":" + (p->hidden ? "true" : "false") + ",\"load\":" + std::to_string(p->load) +
             ",\"exec\":" + (p->exec ? std::to_string(*p->exec) : "null") +
@@ -385,9 +385,8 @@ EMSCRIPTEN_KEEPALIVE int pk_set_properties(int tab, int row, const char* typedNa
   if (!t) return Refused("no such image");
   Outcome<FileProperties> p = ReadFileProperties(t->doc, row);
   if (!p) return Refused(p.Message());
-  const Outcome<std::string> name = TypedFileName(TrimName(typedName));
-  if (!name) return Refused(name.Message());
-  p->name = *name;
+  // As typed: the properties keep it to the rule for names.
+  p->name = typedName ? typedName : "";
   p->type = type;
   p->protect = protect != 0;
   p->hidden = hidden != 0;
