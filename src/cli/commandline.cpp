@@ -307,7 +307,7 @@ int RunTool(const std::vector<std::string>& args) {
     return kExitOk;
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    if (args.size() > 1 && args[0] == "help") {
+    if (args.size() > 1 && args[0] == "help" && args[1] != "help") {
       const Command* command = FindCommand(args[1]);
       if (!command) return UnknownCommand(args[1]);
       Out(command->help());

@@ -55,6 +55,8 @@ TEST(CliCommandLine, EveryVerbIsCompletedAndHasItsHelp) {
                            "fdread", "fdwrite", "view"})
     EXPECT_NE(std::ranges::find(verbs, verb), verbs.end()) << verb << " not among " << Joined(verbs);
   const std::string toolHelp = Cli({"--help"}).out;
+  EXPECT_EQ(Cli({"help"}).out, toolHelp);
+  EXPECT_EQ(Cli({"help", "help"}).out, toolHelp);
   for (const std::string& verb : verbs) {
     SCOPED_TRACE(verb);
     EXPECT_NE(toolHelp.find("\n  " + verb + " "), std::string::npos) << toolHelp;
