@@ -110,3 +110,13 @@ test('add, rename, delete and undo step by step back to the image as it was', ()
   assert.deepStrictEqual(saved(tab, 'a.mgt'), original);
   [p, pcName, newName, other].forEach((q) => m._free(q));
 });
+
+test('the module asks its host for nothing but memory, the clock and exceptions: no files, locks or signals', () => {
+  const js = fs.readFileSync(path.resolve(moduleFile), 'utf8');
+  const table = js.match(/var asmLibraryArg=\{([^}]*)\}/);
+  assert.ok(table, 'the list of what the module imports was not found in the script');
+  const imports = [...table[1].matchAll(/:([A-Za-z0-9_$]+)/g)].map((m) => m[1]);
+  const allowed = /^(___cxa_[a-z_0-9]+|___resumeException|invoke_[a-z]+|_abort|_emscripten_memcpy_big|_emscripten_resize_heap|_getTempRet0|_setTempRet0|_time|__localtime_js|__tzset_js|__mktime_js|_emscripten_date_now|___assert_fail)$/;
+  assert.deepStrictEqual(imports.filter((name) => !allowed.test(name)), [], `imports: ${imports.join(' ')}`);
+  assert.doesNotMatch(js, /___syscall_|_fd_write|_fd_read|_fd_close/, 'file system calls in the module');
+});
