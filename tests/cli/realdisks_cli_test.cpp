@@ -2,6 +2,8 @@
 // MGT, gzip-compressed and CPC DSK files.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -78,6 +80,42 @@ TEST(CliRealDisks, MasterDosExtendedDirectoryInJsonAndCheck) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, image + ": no damage found\n" + image +
                        ": not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)\n");
+}
+
+// On every real disk the JSON parses and its disk-level facts agree with its files and with the
+// text listing's summary line.
+TEST(CliRealDisks, JsonFactsAgreeWithTheFilesAndTheSummary) {
+  for (const char* stored : {"masterdos-extended-dir.mgt.gz", "samdos-ff-name.mgt.gz", "screens.sad.gz",
+                             "screens-edsk.dsk.gz", "screens.mgt.gz", "basic-program.mgt.gz"}) {
+    SCOPED_TRACE(stored);
+    const std::string image = FixturePath(stored);
+    const auto ls = Cli({"ls", "--json", image});
+    ASSERT_EQ(ls.status, 0) << ls.err;
+    const nlohmann::json listing = nlohmann::json::parse(ls.out);
+    EXPECT_EQ(listing["schema"], 1);
+    const nlohmann::json& files = listing["files"];
+    EXPECT_EQ(listing["fileCount"], files.size());
+    EXPECT_EQ(listing["corruptedCount"],
+              std::count_if(files.begin(), files.end(), [](const nlohmann::json& f) { return f["broken"] == true; }));
+    EXPECT_EQ(listing["freeBytes"], listing["freeSectors"].get<int>() * 512);
+    const auto& status = listing["status"];
+    EXPECT_EQ(status[2], std::to_string(files.size()) + " Files");
+    const int free = listing["freeSectors"];
+    EXPECT_EQ(status[4], std::to_string(free / 2) + (free % 2 ? ".5" : ".0") + " K free");
+    const std::string summary = Cli({"ls", image}).out;
+    for (const auto& f : files) {
+      const std::string name = f["name"];
+      EXPECT_EQ(f["paddedName"].get<std::string>().rfind(name, 0), 0u) << name;
+      EXPECT_TRUE(name.empty() || name.back() != ' ') << name;
+      EXPECT_EQ(f["number"], f["slot"].get<int>() + 1);
+      EXPECT_NE(summary.find(" " + name), std::string::npos) << name;
+    }
+    const auto check = Cli({"check", "--json", image});
+    const nlohmann::json report = nlohmann::json::parse(check.out);
+    EXPECT_EQ(report["bootable"], listing["bootable"]);
+    EXPECT_EQ(report["boot"], listing["boot"]);
+    EXPECT_EQ(check.status, report["findings"].empty() ? 0 : 1);
+  }
 }
 
 TEST(CliRealDisks, ConvertTurnsEachFormIntoEveryOther) {
