@@ -342,7 +342,10 @@ void TForm1::ShowDriveInMenu() {
   Save1->setText(QStringLiteral("&Save to %1").arg(drive));
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // QWidget's destructor hides the dock, whose signal would reach this half-destroyed window.
+  PreviewPane->disconnect(this);
+}
 
 template <typename Handler>
 QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
