@@ -25,6 +25,15 @@ FileSpec SpecFrom(const Args& args) {
     if (spec.type != kBasicFile) BadUsage("--autorun is for BASIC files (--basic or --type BASIC)");
     spec.autorunLine = ParseNumberOrNone(v->second, "--autorun");
   }
+  if (const auto v = args.options.find("--offsets"); v != args.options.end()) {
+    if (spec.type != kBasicFile) BadUsage("--offsets is for BASIC files (--basic or --type BASIC)");
+    const std::string& text = v->second;
+    const std::size_t a = text.find(','), b = a == std::string::npos ? a : text.find(',', a + 1);
+    if (b == std::string::npos) BadUsage("--offsets takes three numbers: NVARS,NUMEND,SAVARS");
+    spec.basicLayout = BasicLayout{ParseNumber(text.substr(0, a), "--offsets"),
+                                   ParseNumber(text.substr(a + 1, b - a - 1), "--offsets"),
+                                   ParseNumber(text.substr(b + 1), "--offsets")};
+  }
   if (const auto v = args.options.find("--mode"); v != args.options.end()) {
     if (spec.type != kScreenFile) BadUsage("--mode is for screens (--screen or --type SCREEN$)");
     spec.screenMode = ParseMode(v->second);
@@ -114,9 +123,13 @@ Command PutCommand() {
            {"--exec", "ADDR", "CODE called at ADDR after loading (below 524288)"},
            {"--basic", "",
             "SAM BASIC: a text listing (UTF-8 or Latin-1, one numbered line per line, as 'view' lists it) is "
-            "tokenized; a tokenized program goes in as it stands. The variables area and gap that LOAD "
-            "expects are written after it"},
+            "tokenized; a tokenized program goes in as it stands, with the variables it was saved with "
+            "(the header's offsets read from them), or else with the variables area and gap that LOAD "
+            "expects written after it"},
            {"--autorun", "LINE", "BASIC runs from LINE after loading"},
+           {"--offsets", "NVARS,NUMEND,SAVARS",
+            "BASIC: the header's three offsets (where the numeric variables start and end, where the "
+            "string and array variables start), for a program whose variables do not tell them"},
            {"--screen", "",
             "SCREEN$ from a PNG picture, in the mode --mode gives: 256x192 or 512x384 (the size view --png "
             "writes); for mode 3 512x192, 512x384 or 256x192; other sizes with --fit. The palette is chosen "

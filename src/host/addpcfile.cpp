@@ -92,7 +92,10 @@ Outcome<std::vector<std::uint8_t>> ConvertPcFileContent(std::vector<std::uint8_t
   switch (request.content) {
     case AddRequest::Content::Basic: {
       // A tokenized program goes in as it stands; anything else is taken for a listing.
-      if (const Outcome<BasicContent> tokenized = ExamineBasicContent(bytes); tokenized)
+      const Outcome<BasicContent> tokenized = request.spec.basicLayout
+                                                  ? ExamineBasicContent(bytes, *request.spec.basicLayout)
+                                                  : ExamineBasicContent(bytes);
+      if (tokenized)
         return bytes;
       else if (StartsWithBasicProgram(bytes))
         return Refuse(tokenized.Message());

@@ -288,7 +288,8 @@ Outcome<BasicContent> ExamineBasicContent(std::span<const std::uint8_t> content)
                 Number(rest) +
                 " bytes that do not read as its variables, so where they start cannot be told from the content "
                 "alone; add the .samfile that get --with-header writes (it keeps the offsets of the file's "
-                "header), or give the program alone and the variables area LOAD expects is written after it.");
+                "header), give the three offsets, or give the program alone and the variables area LOAD "
+                "expects is written after it.");
 }
 
 Outcome<BasicContent> ExamineBasicContent(std::span<const std::uint8_t> content, const BasicLayout& given) {

@@ -94,6 +94,18 @@ TEST(CliTyped, BasicLoaderTypedOnThePc) {
   EXPECT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(Cli({"get", disk, "basic.bin", dir.file("back.bin")}).status, 0);
   EXPECT_EQ(test::ReadFile(dir.file("back.bin")), test::ReadFile(dir.file("basic.bin")));
+  // With bytes between the program and its variables, the offsets come from --offsets.
+  auto spaced = test::ReadFile(dir.file("basic.bin"));
+  spaced.insert(spaced.begin() + 21, 1'024, 0x55);
+  WriteFile(dir.file("spaced.bin"), spaced);
+  r = Cli({"put", "--basic", disk, dir.file("spaced.bin")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.err, "give the three offsets")) << r.err;
+  r = Cli({"put", "--basic", "--offsets", "1045,1145,1649", disk, dir.file("spaced.bin")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Cli({"ls", "--json", disk});
+  EXPECT_TRUE(Has(r.out, "spaced.bin")) << r.out;
+  EXPECT_EQ(Cli({"put", "--offsets", "1,2,3", disk, dir.file("spaced.bin")}).status, 2);
   // The program alone goes in as it stands.
   auto program = test::ReadFile(dir.file("basic.bin"));
   program.resize(21);

@@ -202,8 +202,8 @@ TEST(AddTypedFile, RefusesWhatCannotLoadAndChangesNothing) {
       {"vars", basic, withVars,
        "The BASIC program (25 bytes up to its end marker 0xFF) is followed by 1 bytes that do not read as its "
        "variables, so where they start cannot be told from the content alone; add the .samfile that get "
-       "--with-header writes (it keeps the offsets of the file's header), or give the program alone and the "
-       "variables area LOAD expects is written after it."},
+       "--with-header writes (it keeps the offsets of the file's header), give the three offsets, or give the "
+       "program alone and the variables area LOAD expects is written after it."},
       {"line", farLine, kHiProgram, "The auto-run line 65280 cannot be stored: BASIC lines go up to 65279."},
       {"short screen", screen, Bytes(24'616),
        "A mode 4 SCREEN$ holds at least 24617 bytes (the screen, 40 palette bytes and 0xFF); this has 24616."},
