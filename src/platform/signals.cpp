@@ -17,7 +17,8 @@ namespace {
 
 // The names a signal handler must remove. A handler can reach nothing but static storage and may
 // not allocate, so the names live in a fixed table; these are the only statics of the program.
-constexpr int kSlots = 8;
+// Room for the saves of every worker of a command that writes many images at once.
+constexpr int kSlots = 64;
 constexpr std::size_t kNameRoom = 4096;
 struct Slot {
   std::atomic<bool> claimed{false};  // taken by a TemporaryName
@@ -45,7 +46,30 @@ void OnTermination(int signal) {
   std::raise(signal);
 }
 #else
+// How many threads hold termination off (TerminationHeldOff), and a signal that came meanwhile. A
+// signal is delivered to any thread that does not block it, so the hold must be the process's:
+// while one thread finishes a write that must not be cut off, a signal that another thread takes
+// waits for it.
+std::atomic<int> g_heldOff{0};
+std::atomic<int> g_pending{0};
+
+void OnTermination(int signal);
+
+void ArmHandler(int signal) {
+  struct sigaction remove {};
+  remove.sa_handler = OnTermination;
+  sigemptyset(&remove.sa_mask);
+  remove.sa_flags = SA_RESETHAND;
+  ::sigaction(signal, &remove, nullptr);
+}
+
 void OnTermination(int signal) {
+  if (g_heldOff.load() > 0) {
+    // Acted on when the last hold ends; the handler stays for it.
+    g_pending.store(signal);
+    ArmHandler(signal);
+    return;
+  }
   RemoveTemporaryFiles();
   // The handler was reset on entry; the signal, blocked while it runs, then ends the program.
   ::raise(signal);
@@ -64,15 +88,11 @@ void ProtectFileWritesFromSignals() {
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGXFSZ, &ignore, nullptr);
 
-  struct sigaction remove {};
-  remove.sa_handler = OnTermination;
-  sigemptyset(&remove.sa_mask);
-  remove.sa_flags = SA_RESETHAND;
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     // A signal the program was started to ignore (nohup) stays ignored.
     struct sigaction old {};
     ::sigaction(signal, nullptr, &old);
-    if (old.sa_handler != SIG_IGN) ::sigaction(signal, &remove, nullptr);
+    if (old.sa_handler != SIG_IGN) ArmHandler(signal);
   }
 #endif
 }
@@ -125,10 +145,16 @@ TerminationHeldOff::TerminationHeldOff() : m_saved(std::make_unique<SavedMask>()
   sigemptyset(&block);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&block, signal);
   ::pthread_sigmask(SIG_BLOCK, &block, &m_saved->mask);
+  ++g_heldOff;
 }
 
 TerminationHeldOff::~TerminationHeldOff() {
+  const bool last = --g_heldOff == 0;
   ::pthread_sigmask(SIG_SETMASK, &m_saved->mask, nullptr);
+  // A signal another thread took meanwhile acts now.
+  if (last) {
+    if (const int signal = g_pending.exchange(0)) ::raise(signal);
+  }
 }
 
 #endif

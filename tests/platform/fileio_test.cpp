@@ -197,6 +197,42 @@ TEST(Signals, TerminationRemovesTheTemporaryFileOfASaveInProgress) {
   }
 }
 
+// A signal is delivered to any thread that does not block it: while one thread holds termination
+// off for a write, a signal that another thread takes waits until the write is done, then ends the
+// program as it would have.
+TEST(Signals, HoldingOffInOneThreadHoldsOffTheWholeProgram) {
+  TempDir dir;
+  int holding[2], go[2];
+  ASSERT_EQ(::pipe(holding), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ProtectFileWritesFromSignals();
+    std::thread writer([&] {
+      const TerminationHeldOff held;
+      (void)!::write(holding[1], "x", 1);
+      char c = 0;
+      if (::read(go[0], &c, 1) != 1) ::_exit(3);
+      WriteFile(dir.file("written"), std::vector<std::uint8_t>{1});
+    });
+    writer.join();
+    ::_exit(0);  // the signal should have ended the program when the hold ended
+  }
+  char c = 0;
+  ASSERT_EQ(::read(holding[0], &c, 1), 1);
+  ::kill(pid, SIGTERM);  // taken by the thread that waits for the writer, which blocks nothing
+  const auto ignored = std::signal(SIGPIPE, SIG_IGN);
+  const bool sent = ::write(go[1], "x", 1) == 1;
+  std::signal(SIGPIPE, ignored);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  for (int fd : {holding[0], holding[1], go[0], go[1]}) ::close(fd);
+  EXPECT_TRUE(sent);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+      << "status " << status << ": the signal still ends the program, once the write is done";
+  EXPECT_TRUE(std::filesystem::exists(dir.file("written"))) << "the write on hold was cut off";
+}
+
 TEST(Signals, AWriteBeyondTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
   TempDir dir;
   const int status = InChild([&] {
