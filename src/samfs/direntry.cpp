@@ -145,6 +145,14 @@ void DirEntry::Write(std::uint8_t* e) const {
   std::copy(stamp.begin(), stamp.end(), e + entry::kDateStamp);
 }
 
+std::uint32_t DirEntry::ContentLength() const {
+  if (type == 5) return 49'152;   // 48K snapshot
+  if (type == 9) return 131'072;  // 128K snapshot
+  if (type <= 11) return zxLength;
+  if (type <= entry::kScreenType) return length;
+  return 0;
+}
+
 std::string DirEntry::TrimmedName() const {
   return TrimName(name);
 }

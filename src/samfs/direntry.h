@@ -239,6 +239,9 @@ struct DirEntry {
   // map and the type-specific bytes 221-231 other than the screen mode are not fields: they stay.
   void Write(std::uint8_t* e) const;
 
+  // The length of the content by type: 49,152 for a 48K snapshot (5), 131,072 for a 128K one (9),
+  // zxLength for the other ZX types, `length` for the SAM types (12-20), 0 above.
+  std::uint32_t ContentLength() const;
   // The name without its padding (blanks and control bytes at both ends).
   std::string TrimmedName() const;
   // Whether the DOS would run it after booting if it came first: its name starts with "AUTO", any case.

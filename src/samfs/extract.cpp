@@ -8,13 +8,7 @@
 namespace pk {
 
 std::uint32_t ContentLength(const Document& doc, int slot) {
-  const std::uint8_t* e = entry::At(doc, slot);
-  const int code = entry::TypeCode(e);
-  if (code == 5) return 49'152;   // 48K snapshot
-  if (code == 9) return 131'072;  // 128K snapshot
-  if (code <= 11) return entry::ZxLength(e);
-  if (code <= 20) return entry::SamLength(e);
-  return 0;
+  return DirEntry::Read(entry::At(doc, slot)).ContentLength();
 }
 
 std::vector<std::uint8_t> ExtractSamFile(const Document& doc, int slot) {

@@ -112,7 +112,7 @@ Outcome<> CheckSamFileCopy(const SamFileCopy& file) {
   if (file.data.size() > room)
     return Refuse("The .samfile holds " + Number(file.data.size()) + " bytes of data where its entry claims " +
                   Number(e.sectorCount) + " sectors (" + Number(room) + " bytes).");
-  const std::uint64_t length = e.type == 5 ? 49'152u : e.type == 9 ? 131'072u : zx ? e.zxLength : e.length;
+  const std::uint64_t length = e.ContentLength();
   // MasterBASIC saves some files packed (bits 2-3 of byte 220); their entry gives the unpacked length.
   const bool packed = (file.entry[entry::kSpacer] & 0x0C) != 0;
   if (!packed && length + entry::kFileHeaderSize > room)
