@@ -716,6 +716,8 @@ function onKey(e) {
 }
 
 Core.load().then((core) => {
+  // Milliseconds from the page's start until the module could answer.
+  app.readyAt = performance.now();
   app.core = core;
   app.saveForms = core.saveForms();
   setUp();

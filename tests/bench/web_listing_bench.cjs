@@ -1,7 +1,8 @@
 // What a listing costs in the page against the native tool: for each fixture, the in-page time of
 // opening its bytes and building the listing JSON (the module in Chromium), and the native
 // tool's time per image of `ls --json` on one worker (many copies on one command line, less one
-// copy's run, so that start-up drops out). Prints the times and their ratio.
+// copy's run, so that start-up drops out). Each fixture is measured as it is (gzip-compressed) and
+// uncompressed. Prints the times and their ratio.
 //   node tests/bench/web_listing_bench.cjs PAGE_FOLDER PLATTERKIN_CLI FIXTURES_FOLDER [RUNS]
 // puppeteer-core comes from tests/web (npm ci there first).
 const path = require('node:path');
@@ -12,9 +13,13 @@ const puppeteer = require(path.join(__dirname, '..', 'web', 'node_modules', 'pup
 const [pageDir, cli, fixtures] = process.argv.slice(2, 5).map((p) => path.resolve(p));
 const runs = parseInt(process.argv[5] || '200', 10);
 
-function nativeSeconds(args) {
+const zlib = require('node:zlib');
+const os = require('node:os');
+const plain = fs.mkdtempSync(path.join(os.tmpdir(), 'platterkin-bench-'));
+
+function nativeSeconds(args, cwd) {
   const start = process.hrtime.bigint();
-  execFileSync(cli, args, { cwd: fixtures, stdio: ['ignore', 'ignore', 'inherit'], maxBuffer: 1 << 30 });
+  execFileSync(cli, args, { cwd, stdio: ['ignore', 'ignore', 'inherit'], maxBuffer: 1 << 30 });
   return Number(process.hrtime.bigint() - start) / 1e9;
 }
 const median = (xs) => xs.slice().sort((a, b) => a - b)[xs.length >> 1];
@@ -26,10 +31,19 @@ const median = (xs) => xs.slice().sort((a, b) => a - b)[xs.length >> 1];
   const loadStart = Date.now();
   await page.goto('file://' + path.join(pageDir, 'index.html'));
   await page.waitForSelector('body[data-ready=true]');
-  console.log(`page ready after ${Date.now() - loadStart} ms (load and module start)`);
+  const readyAt = await page.evaluate(() => app.readyAt);
+  console.log(`module ready ${readyAt.toFixed(0)} ms after the page started; ${Date.now() - loadStart} ms from navigation to a ready page`);
   console.log('image                              page us   native us   page/native');
+  const images = [];
   for (const name of fs.readdirSync(fixtures).filter((f) => /\.(dsk|mgt|sad)(\.gz)?$/.test(f)).sort()) {
-    const bytes = fs.readFileSync(path.join(fixtures, name)).toString('base64');
+    images.push([fixtures, name]);
+    if (name.endsWith('.gz')) {
+      fs.writeFileSync(path.join(plain, name.slice(0, -3)), zlib.gunzipSync(fs.readFileSync(path.join(fixtures, name))));
+      images.push([plain, name.slice(0, -3)]);
+    }
+  }
+  for (const [folder, name] of images) {
+    const bytes = fs.readFileSync(path.join(folder, name)).toString('base64');
     const pageUs = await page.evaluate((b64, n, count) => {
       const data = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
       const times = [];
@@ -47,10 +61,12 @@ const median = (xs) => xs.slice().sort((a, b) => a - b)[xs.length >> 1];
     const many = Array(runs).fill(name);
     const per = [];
     for (let r = 0; r < 5; ++r) {
-      per.push((nativeSeconds(['ls', '--json', '-j', '1', ...many]) - nativeSeconds(['ls', '--json', '-j', '1', name])) * 1e6 / (runs - 1));
+      per.push((nativeSeconds(['ls', '--json', '-j', '1', ...many], folder) -
+                nativeSeconds(['ls', '--json', '-j', '1', name], folder)) * 1e6 / (runs - 1));
     }
     const nativeUs = median(per);
     console.log(`${name.padEnd(34)} ${pageUs.toFixed(0).padStart(7)} ${nativeUs.toFixed(0).padStart(11)} ${(pageUs / nativeUs).toFixed(2).padStart(13)}`);
   }
+  fs.rmSync(plain, { recursive: true, force: true });
   await browser.close();
 })();

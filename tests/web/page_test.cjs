@@ -372,3 +372,41 @@ test('two images open at once: disk name, copies between them, several files ext
   }
   pageErrors();
 });
+
+test('dropped on the page, an image opens and another file is added; rows dragged onto a tab are copied', async () => {
+  await page.evaluate(() => { while (app.tabs.length) { app.core.close(tab().id); app.tabs.pop(); } app.active = -1; render(); });
+  const image = fs.readFileSync(path.join(fixtures, 'basic-program.mgt.gz')).toString('base64');
+  const drop = (files, target) => page.evaluate((list, selector) => {
+    const dt = new DataTransfer();
+    for (const f of list) dt.items.add(new File([Uint8Array.from(atob(f.b64), (c) => c.charCodeAt(0))], f.name));
+    document.querySelector(selector).dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, files, target);
+  await drop([{ name: 'dropped.mgt.gz', b64: image }], '#drop');
+  await page.waitForFunction(() => app.tabs.length === 1 && !document.body.dataset.busy);
+  await drop([{ name: 'note.txt', b64: Buffer.from('hello').toString('base64') }], '#listing');
+  await page.waitForFunction(() => tab().listing.files.length === 2 && !document.body.dataset.busy);
+  const added = await page.evaluate(() => tab().listing.files[1]);
+  assert.deepStrictEqual([added.name, added.type, added.length], ['note.txt', 'Code', 5]);
+
+  // A second image, and the first image's rows dragged onto its tab.
+  await page.click('#cmd-new');
+  await dialogOpen('dlg-new');
+  await pressEnterIn('dlg-new');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('1');
+  await page.keyboard.up('Alt');
+  await page.evaluate(() => {
+    const dt = new DataTransfer();
+    const rows = document.querySelectorAll('#listing tbody tr');
+    select(0, 'only');
+    select(1, 'range');
+    document.querySelector('#listing tbody tr').dispatchEvent(new DragEvent('dragstart', { dataTransfer: dt, bubbles: true }));
+    document.querySelectorAll('#tabs .tab')[1].dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    return rows.length;
+  });
+  await page.waitForFunction(() => app.tabs[1].listing.files.length === 2 && !document.body.dataset.busy);
+  const copied = await page.evaluate(() => app.tabs[1].listing.files.map((f) => [f.name, f.type, f.length]));
+  const source = await page.evaluate(() => app.tabs[0].listing.files.map((f) => [f.name, f.type, f.length]));
+  assert.deepStrictEqual(copied, source);
+  pageErrors();
+});
