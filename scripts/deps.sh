@@ -7,6 +7,8 @@ packages=(
   # PNG pictures in and out, and the resampler that fits a picture to a screen
   libspng-dev libstb-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  # The window's translations: lupdate/lrelease with their CMake functions, and Qt's own texts
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev strace
   # JSON for programs (ls --json, check --json, the browser page)
   nlohmann-json3-dev

@@ -6,6 +6,7 @@
 #include "ui/commandline.h"
 #include "ui/mainwindow.h"
 #include "ui/qtstrings.h"
+#include "ui/translations.h"
 #include "ui/userdialogs.h"
 #include "ui/windowstarter.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("platterkin"));
   QApplication::setApplicationVersion(QStringLiteral(PLATTERKIN_VERSION));
+  InstallTranslations(QLocale::system());
 
   QtUserDialogs dialogs;
   QStringList arguments = QApplication::arguments().mid(1);

@@ -338,8 +338,8 @@ void TForm1::ShowPreview() {
 void TForm1::ShowDriveInMenu() {
   QString drive = m_floppyCommands.DriveName();
   drive.replace(QLatin1Char('&'), QStringLiteral("&&"));
-  Load1->setText(QStringLiteral("&Load from %1").arg(drive));
-  Save1->setText(QStringLiteral("&Save to %1").arg(drive));
+  Load1->setText(tr("&Load from %1").arg(drive));
+  Save1->setText(tr("&Save to %1").arg(drive));
 }
 
 TForm1::~TForm1() {
@@ -367,50 +367,50 @@ QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& captio
 
 void TForm1::CreateMenu() {
   QMenuBar* bar = menuBar();
-  File1 = bar->addMenu(QStringLiteral("&File"));
+  File1 = bar->addMenu(tr("&File"));
   File1->setObjectName(QStringLiteral("File1"));
   DocumentCommands& documents = m_documents;
   FileCommands& files = m_files;
-  Opendiskimage1 = AddCommand(File1, "Opendiskimage1", QStringLiteral("&Open diskimage"),
+  Opendiskimage1 = AddCommand(File1, "Opendiskimage1", tr("&Open diskimage"),
                               QKeySequence(Qt::CTRL | Qt::Key_O), [&documents] { documents.Opendiskimage1Click(); });
-  OpenInNewWindow1 = AddCommand(File1, "OpenInNewWindow1", QStringLiteral("Open &in new window..."),
+  OpenInNewWindow1 = AddCommand(File1, "OpenInNewWindow1", tr("Open &in new window..."),
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { OpenInNewWindow1Click(); });
-  RecentFiles1 = File1->addMenu(QStringLiteral("Recent &files"));
+  RecentFiles1 = File1->addMenu(tr("Recent &files"));
   RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
   RecentFiles1->menuAction()->setObjectName(QStringLiteral("RecentFilesMenu1"));
   connect(RecentFiles1, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
   FillRecentMenu();
-  Savediskimage1 = AddCommand(File1, "Savediskimage1", QStringLiteral("&Save diskimage"),
+  Savediskimage1 = AddCommand(File1, "Savediskimage1", tr("&Save diskimage"),
                               QKeySequence(Qt::CTRL | Qt::Key_S), [&documents] { documents.Savediskimage1Click(); });
-  Savediskimageas1 = AddCommand(File1, "Savediskimageas1", QStringLiteral("Save diskimage &as ..."),
+  Savediskimageas1 = AddCommand(File1, "Savediskimageas1", tr("Save diskimage &as ..."),
                                 QKeySequence(Qt::Key_F12), [&documents] { documents.Savediskimageas1Click(); });
-  Revert1 = AddCommand(File1, "Revert1", QStringLiteral("Rever&t"), QKeySequence(),
+  Revert1 = AddCommand(File1, "Revert1", tr("Rever&t"), QKeySequence(),
                        [&documents] { documents.Revert1Click(); });
-  Newdiskimage1 = AddCommand(File1, "Newdiskimage1", QStringLiteral("&New diskimage"),
+  Newdiskimage1 = AddCommand(File1, "Newdiskimage1", tr("&New diskimage"),
                              QKeySequence(Qt::CTRL | Qt::Key_N), [&documents] { documents.Newdiskimage1Click(); });
   NewWindow1 =
-      AddCommand(File1, "NewWindow1", QStringLiteral("Ne&w window"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+      AddCommand(File1, "NewWindow1", tr("Ne&w window"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
                  [this] { m_starter.startInstance(QString()); });
-  Changediskname1 = AddCommand(File1, "Changediskname1", QStringLiteral("&Change diskname"),
+  Changediskname1 = AddCommand(File1, "Changediskname1", tr("&Change diskname"),
                                QKeySequence(Qt::CTRL | Qt::Key_C), [&files] { files.Changediskname1Click(); });
   File1->addSeparator();
-  ExtractFile1 = AddCommand(File1, "ExtractFile1", QStringLiteral("&Extract File"), QKeySequence(Qt::CTRL | Qt::Key_E),
+  ExtractFile1 = AddCommand(File1, "ExtractFile1", tr("&Extract File"), QKeySequence(Qt::CTRL | Qt::Key_E),
                             [&files] { files.ExtractFile1Click(); });
-  ViewFile1 = AddCommand(File1, "ViewFile1", QStringLiteral("&View File"), QKeySequence(Qt::CTRL | Qt::Key_V),
+  ViewFile1 = AddCommand(File1, "ViewFile1", tr("&View File"), QKeySequence(Qt::CTRL | Qt::Key_V),
                          [this] { m_view.ViewFile1Click(); });
-  AddFile1 = AddCommand(File1, "AddFile1", QStringLiteral("&Add File"), QKeySequence(Qt::CTRL | Qt::Key_A),
+  AddFile1 = AddCommand(File1, "AddFile1", tr("&Add File"), QKeySequence(Qt::CTRL | Qt::Key_A),
                         [&files] { files.AddFile1Click(); });
-  RenameFile1 = AddCommand(File1, "RenameFile1", QStringLiteral("&Rename File"), QKeySequence(Qt::CTRL | Qt::Key_R),
+  RenameFile1 = AddCommand(File1, "RenameFile1", tr("&Rename File"), QKeySequence(Qt::CTRL | Qt::Key_R),
                            [&files] { files.RenameFile1Click(); });
   RenameFile1->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::Key_F2)});
-  DeleteFile1 = AddCommand(File1, "DeleteFile1", QStringLiteral("&Delete File"), QKeySequence(Qt::Key_Delete),
+  DeleteFile1 = AddCommand(File1, "DeleteFile1", tr("&Delete File"), QKeySequence(Qt::Key_Delete),
                            [&files] { files.DeleteFile1Click(); });
   TypedCommands& typed = m_typed;
-  AddAs1 = AddCommand(File1, "AddAs1", QStringLiteral("Add a&s..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
+  AddAs1 = AddCommand(File1, "AddAs1", tr("Add a&s..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
                       [&typed] { typed.AddAsClick(); });
-  Properties1 = AddCommand(File1, "Properties1", QStringLiteral("&Properties..."),
+  Properties1 = AddCommand(File1, "Properties1", tr("&Properties..."),
                            QKeySequence(Qt::ALT | Qt::Key_Return), [&typed] { typed.PropertiesClick(); });
-  MakeBootable1 = AddCommand(File1, "MakeBootable1", QStringLiteral("Make &bootable..."), QKeySequence(),
+  MakeBootable1 = AddCommand(File1, "MakeBootable1", tr("Make &bootable..."), QKeySequence(),
                              [&typed] { typed.MakeBootableClick(); });
   // The names of their undo steps, where the caption does not say it.
   AddFile1->setData(QStringLiteral("Add"));
@@ -420,26 +420,26 @@ void TForm1::CreateMenu() {
   AddAs1->setData(QStringLiteral("Add as"));
   Properties1->setData(QStringLiteral("Properties of"));
   File1->addSeparator();
-  KeepSamHeader1 = new QAction(QStringLiteral("&Keep SAM header on extract"), this);
+  KeepSamHeader1 = new QAction(tr("&Keep SAM header on extract"), this);
   KeepSamHeader1->setObjectName(QStringLiteral("KeepSamHeader1"));
   KeepSamHeader1->setCheckable(true);
   File1->addAction(KeepSamHeader1);
-  CheckDisk1 = AddCommand(File1, "CheckDisk1", QStringLiteral("C&heck disk"), QKeySequence(),
+  CheckDisk1 = AddCommand(File1, "CheckDisk1", tr("C&heck disk"), QKeySequence(),
                           [this] { CheckDisk1Click(); });
   File1->addSeparator();
   Close1 =
-      AddCommand(File1, "Close1", QStringLiteral("C&lose"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
-  Exit1 = AddCommand(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(), [this] { Exit1Click(); });
+      AddCommand(File1, "Close1", tr("C&lose"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+  Exit1 = AddCommand(File1, "Exit1", tr("E&xit"), QKeySequence(), [this] { Exit1Click(); });
 
   // Edit: the history of the image, and the selection. Ctrl+A is the design's Add File, so Select
   // All takes the key tree views of other desktops also give it.
-  Edit1 = new QMenu(QStringLiteral("&Edit"), this);
+  Edit1 = new QMenu(tr("&Edit"), this);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   bar->addMenu(Edit1);
-  Undo1 = m_history.Stack().createUndoAction(this, QStringLiteral("&Undo"));
+  Undo1 = m_history.Stack().createUndoAction(this, tr("&Undo"));
   Undo1->setObjectName(QStringLiteral("Undo1"));
   Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  Redo1 = m_history.Stack().createRedoAction(this, QStringLiteral("&Redo"));
+  Redo1 = m_history.Stack().createRedoAction(this, tr("&Redo"));
   Redo1->setObjectName(QStringLiteral("Redo1"));
   Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   for (QAction* action : {Undo1, Redo1}) {
@@ -447,30 +447,30 @@ void TForm1::CreateMenu() {
     Edit1->addAction(action);
   }
   Edit1->addSeparator();
-  SelectAll1 = AddCommand(Edit1, "SelectAll1", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_Slash),
+  SelectAll1 = AddCommand(Edit1, "SelectAll1", tr("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_Slash),
                           [this] { SelectAll1Click(); });
   SelectAll1->setEnabled(false);
 
   // View: the preview pane beside the listing.
-  View1 = bar->addMenu(QStringLiteral("&View"));
+  View1 = bar->addMenu(tr("&View"));
   View1->setObjectName(QStringLiteral("View1"));
-  ShowPreview1 = new QAction(QStringLiteral("&Preview pane"), this);
+  ShowPreview1 = new QAction(tr("&Preview pane"), this);
   ShowPreview1->setObjectName(QStringLiteral("ShowPreview1"));
   ShowPreview1->setCheckable(true);
   ShowPreview1->setShortcut(QKeySequence(Qt::Key_F3));
   View1->addAction(ShowPreview1);
 
-  SAMdisk1 = bar->addMenu(QStringLiteral("&SAM disk"));
+  SAMdisk1 = bar->addMenu(tr("&SAM disk"));
   SAMdisk1->setObjectName(QStringLiteral("SAMdisk1"));
   FloppyCommands& floppy = m_floppyCommands;
-  Load1 = AddCommand(SAMdisk1, "Load1", QStringLiteral("&Load"), QKeySequence(), [&floppy] { floppy.LOAD1Click(); });
-  Save1 = AddCommand(SAMdisk1, "Save1", QStringLiteral("&Save"), QKeySequence(), [&floppy] { floppy.Save1Click(); });
+  Load1 = AddCommand(SAMdisk1, "Load1", tr("&Load"), QKeySequence(), [&floppy] { floppy.LOAD1Click(); });
+  Save1 = AddCommand(SAMdisk1, "Save1", tr("&Save"), QKeySequence(), [&floppy] { floppy.Save1Click(); });
   // Until an image has been opened, read or made there is nothing worth writing to a floppy.
   Save1->setEnabled(false);
-  Format1 = AddCommand(SAMdisk1, "Format1", QStringLiteral("&Format"), QKeySequence(), [] {});
+  Format1 = AddCommand(SAMdisk1, "Format1", tr("&Format"), QKeySequence(), [] {});
   Format1->setVisible(false);
   SAMdisk1->addSeparator();
-  AskBeforeDiskSave1 = new QAction(QStringLiteral("&Ask before overwriting a disk"), this);
+  AskBeforeDiskSave1 = new QAction(tr("&Ask before overwriting a disk"), this);
   AskBeforeDiskSave1->setObjectName(QStringLiteral("AskBeforeDiskSave1"));
   AskBeforeDiskSave1->setCheckable(true);
   SAMdisk1->addAction(AskBeforeDiskSave1);
@@ -479,10 +479,10 @@ void TForm1::CreateMenu() {
   ShowDriveInMenu();
 
   // These two act when clicked on the menu bar itself.
-  Options1 = AddCommand(nullptr, "Options1", QStringLiteral("&Options"), QKeySequence(),
+  Options1 = AddCommand(nullptr, "Options1", tr("&Options"), QKeySequence(),
                         [this] { m_options.Options1Click(); });
   bar->addAction(Options1);
-  about1 = AddCommand(nullptr, "about1", QStringLiteral("&About"), QKeySequence(), [this] { about1Click(); });
+  about1 = AddCommand(nullptr, "about1", tr("&About"), QKeySequence(), [this] { about1Click(); });
   bar->addAction(about1);
 }
 
