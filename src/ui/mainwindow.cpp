@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QLocale>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QSettings>
 #include <QShortcut>
@@ -89,16 +91,31 @@ bool HasImageExtension(const QString& path) {
 constexpr int kSortRole = Qt::UserRole + 1;
 constexpr int kSlotRole = Qt::UserRole + 2;
 
-// A date text ("dd-mm-yyyy hh:mm" or "dd-mm-yyyy hh:mm:ss") as a number that sorts by time; -1
-// for no date, which sorts first.
-qlonglong DateKey(const std::string& text) {
-  if (text.empty()) return -1;
-  const QStringList parts = QString::fromLatin1(text).split(QRegularExpression(QStringLiteral("[- :]")));
-  if (parts.size() < 5) return -1;
-  const qlonglong day = parts[0].toLongLong(), month = parts[1].toLongLong(), year = parts[2].toLongLong();
-  const qlonglong hour = parts[3].toLongLong(), minute = parts[4].toLongLong();
-  const qlonglong second = parts.size() > 5 ? parts[5].toLongLong() : 0;
-  return ((((year * 100 + month) * 100 + day) * 1000 + hour) * 1000 + minute) * 100 + second;
+// The date stamp as the core decodes it, as a number that sorts by time; -1 for no date, which
+// sorts first.
+qlonglong DateKey(const pk::DirEntry& e) {
+  pk::StampTime t;
+  if (!pk::ReadDateStamp(e.stamp.data(), t)) return -1;
+  return (((((qlonglong(t.year) * 100 + t.month) * 100 + t.day) * 100 + t.hour) * 100 + t.minute) * 100) + t.second;
+}
+
+// What the numbers of the Details column are, for its tooltip.
+QString DetailsTip(const pk::DirEntry& e) {
+  switch (e.type) {
+    case pk::entry::kCodeType:
+      return QStringLiteral("Load address %1, length %2 bytes, %3")
+          .arg(e.load)
+          .arg(e.length)
+          .arg(e.exec ? QStringLiteral("execution address %1").arg(*e.exec) : QStringLiteral("no execution address"));
+    case pk::entry::kZxCodeType:
+      return QStringLiteral("ZX Spectrum code: start address %1, length %2 bytes").arg(e.zxStart).arg(e.zxLength);
+    case pk::entry::kBasicType:
+      return e.autorunLine ? QStringLiteral("Runs from line %1 when loaded").arg(*e.autorunLine) : QString();
+    case pk::entry::kZxBasicType:
+      return e.zxAutostartLine ? QStringLiteral("Runs from line %1 when loaded").arg(*e.zxAutostartLine) : QString();
+    default:
+      return QString();
+  }
 }
 
 // Texts as people read them: a run of digits counts by its value, so "9" comes before "10".
@@ -194,6 +211,36 @@ QString TypeIconTip(int icon, const QString& type) {
       return type;
   }
 }
+
+}  // namespace
+
+// The free-space panel: its text over a bar of the space used, in the highlight colour.
+class FreeSpacePanel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  void SetUsed(int used, int room) {
+    m_fraction = room > 0 ? qBound(0.0, double(used) / double(room), 1.0) : 0.0;
+    update();
+  }
+  double UsedFraction() const { return m_fraction; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (m_fraction > 0) {
+      QPainter painter(this);
+      const QRect inside = contentsRect();
+      QColor fill = palette().color(QPalette::Highlight);
+      fill.setAlpha(90);
+      painter.fillRect(QRect(inside.left(), inside.top(), int(inside.width() * m_fraction + 0.5), inside.height()), fill);
+    }
+    QLabel::paintEvent(event);
+  }
+
+ private:
+  double m_fraction = 0;
+};
+
+namespace {
 
 constexpr const char* kPanelTips[5] = {"Directory format", "Disk name", "Number of files", "Corrupted files",
                                        "Free space"};
@@ -500,7 +547,8 @@ void TForm1::CreateListing() {
   for (const Column& column : kColumns) captions << QString::fromLatin1(column.caption);
   ListView1->setHeaderLabels(captions);
   for (int i = 0; i < 6; ++i) ListView1->setColumnWidth(i, kColumns[i].width);
-  ListView1->header()->setStretchLastSection(false);
+  // The last column takes the width the window has; the others keep what the user gave them.
+  ListView1->header()->setStretchLastSection(true);
   ListView1->header()->setSectionsMovable(false);
   ListView1->setRootIsDecorated(false);
   ListView1->setItemsExpandable(false);
@@ -532,6 +580,7 @@ void TForm1::CreateListing() {
   // Viewing needs a current row; a double click on a row, or Enter, views it.
   connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] {
     UpdateSelectionCommands();
+    ShowSelection();
     QueuePreview();
   });
   connect(ListView1, &QTreeWidget::currentItemChanged, this, [this] {
@@ -600,7 +649,8 @@ void TForm1::CreateStatusBar() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   for (int i = 0; i < 5; ++i) {
-    auto* panel = new QLabel(StatusBar1);
+    // The free space panel is also a bar of the space the files use.
+    QLabel* panel = i == 4 ? FreeSpaceBar = new FreeSpacePanel(StatusBar1) : new QLabel(StatusBar1);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setContentsMargins(2, 0, 2, 0);
@@ -618,6 +668,33 @@ void TForm1::CreateStatusBar() {
     StatusPanels[i] = panel;
     layout->addWidget(panel, i < 4 ? 0 : 1);
   }
+  // The selection, in whatever width the window has beyond the design's panels.
+  SelectionPanel = new QLabel(StatusBar1);
+  SelectionPanel->setObjectName(QStringLiteral("SelectionPanel"));
+  SelectionPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  SelectionPanel->setContentsMargins(2, 0, 2, 0);
+  SelectionPanel->setIndent(0);
+  SelectionPanel->setTextFormat(Qt::PlainText);
+  SelectionPanel->setFixedHeight(kStatusBarHeight);
+  SelectionPanel->setMinimumWidth(0);
+  SelectionPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  SelectionPanel->setToolTip(QStringLiteral("Selected files"));
+  SelectionPanel->hide();
+  layout->addWidget(SelectionPanel, 3);
+}
+
+void TForm1::ShowSelection() {
+  const std::vector<int> rows = m_doc.ImageLoaded ? SelectedRows() : std::vector<int>();
+  SelectionPanel->setVisible(!rows.empty());
+  if (rows.empty()) {
+    SelectionPanel->clear();
+    return;
+  }
+  qulonglong bytes = 0;
+  for (const int row : rows) bytes += pk::ContentLength(m_doc, m_doc.FileSlots[std::size_t(row)]);
+  const QString size = QLocale().toString(bytes);
+  SelectionPanel->setText(rows.size() == 1 ? QStringLiteral("1 selected, %1 bytes").arg(size)
+                                           : QStringLiteral("%1 selected, %2 bytes").arg(rows.size()).arg(size));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -684,12 +761,14 @@ void TForm1::AddDirEntry(int row, const pk::ListingRow& listing) {
   // What each column sorts by: the number and size as numbers (the size in sectors, then bytes),
   // the texts without regard to case, the date by time.
   const std::uint8_t* e = pk::entry::At(m_doc, listing.slot);
+  const pk::DirEntry decoded = pk::DirEntry::Read(e);
   item->setData(0, kSortRole, listing.slot);
   item->setData(1, kSortRole, FromDisk(listing.name).toLower());
-  item->setData(2, kSortRole, qlonglong(pk::entry::SectorCount(e)) << 32 | pk::ContentLength(m_doc, listing.slot));
+  item->setData(2, kSortRole, qlonglong(decoded.sectorCount) << 32 | pk::ContentLength(m_doc, listing.slot));
   item->setData(3, kSortRole, FromDisk(listing.type).toLower());
   item->setData(4, kSortRole, FromDisk(listing.details).toLower());
-  item->setData(5, kSortRole, DateKey(listing.date));
+  item->setData(5, kSortRole, DateKey(decoded));
+  item->setToolTip(4, DetailsTip(decoded));
   for (int column = 0; column < 6; ++column) FitCellText(item, column);
   // The listing sorts it into its place.
   ListView1->insertTopLevelItem(qBound(0, row, ListView1->topLevelItemCount()), item);
@@ -755,6 +834,13 @@ void TForm1::UpdateStatusBar() {
     panel->setText(FromDisk(std::string_view(text).substr(0, text.find('\0'))));
     panel->setFont(FittingFont(font(), panel->text(), panel->contentsRect().width()));
   }
+  const int free = pk::FreeSectors(m_doc);
+  const int room = free + m_doc.UsedSectors;  // what the files may have, directory aside
+  FreeSpaceBar->SetUsed(room - free, room);
+  FreeSpaceBar->setToolTip(QStringLiteral("Free space: %1 of %2 K used")
+                               .arg(QLocale().toString(double(room - free) / 2.0, 'f', 1),
+                                    QLocale().toString(double(room) / 2.0, 'f', 1)));
+  ShowSelection();
   const std::string warning = pk::NotSamDiskText(m_doc);
   DiskWarning->setText(FromDisk(warning));
   DiskWarning->setVisible(!warning.empty());
@@ -762,6 +848,10 @@ void TForm1::UpdateStatusBar() {
 
 void TForm1::EmptyStatusPanels() {
   for (QLabel* panel : StatusPanels) panel->clear();
+  SelectionPanel->clear();
+  SelectionPanel->hide();
+  FreeSpaceBar->SetUsed(0, 0);
+  FreeSpaceBar->setToolTip(QString::fromLatin1(kPanelTips[4]));
   DiskWarning->clear();
   DiskWarning->hide();
 }

@@ -19,6 +19,7 @@
 
 class QAction;
 class QDockWidget;
+class FreeSpacePanel;
 class QScrollArea;
 class QMimeData;
 class QTemporaryDir;
@@ -115,6 +116,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QTreeWidgetItem* ItemOfSlot(int slot) const;
   int RowOfItem(const QTreeWidgetItem* item) const;
   void UpdateSelectionCommands();
+  void ShowSelection();
   void ShowListMenu(const QPoint& position);
   void ShowModified();
   void RestoreWindowSettings();
@@ -190,6 +192,8 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QTreeWidget* ListView1;
   QWidget* StatusBar1;
   QLabel* StatusPanels[5];
+  QLabel* SelectionPanel = nullptr;  // "2 selected, 3,100 bytes"
+  FreeSpacePanel* FreeSpaceBar = nullptr;  // StatusPanels[4]
   QLabel* DiskWarning = nullptr;
   QLabel* EmptyHint = nullptr;  // over the empty listing: what to do, and the recent files  // "This does not look like a SAM disk: ...", hidden otherwise
 

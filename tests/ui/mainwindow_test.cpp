@@ -162,7 +162,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->columnCount(), 6);
     for (int c = 0; c < 6; ++c) {
       QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->headerItem()->text(c), QString::fromLatin1(captions[c]));
-      QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->columnWidth(c), widths[c]);
+      // The last column stretches to the listing's width.
+      if (c < 5) QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->columnWidth(c), widths[c]);
+      else QVERIFY(uitest::Widget<QTreeWidget>(f, "ListView1")->columnWidth(c) >= widths[c]);
     }
     QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->selectionBehavior(), QAbstractItemView::SelectRows);

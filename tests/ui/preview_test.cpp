@@ -105,6 +105,29 @@ class PreviewTest : public QObject {
     QVERIFY(Widget<QDockWidget>(again, "PreviewPane")->isVisible());
   }
 
+  void theStatusBarShowsTheSelectionAndHowFullTheDiskIs() {
+    TempDir dir;
+    WriteTwoFiles(dir.file("two.dsk"));
+    Harness h;
+    h.open(dir.file("two.dsk"));
+    h.form->resize(900, 400);
+    auto* selection = Widget<QLabel>(*h.form, "SelectionPanel");
+    List(h)->selectAll();
+    QVERIFY(selection->isVisible());
+    QCOMPARE(selection->text(), QStringLiteral("2 selected, %1 bytes").arg(QLocale().toString(140)));
+    SelectSlot(h, 1);
+    QCOMPARE(selection->text(), QStringLiteral("1 selected, 40 bytes"));
+    List(h)->clearSelection();
+    QVERIFY(!selection->isVisible());
+    // The free space panel carries a bar of the space used, and says it in its tooltip.
+    QVERIFY2(StatusPanel(*h.form, 4)->toolTip().startsWith(QStringLiteral("Free space: 1.0 of ")),
+             qPrintable(StatusPanel(*h.form, 4)->toolTip()));
+    // The Details column explains its numbers.
+    QTreeWidgetItem* game = List(h)->topLevelItem(1);
+    QCOMPARE(game->text(4), QStringLiteral("32768,40"));
+    QCOMPARE(game->toolTip(4), QStringLiteral("Load address 32768, length 40 bytes, no execution address"));
+  }
+
   void viewFileWindowsNameTheImageAndAreRaisedAgain() {
     TempDir dir;
     WriteTwoFiles(dir.file("two.dsk"));
