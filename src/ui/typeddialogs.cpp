@@ -252,15 +252,24 @@ pk::Outcome<pk::AddRequest> AddAsDialog::Request(const std::string& pcPath, QWid
   }
   if (spec.type == pk::kCodeFile) {
     const auto load = ParseField(Load->text(), "The load address");
-    if (!load) return field = Load, pk::Refuse(load.Message());
+    if (!load) {
+      field = Load;
+      return pk::Refuse(load.Message());
+    }
     if (*load) spec.load = **load;
     const auto exec = ParseField(Exec->text(), "The execution address");
-    if (!exec) return field = Exec, pk::Refuse(exec.Message());
+    if (!exec) {
+      field = Exec;
+      return pk::Refuse(exec.Message());
+    }
     spec.exec = *exec;
   }
   if (spec.type == pk::kBasicFile) {
     const auto line = ParseField(Autorun->text(), "The auto-run line");
-    if (!line) return field = Autorun, pk::Refuse(line.Message());
+    if (!line) {
+      field = Autorun;
+      return pk::Refuse(line.Message());
+    }
     if (*line) spec.autorunLine = **line;
   }
   spec.screenMode = Mode->currentIndex() + 1;
@@ -344,15 +353,24 @@ pk::Outcome<pk::FileProperties> PropertiesDialog::Properties(const pk::FilePrope
   p.hidden = Hide->isChecked();
   if (p.type == pk::kCodeFile) {
     const auto load = ParseField(Load->text(), "The load address");
-    if (!load) return field = Load, pk::Refuse(load.Message());
+    if (!load) {
+      field = Load;
+      return pk::Refuse(load.Message());
+    }
     p.load = *load ? **load : pk::kDefaultLoadAddress;
     const auto exec = ParseField(Exec->text(), "The execution address");
-    if (!exec) return field = Exec, pk::Refuse(exec.Message());
+    if (!exec) {
+      field = Exec;
+      return pk::Refuse(exec.Message());
+    }
     p.exec = *exec;
   }
   if (p.type == pk::kBasicFile) {
     const auto line = ParseField(Autorun->text(), "The auto-run line");
-    if (!line) return field = Autorun, pk::Refuse(line.Message());
+    if (!line) {
+      field = Autorun;
+      return pk::Refuse(line.Message());
+    }
     p.autorunLine = *line ? std::optional<unsigned>(**line) : std::nullopt;
   }
   if (p.type == pk::kScreenFile) p.screenMode = Mode->currentIndex() + 1;
@@ -366,6 +384,8 @@ void TypedCommands::Relist() {
   m_view.UpdateStatusBar();
 }
 
+namespace {
+
 // The field a refusal of the core is about: the name when the rule for names or another file's
 // name refuses it, else the kind of file.
 QWidget* FieldOfRefusal(const pk::Document& doc, const std::string& typedName, int row, QLineEdit* name,
@@ -375,6 +395,8 @@ QWidget* FieldOfRefusal(const pk::Document& doc, const std::string& typedName, i
   if (!stored || !pk::CheckNewFileName(doc, *stored, row)) return name;
   return otherwise;
 }
+
+}  // namespace
 
 void TypedCommands::AddAsClick() {
   FileDialogSpec dialog;
