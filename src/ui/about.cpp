@@ -24,7 +24,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("AboutBox"));
-  setWindowTitle(QStringLiteral("About"));
+  setWindowTitle(tr("About"));
   setFixedSize(247, 189);
 
   Panel1 = new QFrame(this);
@@ -53,11 +53,11 @@ TAboutBox::TAboutBox(QWidget* parent)
   ProductName->setFont(large);
   ProductName->setGeometry(64, 62, 160, 28);
 
-  Version = new QLabel(QStringLiteral("Version %1").arg(QStringLiteral(PLATTERKIN_VERSION)), Panel1);
+  Version = new QLabel(tr("Version %1").arg(QStringLiteral(PLATTERKIN_VERSION)), Panel1);
   Version->setObjectName(QStringLiteral("Version"));
   Version->setGeometry(64, 94, 160, 18);
 
-  OKButton = new QPushButton(QStringLiteral("&OK"), this);
+  OKButton = new QPushButton(tr("&OK"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
   OKButton->setGeometry(86, 155, 75, 25);
   OKButton->setDefault(true);

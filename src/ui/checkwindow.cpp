@@ -15,18 +15,21 @@ CheckWindow::CheckWindow(const pk::Document& doc, QWidget* parent) : QDialog(par
   setObjectName(QStringLiteral("CheckWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   const QString name = PathToQString(std::string(pk::LastComponent(doc.ImageFileName)));
-  setWindowTitle(QStringLiteral("Check disk - ") + name);
+  setWindowTitle(tr("Check disk - %1").arg(name));
 
   const std::vector<pk::Damage> damage = pk::CheckDisk(doc);
   auto* summary = new QLabel(this);
   summary->setObjectName(QStringLiteral("CheckSummary"));
-  summary->setText(damage.empty() ? QStringLiteral("No damage found.")
-                   : damage.size() == 1
-                       ? QStringLiteral("1 problem found:")
-                       : QStringLiteral("%1 problems found:").arg(qsizetype(damage.size())));
+  summary->setText(damage.empty()         ? tr("No damage found.")
+                   : damage.size() == 1 ? tr("1 problem found:")
+                                        : tr("%1 problems found:").arg(qsizetype(damage.size())));
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
+  // The findings are the core's own lines, in English as the command-line tool prints them.
+  Memo1->setAccessibleName(tr("Findings"));
+  Memo1->setAccessibleDescription(tr("One line for each damaged file or sector found on the disk"));
+  summary->setAccessibleName(tr("Summary"));
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   QStringList lines;
@@ -35,7 +38,7 @@ CheckWindow::CheckWindow(const pk::Document& doc, QWidget* parent) : QDialog(par
   Memo1->setVisible(!damage.empty());
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Close"));
+  buttons->button(QDialogButtonBox::Close)->setText(tr("&Close"));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
 
   auto* layout = new QVBoxLayout(this);

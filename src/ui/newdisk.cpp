@@ -14,27 +14,28 @@ TOKBottomDlg1::TOKBottomDlg1(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint) {
   setObjectName(QStringLiteral("OKBottomDlg1"));
-  setWindowTitle(QStringLiteral("New diskimage"));
+  setWindowTitle(tr("New diskimage"));
   setFixedSize(274, 181);
 
-  RadioGroup3 = new QGroupBox(QStringLiteral("Disk format"), this);
+  RadioGroup3 = new QGroupBox(tr("Disk format"), this);
   RadioGroup3->setObjectName(QStringLiteral("RadioGroup3"));
   RadioGroup3->setGeometry(8, 8, 257, 73);
   auto* choicesLayout = new QVBoxLayout(RadioGroup3);
   choicesLayout->setContentsMargins(8, 2, 8, 2);
   choicesLayout->setSpacing(0);
   Choices = new QButtonGroup(this);
-  const char* captions[3] = {"SAM-DOS format (no disk name)", "MasterDOS format (10 character disk name)",
-                             "B-DOS format (16 character disk name)"};
+  const char* captions[3] = {QT_TR_NOOP("SAM-DOS format (no disk name)"),
+                             QT_TR_NOOP("MasterDOS format (10 character disk name)"),
+                             QT_TR_NOOP("B-DOS format (16 character disk name)")};
   for (int i = 0; i < 3; ++i) {
-    RadioButtons[i] = new QRadioButton(QString::fromLatin1(captions[i]), RadioGroup3);
+    RadioButtons[i] = new QRadioButton(tr(captions[i]), RadioGroup3);
     RadioButtons[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i));
     Choices->addButton(RadioButtons[i], i);
     choicesLayout->addWidget(RadioButtons[i]);
   }
   RadioButtons[0]->setChecked(true);
 
-  GroupBox1 = new QGroupBox(QStringLiteral("Disk name"), this);
+  GroupBox1 = new QGroupBox(tr("Disk name"), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(8, 88, 257, 49);
   Edit1 = new QLineEdit(GroupBox1);
@@ -42,14 +43,17 @@ TOKBottomDlg1::TOKBottomDlg1(QWidget* parent)
   Edit1->setGeometry(16, 16, 225, 21);
   Edit1->setEnabled(false);
   Edit1->setValidator(new Latin1Validator(Edit1));
+  Edit1->setAccessibleName(tr("Disk name"));
+  Edit1->setAccessibleDescription(tr("The new disk's name: up to 10 characters for MasterDOS, 16 for B-DOS"));
+  RadioGroup3->setAccessibleDescription(tr("The directory format of the new disk"));
 
-  OKBtn = new QPushButton(QStringLiteral("&OK"), this);
+  OKBtn = new QPushButton(tr("&OK"), this);
   OKBtn->setObjectName(QStringLiteral("OKBtn"));
   OKBtn->setGeometry(55, 148, 75, 25);
   OKBtn->setDefault(true);
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
-  CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
+  CancelBtn = new QPushButton(tr("&Cancel"), this);
   CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
   CancelBtn->setGeometry(143, 148, 75, 25);
   CancelBtn->setAutoDefault(false);

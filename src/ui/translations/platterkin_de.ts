@@ -2,6 +2,56 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>CheckWindow</name>
+    <message>
+        <source>Check disk - %1</source>
+        <translation>Disk prüfen - %1</translation>
+    </message>
+    <message>
+        <source>No damage found.</source>
+        <translation>Keine Schäden gefunden.</translation>
+    </message>
+    <message>
+        <source>1 problem found:</source>
+        <translation>1 Problem gefunden:</translation>
+    </message>
+    <message>
+        <source>%1 problems found:</source>
+        <translation>%1 Probleme gefunden:</translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation>Befunde</translation>
+    </message>
+    <message>
+        <source>One line for each damaged file or sector found on the disk</source>
+        <translation>Eine Zeile für jede beschädigte Datei und jeden beschädigten Sektor der Disk</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Zusammenfassung</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>&amp;Load from %1</source>
@@ -150,6 +200,76 @@
     <message>
         <source>&amp;About</source>
         <translation>Ü&amp;ber</translation>
+    </message>
+</context>
+<context>
+    <name>TOKBottomDlg1</name>
+    <message>
+        <source>New diskimage</source>
+        <translation>Neues Disk-Image</translation>
+    </message>
+    <message>
+        <source>Disk format</source>
+        <translation>Diskformat</translation>
+    </message>
+    <message>
+        <source>SAM-DOS format (no disk name)</source>
+        <translation>SAM-DOS-Format (ohne Disknamen)</translation>
+    </message>
+    <message>
+        <source>MasterDOS format (10 character disk name)</source>
+        <translation>MasterDOS-Format (Diskname mit 10 Zeichen)</translation>
+    </message>
+    <message>
+        <source>B-DOS format (16 character disk name)</source>
+        <translation>B-DOS-Format (Diskname mit 16 Zeichen)</translation>
+    </message>
+    <message>
+        <source>Disk name</source>
+        <translation>Diskname</translation>
+    </message>
+    <message>
+        <source>The new disk&apos;s name: up to 10 characters for MasterDOS, 16 for B-DOS</source>
+        <translation>Der Name der neuen Disk: bis zu 10 Zeichen bei MasterDOS, 16 bei B-DOS</translation>
+    </message>
+    <message>
+        <source>The directory format of the new disk</source>
+        <translation>Das Verzeichnisformat der neuen Disk</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>TOKBottomDlg2</name>
+    <message>
+        <source>Change disk name</source>
+        <translation>Disknamen ändern</translation>
+    </message>
+    <message>
+        <source>Enter new name:</source>
+        <translation>Neuer Name:</translation>
+    </message>
+    <message>
+        <source>New name</source>
+        <translation>Neuer Name</translation>
+    </message>
+    <message>
+        <source>The name as the SAM shows it; the box takes as many characters as the name may have</source>
+        <translation>Der Name, wie der SAM ihn zeigt; das Feld nimmt so viele Zeichen, wie der Name haben darf</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
     </message>
 </context>
 </TS>
