@@ -280,10 +280,20 @@ async function openFiles(files) {
   render();
 }
 
+// The disk name field as the flavour allows it: none on SAM-DOS, 10 characters on MasterDOS, 16
+// on B-DOS.
+function enableNewDiskName() {
+  const format = parseInt($('new-format').value, 10);
+  $('new-name').disabled = format === 0;
+  $('new-name').maxLength = format === 2 ? 16 : 10;
+}
+
 async function newDisk() {
   $('new-name').value = '';
-  if ((await showDialog($('dlg-new'), $('new-name'))) !== 'ok') return;
-  const id = app.core.newDisk(parseInt($('new-format').value, 10), $('new-name').value);
+  enableNewDiskName();
+  if ((await showDialog($('dlg-new'), $('new-format'))) !== 'ok') return;
+  const format = parseInt($('new-format').value, 10);
+  const id = app.core.newDisk(format, format === 0 ? '' : $('new-name').value);
   addTab(id, 'Untitled.dsk');
 }
 
@@ -601,6 +611,7 @@ function setUp() {
       dlg.querySelector('form').requestSubmit(ok);
     });
   }
+  $('new-format').addEventListener('change', enableNewDiskName);
   $('addas-type').addEventListener('change', enableAddAsFields);
   $('props-type').addEventListener('change', enablePropsFields);
   $('save-form').replaceChildren(...app.saveForms.map((f) => { const o = document.createElement('option'); o.textContent = f.caption; return o; }));
@@ -714,6 +725,11 @@ function onKey(e) {
   if (key in moves && !e.target.matches('button')) { handled(); moveCurrent(moves[key], e); return; }
   if (key === ' ' && e.target === $('listing')) { handled(); const t = tab(); if (t) select(t.current, 'toggle'); }
 }
+
+// Leaving the page with unsaved changes asks first, as closing the window does.
+window.addEventListener('beforeunload', (e) => {
+  if (app.tabs.some((t) => t.state && t.state.modified)) e.preventDefault();
+});
 
 Core.load().then((core) => {
   // Milliseconds from the page's start until the module could answer.
