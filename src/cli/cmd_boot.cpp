@@ -30,7 +30,7 @@ Command BootCommand() {
           "before adding files. After booting, the DOS runs the first file whose name starts with AUTO\n"
           "(see 'put --auto'). Prints what the disk will then run.\n",
           "",
-          {{"--name", "NAME", "the DOS file's SAM name (default: the PC name)"}},
+          {{"--name", "NAME", "the DOS file's SAM name (default: the PC name), kept to the rules of ren"}},
           "",
           Run};
 }

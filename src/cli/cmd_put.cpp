@@ -113,7 +113,9 @@ Command PutCommand() {
           "32768 with no execution address, named after it: cut to 10 characters, with _ for each\n"
           "character a SAM name cannot show (printable ASCII, \xC2\xA3 and \xC2\xA9 it can); a name so\n"
           "changed is reported. A file that get --with-header wrote (.samfile) goes back as the SAM file\n"
-          "it was: type, flags, name, addresses, auto-run line and date. A file that does not fit or\n"
+          "it was: type, flags, name, addresses, auto-run line and date (--name, --protect and --hide\n"
+          "apply to it; one that is cut, forged or of another form is refused with the reason). A\n"
+          "listing or picture is read whole before it is converted. A file that does not fit or\n"
           "cannot load, or whose name another file has\n"
           "already (letter case aside, as the SAM compares names), is reported and the others still go\n"
           "in; the exit status is then 1. If a PC file cannot be read, the image is left as it was.\n"
@@ -154,7 +156,7 @@ Command PutCommand() {
             "the content has the SAM form already: BASIC, CODE, SCREEN$, NUMERIC-ARRAY, STRING-ARRAY",
             Completes::Choice,
             {"BASIC", "CODE", "SCREEN$", "NUMERIC-ARRAY", "STRING-ARRAY"}},
-           {"--name", "NAME", "the SAM name (one PCFILE only; default: the PC name)"},
+           {"--name", "NAME", "the SAM name (one PCFILE only; default: the PC name), kept to the rules of ren"},
            {"--auto", "",
             "run after booting: the name gets AUTO in front unless it starts so; CODE needs --exec, BASIC "
             "--autorun, and no AUTO file may come before it"},

@@ -53,7 +53,7 @@ Command SetCommand() {
           "Changes properties of one file; the directory entry and the file's header stay in step and\n"
           "nothing else on the disk changes. 'ls --json' shows the current values.\n",
           "",
-          {{"--name", "NAME", "a new name of up to 10 characters"},
+          {{"--name", "NAME", "a new name of up to 10 characters, kept to the rules of ren"},
            {"--protect", "", "set the protected flag"},
            {"--unprotect", "", "clear the protected flag"},
            {"--hide", "", "set the hidden flag"},
