@@ -408,6 +408,7 @@ QAction* TForm1::AddCommand(QMenu* menu, const char* name, const QString& captio
     ShowModified();
     FocusListing();
     QueuePreview();  // the file may have changed under it
+    FollowWithCheckWindow();
   });
   return action;
 }
@@ -719,6 +720,7 @@ void TForm1::InitDiskImage() {
   ShowTitle();
   ShowEmptyHint();
   QueuePreview();
+  FollowWithCheckWindow();
   if (!loaded) {
     // Whatever comes next replaces the whole image: its history goes with it.
     m_history.Forget();
@@ -939,11 +941,25 @@ void TForm1::SelectAll1Click() {
 }
 
 void TForm1::CheckDisk1Click() {
-  auto* window = new CheckWindow(m_doc, this);
-  window->move(frameGeometry().center() - window->rect().center());
-  window->show();
-  window->raise();
-  window->activateWindow();
+  // One window, which follows the image.
+  if (m_checkWindow) {
+    m_checkWindow->ShowFindings(m_doc);
+  } else {
+    m_checkWindow = new CheckWindow(m_doc, this);
+    m_checkWindow->move(frameGeometry().center() - m_checkWindow->rect().center());
+  }
+  m_checkWindow->show();
+  m_checkWindow->raise();
+  m_checkWindow->activateWindow();
+}
+
+void TForm1::FollowWithCheckWindow() {
+  if (!m_checkWindow) return;
+  if (m_doc.ImageLoaded) {
+    m_checkWindow->ShowFindings(m_doc);
+  } else {
+    m_checkWindow->close();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

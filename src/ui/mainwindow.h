@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "ui/viewcommands.h"
 #include "ui/windowboxes.h"
 
+class CheckWindow;
 class QAction;
 class QDockWidget;
 class FreeSpacePanel;
@@ -122,6 +124,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void RestoreWindowSettings();
   void SaveWindowSettings() const;
   void CheckDisk1Click();
+  void FollowWithCheckWindow();
   void SelectAll1Click();
   void ShowDriveInMenu();
   // The preview pane shows the current file, as View File would, a moment after it changed.
@@ -188,6 +191,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QAction* Options1;
   QAction* about1;
 
+  QPointer<CheckWindow> m_checkWindow;  // Check disk's window, while it is open
   QMenu* ListMenu1;  // the rows' context menu
   QTreeWidget* ListView1;
   QWidget* StatusBar1;

@@ -82,7 +82,7 @@ TOKBottomDlg::TOKBottomDlg(UserDialogs& dialogs, QWidget* parent)
   setWindowTitle(QStringLiteral("Options"));
   setFixedSize(257, 168);
 
-  GroupBox1 = new QGroupBox(QStringLiteral("Assosiations"), this);
+  GroupBox1 = new QGroupBox(tr("Associations"), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(8, 8, 81, 105);
   Image1 = new QLabel(GroupBox1);
@@ -118,8 +118,16 @@ TOKBottomDlg::TOKBottomDlg(UserDialogs& dialogs, QWidget* parent)
     GroupBox1->setStyle(framed);
     GroupBox2->setStyle(framed);
   }
+#ifdef _WIN32
   const char* captions[pk::kShortcutPlaces] = {"Add to Desktop", "Add to Quick launch bar", "Add to Start menu",
                                                "Add to Send to folder", "Create Program group"};
+#else
+  // A freedesktop.org desktop's own places: its start menu and program groups are the
+  // applications menu and its folders.
+  const char* captions[pk::kShortcutPlaces] = {"Add to the desktop", "Add to Quick launch bar",
+                                               "Add to the applications menu", "Add to Send to folder",
+                                               "Create a menu folder"};
+#endif
   QCheckBox** boxes[pk::kShortcutPlaces] = {&CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7};
   for (int i = 0; i < pk::kShortcutPlaces; ++i) {
     QCheckBox* box = new QCheckBox(QString::fromLatin1(captions[i]), GroupBox2);

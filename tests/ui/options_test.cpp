@@ -58,7 +58,7 @@ class OptionsTest : public QObject {
     QVERIFY(d->GroupBox1->minimumSizeHint().width() <= d->GroupBox1->width());
     QVERIFY(d->GroupBox2->minimumSizeHint().width() <= d->GroupBox2->width());
 
-    QCOMPARE(d->GroupBox1->title(), QStringLiteral("Assosiations"));
+    QCOMPARE(d->GroupBox1->title(), QStringLiteral("Associations"));
     QCOMPARE(d->GroupBox1->geometry(), QRect(8, 8, 81 + left, 105));
     QCOMPARE(d->CheckBox1->text(), QStringLiteral("DSK"));
     QCOMPARE(d->CheckBox1->pos(), QPoint(24, 28));
@@ -75,8 +75,13 @@ class OptionsTest : public QObject {
 
     QCOMPARE(d->GroupBox2->title(), QStringLiteral("Accessibility"));
     QCOMPARE(d->GroupBox2->geometry(), QRect(96 + left, 8, 153 + wider, 105));
+#ifdef _WIN32
     const QStringList captions = {"Add to Desktop", "Add to Quick launch bar", "Add to Start menu",
                                   "Add to Send to folder", "Create Program group"};
+#else
+    const QStringList captions = {"Add to the desktop", "Add to Quick launch bar", "Add to the applications menu",
+                                  "Add to Send to folder", "Create a menu folder"};
+#endif
     const QList<QCheckBox*> boxes = {d->CheckBox3, d->CheckBox4, d->CheckBox5, d->CheckBox6, d->CheckBox7};
     for (int i = 0; i < 5; ++i) {
       QCOMPARE(boxes[i]->parentWidget(), d->GroupBox2);

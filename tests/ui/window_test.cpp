@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QUrl>
 
+#include "samfs/boot.h"
 #include "samfs/check.h"
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
@@ -392,7 +393,29 @@ class WindowTest : public QObject {
     QCOMPARE(window->Report(), lines.join(QLatin1Char('\n')));
     QVERIFY(window->Report().contains(QStringLiteral("file 2 (BROKEN): chain ends")));
     QCOMPARE(h.panels()[3], QStringLiteral("1 Corrupted files"));
-    window->close();
+    // The boot line the command line prints, and long findings wrap.
+    QCOMPARE(window->BootLine(), QString::fromLatin1(pk::BootReport(h.doc())));
+    QVERIFY(!window->BootLine().isEmpty());
+    QCOMPARE(uitest::Widget<QPlainTextEdit>(*window, "Memo1")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    // It follows the image: the broken file deleted, its finding goes; the command again keeps
+    // the one window.
+    List(h)->setCurrentItem(List(h)->topLevelItem(1));
+    h.dialogs.boxAnswers << BoxAnswer::Yes;
+    uitest::Widget<QAction>(*h.form, "DeleteFile1")->trigger();
+    QStringList after;
+    for (const pk::Damage& d : pk::CheckDisk(h.doc())) after << QString::fromLatin1(pk::DamageLine(d));
+    QCOMPARE(window->Report(), after.join(QLatin1Char('\n')));
+    QVERIFY(!window->Report().contains(QStringLiteral("BROKEN")));
+    uitest::Widget<QAction>(*h.form, "Undo1")->trigger();
+    QVERIFY(window->Report().contains(QStringLiteral("file 2 (BROKEN): chain ends")));
+    uitest::Widget<QAction>(*h.form, "CheckDisk1")->trigger();
+    QCOMPARE(h.form->findChildren<CheckWindow*>().size(), 1);
+    // Another image: the window does not go on showing the old one's findings.
+    QPointer<CheckWindow> kept = window;
+    h.dialogs.boxAnswers << BoxAnswer::No;
+    h.open(dir.file("check.dsk"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!kept || !kept->isVisible());
   }
 
   void dragOfferFilesAndTheWholeFiles() {
