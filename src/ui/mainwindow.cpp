@@ -62,8 +62,9 @@ struct Column {
   const char* caption;
   int width;
 };
-constexpr Column kColumns[6] = {{"File #", 40}, {"Filename", 112}, {"Size", 46},
-                                {"Type", 80},   {"Details", 128},  {"Date stamp", 112}};
+constexpr Column kColumns[6] = {{QT_TRANSLATE_NOOP("TForm1", "File #"), 40},  {QT_TRANSLATE_NOOP("TForm1", "Filename"), 112},
+                                {QT_TRANSLATE_NOOP("TForm1", "Size"), 46},    {QT_TRANSLATE_NOOP("TForm1", "Type"), 80},
+                                {QT_TRANSLATE_NOOP("TForm1", "Details"), 128}, {QT_TRANSLATE_NOOP("TForm1", "Date stamp"), 112}};
 
 // Narrower cell margins for the listing, so its fixed columns keep room for their texts.
 class ListingStyle : public QProxyStyle {
@@ -103,16 +104,17 @@ qlonglong DateKey(const pk::DirEntry& e) {
 QString DetailsTip(const pk::DirEntry& e) {
   switch (e.type) {
     case pk::entry::kCodeType:
-      return QStringLiteral("Load address %1, length %2 bytes, %3")
+      return QCoreApplication::translate("TForm1", "Load address %1, length %2 bytes, %3")
           .arg(e.load)
           .arg(e.length)
-          .arg(e.exec ? QStringLiteral("execution address %1").arg(*e.exec) : QStringLiteral("no execution address"));
+          .arg(e.exec ? QCoreApplication::translate("TForm1", "execution address %1").arg(*e.exec)
+                      : QCoreApplication::translate("TForm1", "no execution address"));
     case pk::entry::kZxCodeType:
-      return QStringLiteral("ZX Spectrum code: start address %1, length %2 bytes").arg(e.zxStart).arg(e.zxLength);
+      return QCoreApplication::translate("TForm1", "ZX Spectrum code: start address %1, length %2 bytes").arg(e.zxStart).arg(e.zxLength);
     case pk::entry::kBasicType:
-      return e.autorunLine ? QStringLiteral("Runs from line %1 when loaded").arg(*e.autorunLine) : QString();
+      return e.autorunLine ? QCoreApplication::translate("TForm1", "Runs from line %1 when loaded").arg(*e.autorunLine) : QString();
     case pk::entry::kZxBasicType:
-      return e.zxAutostartLine ? QStringLiteral("Runs from line %1 when loaded").arg(*e.zxAutostartLine) : QString();
+      return e.zxAutostartLine ? QCoreApplication::translate("TForm1", "Runs from line %1 when loaded").arg(*e.zxAutostartLine) : QString();
     default:
       return QString();
   }
@@ -187,13 +189,13 @@ class ListingView : public QTreeWidget {
 QString RowIconTip(int icon) {
   switch (icon) {
     case pk::kIconProtected:
-      return QStringLiteral("Protected");
+      return QCoreApplication::translate("TForm1", "Protected");
     case pk::kIconHidden:
-      return QStringLiteral("Hidden");
+      return QCoreApplication::translate("TForm1", "Hidden");
     case pk::kIconHiddenProtected:
-      return QStringLiteral("Hidden and protected");
+      return QCoreApplication::translate("TForm1", "Hidden and protected");
     case pk::kIconBroken:
-      return QStringLiteral("Damaged: the file's sector chain is broken");
+      return QCoreApplication::translate("TForm1", "Damaged: the file's sector chain is broken");
     default:
       return QString();
   }
@@ -202,11 +204,11 @@ QString RowIconTip(int icon) {
 QString TypeIconTip(int icon, const QString& type) {
   switch (icon) {
     case pk::kIconBasicAutostart:
-      return QStringLiteral("SAM BASIC program that runs when loaded");
+      return QCoreApplication::translate("TForm1", "SAM BASIC program that runs when loaded");
     case pk::kIconCodeExec:
-      return QStringLiteral("SAM CODE that runs when loaded");
+      return QCoreApplication::translate("TForm1", "SAM CODE that runs when loaded");
     case pk::kIconCodeSignature:
-      return QStringLiteral("SAM CODE that begins with the bootable code sequence");
+      return QCoreApplication::translate("TForm1", "SAM CODE that begins with the bootable code sequence");
     default:
       return type;
   }
@@ -242,8 +244,16 @@ class FreeSpacePanel : public QLabel {
 
 namespace {
 
-constexpr const char* kPanelTips[5] = {"Directory format", "Disk name", "Number of files", "Corrupted files",
-                                       "Free space"};
+constexpr const char* kPanelTips[5] = {QT_TRANSLATE_NOOP("TForm1", "Directory format"), QT_TRANSLATE_NOOP("TForm1", "Disk name"),
+                                       QT_TRANSLATE_NOOP("TForm1", "Number of files"),
+                                       QT_TRANSLATE_NOOP("TForm1", "Corrupted files"), QT_TRANSLATE_NOOP("TForm1", "Free space")};
+// What each status panel tells, for screen readers.
+constexpr const char* kPanelDescriptions[5] = {
+    QT_TRANSLATE_NOOP("TForm1", "The directory format of the disk: SAM-DOS, MasterDOS or B-DOS"),
+    QT_TRANSLATE_NOOP("TForm1", "The name of the disk, for the formats that have one"),
+    QT_TRANSLATE_NOOP("TForm1", "How many files the disk holds"),
+    QT_TRANSLATE_NOOP("TForm1", "How many files are damaged"),
+    QT_TRANSLATE_NOOP("TForm1", "How much room is left on the disk, in K")};
 
 }  // namespace
 
@@ -288,12 +298,14 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   DiskWarning->setTextFormat(Qt::PlainText);
   DiskWarning->setContentsMargins(4, 2, 4, 2);
   DiskWarning->setStyleSheet(QStringLiteral("color: #a00000"));
+  DiskWarning->setAccessibleName(tr("Disk warning"));
+  DiskWarning->setAccessibleDescription(tr("Why the image does not look like a SAM disk"));
   DiskWarning->hide();
   layout->addWidget(ListView1);
   layout->addWidget(DiskWarning);
   layout->addWidget(StatusBar1);
   setCentralWidget(client);
-  PreviewPane = new QDockWidget(QStringLiteral("Preview"), this);
+  PreviewPane = new QDockWidget(tr("Preview"), this);
   PreviewPane->setObjectName(QStringLiteral("PreviewPane"));
   PreviewPane->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
   PreviewArea = new QScrollArea(PreviewPane);
@@ -362,7 +374,7 @@ void TForm1::ShowPreview() {
   if (row < 0) {
     m_previewSlot = -1;
     m_previewContent.clear();
-    auto* none = new QLabel(m_doc.ImageLoaded ? QStringLiteral("No file selected") : QString());
+    auto* none = new QLabel(m_doc.ImageLoaded ? tr("No file selected") : QString());
     none->setObjectName(QStringLiteral("PreviewNone"));
     none->setAlignment(Qt::AlignCenter);
     none->setForegroundRole(QPalette::PlaceholderText);
@@ -461,12 +473,12 @@ void TForm1::CreateMenu() {
   MakeBootable1 = AddCommand(File1, "MakeBootable1", tr("Make &bootable..."), QKeySequence(),
                              [&typed] { typed.MakeBootableClick(); });
   // The names of their undo steps, where the caption does not say it.
-  AddFile1->setData(QStringLiteral("Add"));
-  DeleteFile1->setData(QStringLiteral("Delete"));
-  RenameFile1->setData(QStringLiteral("Rename"));
-  Changediskname1->setData(QStringLiteral("Change disk name"));
-  AddAs1->setData(QStringLiteral("Add as"));
-  Properties1->setData(QStringLiteral("Properties of"));
+  AddFile1->setData(tr("Add"));
+  DeleteFile1->setData(tr("Delete"));
+  RenameFile1->setData(tr("Rename"));
+  Changediskname1->setData(tr("Change disk name"));
+  AddAs1->setData(tr("Add as"));
+  Properties1->setData(tr("Properties of"));
   File1->addSeparator();
   KeepSamHeader1 = new QAction(tr("&Keep SAM header on extract"), this);
   KeepSamHeader1->setObjectName(QStringLiteral("KeepSamHeader1"));
@@ -544,8 +556,11 @@ void TForm1::CreateListing() {
   ListView1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   ListView1->setObjectName(QStringLiteral("ListView1"));
   ListView1->setColumnCount(6);
+  ListView1->setAccessibleName(tr("Files on the disk"));
+  ListView1->setAccessibleDescription(
+      tr("The disk's directory: a row for each file, with its number, name, size, type, details and date"));
   QStringList captions;
-  for (const Column& column : kColumns) captions << QString::fromLatin1(column.caption);
+  for (const Column& column : kColumns) captions << tr(column.caption);
   ListView1->setHeaderLabels(captions);
   for (int i = 0; i < 6; ++i) ListView1->setColumnWidth(i, kColumns[i].width);
   // The last column takes the width the window has; the others keep what the user gave them.
@@ -657,7 +672,9 @@ void TForm1::CreateStatusBar() {
     panel->setContentsMargins(2, 0, 2, 0);
     panel->setIndent(0);  // a framed label would otherwise indent by half an "x"
     panel->setTextFormat(Qt::PlainText);
-    panel->setToolTip(QString::fromLatin1(kPanelTips[i]));
+    panel->setToolTip(tr(kPanelTips[i]));
+    panel->setAccessibleName(tr(kPanelTips[i]));
+    panel->setAccessibleDescription(tr(kPanelDescriptions[i]));
     if (i < 4) {
       panel->setFixedSize(kPanelWidths[i], kStatusBarHeight);
     } else {
@@ -679,7 +696,9 @@ void TForm1::CreateStatusBar() {
   SelectionPanel->setFixedHeight(kStatusBarHeight);
   SelectionPanel->setMinimumWidth(0);
   SelectionPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  SelectionPanel->setToolTip(QStringLiteral("Selected files"));
+  SelectionPanel->setToolTip(tr("Selected files"));
+  SelectionPanel->setAccessibleName(tr("Selected files"));
+  SelectionPanel->setAccessibleDescription(tr("How many files are selected, and their length in bytes"));
   SelectionPanel->hide();
   layout->addWidget(SelectionPanel, 3);
 }
@@ -694,8 +713,8 @@ void TForm1::ShowSelection() {
   qulonglong bytes = 0;
   for (const int row : rows) bytes += pk::ContentLength(m_doc, m_doc.FileSlots[std::size_t(row)]);
   const QString size = QLocale().toString(bytes);
-  SelectionPanel->setText(rows.size() == 1 ? QStringLiteral("1 selected, %1 bytes").arg(size)
-                                           : QStringLiteral("%1 selected, %2 bytes").arg(rows.size()).arg(size));
+  SelectionPanel->setText(rows.size() == 1 ? tr("1 selected, %1 bytes").arg(size)
+                                           : tr("%1 selected, %2 bytes").arg(rows.size()).arg(size));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -835,11 +854,13 @@ void TForm1::UpdateStatusBar() {
     QLabel* panel = StatusPanels[i];
     panel->setText(FromDisk(std::string_view(text).substr(0, text.find('\0'))));
     panel->setFont(FittingFont(font(), panel->text(), panel->contentsRect().width()));
+    // A screen reader says the name of a panel: what it tells, then the text it shows.
+    panel->setAccessibleName(tr("%1: %2").arg(tr(kPanelTips[i]), panel->text()));
   }
   const int free = pk::FreeSectors(m_doc);
   const int room = free + m_doc.UsedSectors;  // what the files may have, directory aside
   FreeSpaceBar->SetUsed(room - free, room);
-  FreeSpaceBar->setToolTip(QStringLiteral("Free space: %1 of %2 K used")
+  FreeSpaceBar->setToolTip(tr("Free space: %1 of %2 K used")
                                .arg(QLocale().toString(double(room - free) / 2.0, 'f', 1),
                                     QLocale().toString(double(room) / 2.0, 'f', 1)));
   ShowSelection();
@@ -849,11 +870,14 @@ void TForm1::UpdateStatusBar() {
 }
 
 void TForm1::EmptyStatusPanels() {
-  for (QLabel* panel : StatusPanels) panel->clear();
+  for (int i = 0; i < 5; ++i) {
+    StatusPanels[i]->clear();
+    StatusPanels[i]->setAccessibleName(tr(kPanelTips[i]));
+  }
   SelectionPanel->clear();
   SelectionPanel->hide();
   FreeSpaceBar->SetUsed(0, 0);
-  FreeSpaceBar->setToolTip(QString::fromLatin1(kPanelTips[4]));
+  FreeSpaceBar->setToolTip(tr(kPanelTips[4]));
   DiskWarning->clear();
   DiskWarning->hide();
 }
@@ -867,7 +891,7 @@ void TForm1::ShowTitle() {
     // An image with a file of its own (opened, or saved under a name) is a recent file.
     if (!m_doc.ImageUntitled) settings::RememberRecentFile(PathToQString(m_doc.ImageFileName));
   } else {
-    setWindowTitle(kApplicationTitle + QStringLiteral(" - No diskimage loaded"));
+    setWindowTitle(kApplicationTitle + tr(" - No diskimage loaded"));
   }
   ShowModified();
 }
@@ -987,7 +1011,7 @@ void TForm1::OpenRecentFile(const QString& path) {
     settings::RecentFiles();  // forgets it
     FillRecentMenu();
     ShowEmptyHint();
-    const QString text = QStringLiteral("\r") + path + QStringLiteral(": no such file");
+    const QString text = QStringLiteral("\r") + tr("%1: no such file").arg(path);
     m_boxes.ShowError(text, m_boxes.MessageWidth(text, boxes::kInvalidImage.width));
     return;
   }
@@ -1015,11 +1039,11 @@ void TForm1::FillRecentMenu() {
   }
   RecentFiles1->setToolTipsVisible(true);
   if (recent.isEmpty()) {
-    RecentFiles1->addAction(QStringLiteral("(none)"))->setEnabled(false);
+    RecentFiles1->addAction(tr("(none)"))->setEnabled(false);
     return;
   }
   RecentFiles1->addSeparator();
-  auto* clear = RecentFiles1->addAction(QStringLiteral("&Clear the list"));
+  auto* clear = RecentFiles1->addAction(tr("&Clear the list"));
   clear->setObjectName(QStringLiteral("ClearRecentFiles1"));
   connect(clear, &QAction::triggered, this, [this] {
     settings::ForgetRecentFiles();
@@ -1035,10 +1059,10 @@ void TForm1::ShowEmptyHint() {
     return;
   }
   // Links by number: a file's path goes into no markup.
-  QString html = QStringLiteral("<p>Drop a disk image here, or use File &gt; Open</p>");
+  QString html = QStringLiteral("<p>%1</p>").arg(tr("Drop a disk image here, or use File > Open").toHtmlEscaped());
   const QStringList recent = settings::RecentFiles();
   if (!recent.isEmpty()) {
-    html += QStringLiteral("<p>Recent files:");
+    html += QStringLiteral("<p>") + tr("Recent files:").toHtmlEscaped();
     for (qsizetype i = 0; i < recent.size(); ++i) {
       html += QStringLiteral("<br><a href=\"%1\">%2</a>").arg(i).arg(QFileInfo(recent[i]).fileName().toHtmlEscaped());
     }
@@ -1096,9 +1120,9 @@ void TForm1::ColdStart() {
     for (const QString& argument : m_arguments) {
       const QFileInfo info(argument);
       if (info.isDir()) {
-        missing << argument + QStringLiteral(": a folder, not a diskimage file");
+        missing << tr("%1: a folder, not a diskimage file").arg(argument);
       } else if (!info.exists()) {
-        missing << argument + QStringLiteral(": no such file");
+        missing << tr("%1: no such file").arg(argument);
       }
     }
     if (!missing.isEmpty()) {
@@ -1237,8 +1261,9 @@ void TForm1::DropOnListing(const QStringList& paths, const QByteArray& samFiles,
     }
     for (const QString& path : paths) {
       if (HasImageExtension(path) && QFileInfo(path).isFile()) {
-        const QString question = QStringLiteral("\r") + QFileInfo(path).fileName() +
-                                 QStringLiteral(" is a diskimage.\r\nOpen it, or add it to this diskimage as a file ?");
+        const QString question =
+            QStringLiteral("\r") +
+            tr("%1 is a diskimage.\r\nOpen it, or add it to this diskimage as a file ?").arg(QFileInfo(path).fileName());
         const BoxAnswer answer =
             m_boxes.Ask(MessageBoxSpec::Buttons::OpenAddCancel, question, m_boxes.MessageWidth(question, 247));
         if (answer == BoxAnswer::Cancel) return;
@@ -1253,7 +1278,7 @@ void TForm1::DropOnListing(const QStringList& paths, const QByteArray& samFiles,
       m_files.AddPcFiles({path});
     }
   });
-  RecordChange(samFiles.isEmpty() ? QStringLiteral("Drop") : QStringLiteral("Copy in"));
+  RecordChange(samFiles.isEmpty() ? tr("Drop") : tr("Copy in"));
   ShowModified();
   FocusListing();
 }
