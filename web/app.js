@@ -726,6 +726,12 @@ function onKey(e) {
   if (key === ' ' && e.target === $('listing')) { handled(); const t = tab(); if (t) select(t.current, 'toggle'); }
 }
 
+// Served from a web server, the page keeps its files for opening again offline (sw.js); opened
+// from a folder it needs nothing kept.
+if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+  navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+
 // Leaving the page with unsaved changes asks first, as closing the window does.
 window.addEventListener('beforeunload', (e) => {
   if (app.tabs.some((t) => t.state && t.state.modified)) e.preventDefault();

@@ -410,3 +410,34 @@ test('dropped on the page, an image opens and another file is added; rows dragge
   assert.deepStrictEqual(copied, source);
   pageErrors();
 });
+
+test('served from a web server, the page opens again once the server is gone', async () => {
+  const http = require('node:http');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
+    const file = path.join(pageDir, path.basename(name));
+    if (!fs.existsSync(file)) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    res.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const served = await browser.newPage();
+  try {
+    await served.goto(url);
+    await served.waitForSelector('body[data-ready=true]', { timeout: 20000 });
+    await served.evaluate(() => navigator.serviceWorker.ready);
+    await served.reload();  // now under the worker, which keeps what it fetches
+    await served.waitForSelector('body[data-ready=true]', { timeout: 20000 });
+    await new Promise((resolve) => server.close(resolve));
+    server.closeAllConnections?.();
+    await served.reload();
+    await served.waitForSelector('body[data-ready=true]', { timeout: 20000 });
+    const text = await served.evaluate(() => document.getElementById('hint').textContent);
+    assert.match(text, /Drop SAM disk images here/);
+  } finally {
+    server.close();
+    await served.close();
+  }
+});
