@@ -317,7 +317,10 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   PreviewPane->hide();
   connect(ShowPreview1, &QAction::toggled, this, [this](bool on) {
     PreviewPane->setVisible(on);
-    if (on) QueuePreview();
+    if (!on) return;
+    // Room for a whole screen (512 pixels wide) beside the listing.
+    resizeDocks({PreviewPane}, {qMax(PreviewPane->width(), 540)}, Qt::Horizontal);
+    QueuePreview();
   });
   // Closed by its own button: the menu item follows.
   connect(PreviewPane, &QDockWidget::visibilityChanged, this, [this](bool visible) {
