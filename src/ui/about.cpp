@@ -1,21 +1,20 @@
 #include "ui/about.h"
 
-#include <QFile>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QSvgWidget>
 
 #include "ui/icons.h"
 
 namespace {
 
-// An SVG picture drawn at the screen's own resolution.
-QWidget* Picture(const QString& name, QWidget* parent) {
-  const QString path = icons::AppPicturePath(name);
-  if (QFile::exists(path)) return new QSvgWidget(path, parent);
-  return new QWidget(parent);
+// A picture at its own size, from the rendering that suits the screen's density.
+QWidget* Picture(const QString& name, QSize size, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  const QIcon icon = icons::AppIcon(name);
+  if (!icon.isNull()) label->setPixmap(icon.pixmap(size, parent->devicePixelRatioF()));
+  return label;
 }
 
 }  // namespace
@@ -33,7 +32,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   Panel1->setFrameShadow(QFrame::Sunken);
   Panel1->setGeometry(8, 8, 231, 137);
 
-  ProgramLogo = Picture(QStringLiteral("logo"), Panel1);
+  ProgramLogo = Picture(QStringLiteral("logo"), QSize(130, 32), Panel1);
   ProgramLogo->setObjectName(QStringLiteral("ProgramLogo"));
   ProgramLogo->setGeometry(50, 10, 130, 32);
 
@@ -42,7 +41,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   line->setFrameShadow(QFrame::Sunken);
   line->setGeometry(8, 50, 215, 4);
 
-  ProgramIcon = Picture(QStringLiteral("mainicon"), Panel1);
+  ProgramIcon = Picture(QStringLiteral("mainicon"), QSize(32, 32), Panel1);
   ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
   ProgramIcon->setGeometry(16, 70, 32, 32);
 

@@ -1,5 +1,6 @@
 #include "ui/icons.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPixmap>
 
@@ -19,6 +20,26 @@ void InitResources() {
   }
 }
 
+namespace {
+
+// Every size of one picture that the build rendered: NAME.png and NAME@2x.png, or NAME-SIZE.png.
+QIcon FromRenderedFiles(const QString& folder, const QString& name) {
+  QIcon icon;
+  const QDir dir(folder);
+  const QStringList files =
+      dir.entryList({name + QStringLiteral(".png"), name + QStringLiteral("@2x.png"), name + QStringLiteral("-*.png")},
+                    QDir::Files, QDir::Name);
+  for (const QString& file : files) {
+    // "mainicon-16.png" must not be taken for a size of "mainicon2".
+    const QString rest = file.mid(name.size());
+    if (rest == QStringLiteral(".png") || rest == QStringLiteral("@2x.png") || rest.startsWith(QLatin1Char('-')))
+      icon.addFile(dir.filePath(file));
+  }
+  return icon;
+}
+
+}  // namespace
+
 QIcon ListingIcon(int index) {
   if (index < 0 || index > 29) {
     static const QIcon blank = [] {
@@ -31,8 +52,8 @@ QIcon ListingIcon(int index) {
   static QIcon cache[30];
   QIcon& icon = cache[index];
   if (icon.isNull()) {
-    const QString path = QStringLiteral(":/icons/listing/%1.svg").arg(index, 2, 10, QLatin1Char('0'));
-    icon = QFile::exists(path) ? QIcon(path) : ListingIcon(-1);
+    icon = FromRenderedFiles(QStringLiteral(":/icons/listing"), QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0')));
+    if (icon.isNull()) icon = ListingIcon(-1);
   }
   return icon;
 }
@@ -42,8 +63,7 @@ QString AppPicturePath(const QString& name) {
 }
 
 QIcon AppIcon(const QString& name) {
-  const QString path = AppPicturePath(name);
-  return QFile::exists(path) ? QIcon(path) : QIcon();
+  return FromRenderedFiles(QStringLiteral(":/icons/app"), name);
 }
 
 }  // namespace icons

@@ -1,5 +1,6 @@
 // The listing, the status bar and the disk name, on images built in code.
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
@@ -52,15 +53,32 @@ class ListingTest : public QObject {
   void everyPictureIsCompiledIn() {
     icons::InitResources();
     for (int i = 0; i < 30; ++i) {
-      const QString path = QStringLiteral(":/icons/listing/%1.svg").arg(i, 2, 10, QLatin1Char('0'));
-      QVERIFY2(QFile::exists(path), qPrintable(path));
-      // Drawn from the vector source at twice the size for a high-density screen.
+      const QString base = QStringLiteral(":/icons/listing/%1").arg(i, 2, 10, QLatin1Char('0'));
+      // Drawn from its own rendering at twice the size for a high-density screen, not scaled up.
+      const QImage twice(base + QStringLiteral("@2x.png"));
+      QCOMPARE(twice.size(), QSize(32, 32));
       const QPixmap pixmap = icons::ListingIcon(i).pixmap(QSize(16, 16), 2.0);
       QCOMPARE(pixmap.size(), QSize(32, 32));
-      QVERIFY(!pixmap.toImage().isNull());
+      QVERIFY2(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) == twice.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+               qPrintable(base));
+      const QImage once(base + QStringLiteral(".png"));
+      QCOMPARE(icons::ListingIcon(i).pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+               once.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
-    for (const char* name : {"mainicon", "mainicon2", "mainicon3", "logo"})
+    for (const char* name : {"mainicon", "mainicon2", "mainicon3", "logo"}) {
+      // The SVG sources go into the desktop's icon folders.
       QVERIFY(QFile::exists(icons::AppPicturePath(QString::fromLatin1(name))));
+      const QIcon icon = icons::AppIcon(QString::fromLatin1(name));
+      QVERIFY2(!icon.isNull(), name);
+    }
+    // The program icons at the sizes the title bar, the task bar and the options show.
+    for (int size : {16, 32, 64}) {
+      const QPixmap pixmap = icons::AppIcon(QStringLiteral("mainicon2")).pixmap(QSize(size, size), 1.0);
+      QCOMPARE(pixmap.size(), QSize(size, size));
+      const QImage rendered(QStringLiteral(":/icons/app/mainicon2-%1.png").arg(size));
+      QVERIFY(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) == rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    QCOMPARE(icons::AppIcon(QStringLiteral("logo")).pixmap(QSize(130, 32), 2.0).size(), QSize(260, 64));
   }
 
   void rowsIconsAndStatus() {
