@@ -1,6 +1,7 @@
 #include "ui/viewer.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -108,12 +109,51 @@ void ViewerWindow::ShowPicture(const pk::ScreenResult& screen) {
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+QString FixedPitchSample() {
+  QString sample;
+  for (char16_t c = 0x20; c < 0x7f; ++c) sample += QChar(c);
+  // The two letters of the SAM's character set beyond ASCII that listings show.
+  sample += QChar(0xa3);  // £
+  sample += QChar(0xa9);  // ©
+  return sample;
+}
+
+bool HasEqualAdvances(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const QString sample = FixedPitchSample();
+  const qreal advance = metrics.horizontalAdvance(sample.at(0));
+  if (advance <= 0) return false;
+  for (const QChar c : sample) {
+    if (!metrics.inFont(c) || qAbs(metrics.horizontalAdvance(c) - advance) > 0.01) return false;
+  }
+  return true;
+}
+
+QFont FixedPitchFont(const QFont& preferred) {
+  if (HasEqualAdvances(preferred)) return preferred;
+  QStringList candidates = {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                            QStringLiteral("Noto Sans Mono"),   QStringLiteral("Noto Mono"),
+                            QStringLiteral("Consolas"),         QStringLiteral("Courier New"),
+                            QStringLiteral("Cousine")};
+  for (const QString& family : QFontDatabase::families())
+    if (QFontDatabase::isFixedPitch(family) && !candidates.contains(family)) candidates << family;
+  for (const QString& family : candidates) {
+    if (!QFontDatabase::hasFamily(family)) continue;
+    QFont font(preferred);
+    font.setFamilies({family});
+    // The database's own name, not a substitute the system picks for a missing one.
+    if (QFontInfo(font).family() != family) continue;
+    if (HasEqualAdvances(font)) return font;
+  }
+  return preferred;
+}
+
 void ViewerWindow::ShowText(const QStringList& lines) {
   m_text = new QPlainTextEdit(this);
   m_text->setObjectName(QStringLiteral("Text"));
   m_text->setReadOnly(true);
   m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
-  m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  m_text->setFont(FixedPitchFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)));
   m_text->setPlainText(lines.join(QLatin1Char('\n')));
   layout()->addWidget(m_text);
   // Room for a hex line (74 columns) or a typical listing, and 30 lines.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -12,6 +13,16 @@ class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+
+// The characters a listing or a hex line is made of, which must all have one advance in the
+// viewer's font for its columns to line up.
+QString FixedPitchSample();
+// True when every character of FixedPitchSample() has the same advance in `font`.
+bool HasEqualAdvances(const QFont& font);
+// `preferred` when its characters have equal advances; otherwise the first font of this system
+// whose characters really do (a font that calls itself fixed-pitch is not always so, and one
+// that does not, such as Noto Sans Mono, can be), at the same size.
+QFont FixedPitchFont(const QFont& preferred);
 
 // A window that shows one file of the image: a screen as a picture at 512 x 384 with "Save
 // picture as PNG...", a BASIC program as a listing in a fixed-width font with "Copy" and "Save as

@@ -3,6 +3,9 @@
 #include "ui/viewer.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -177,7 +180,18 @@ class ViewerTest : public QObject {
     QCOMPARE(viewer->windowTitle(), QStringLiteral("basic - ") + Q(std::string(pk::LastComponent(h.doc().ImageFileName))));
     QVERIFY(viewer->Picture().isNull());
     QCOMPARE(viewer->Text(), QStringLiteral("   10 PRINT \"Hello world!\""));
-    QVERIFY(viewer->TextView()->font().fixedPitch() || QFontInfo(viewer->TextView()->font()).fixedPitch());
+    // The columns line up: every character a listing is made of has the same advance, as drawn.
+    {
+      const QFontMetricsF metrics(viewer->TextView()->font());
+      const qreal advance = metrics.horizontalAdvance(QLatin1Char('i'));
+      for (const QChar c : QStringLiteral("iW0.|mM #\"\u00a3\u00a9"))
+        QVERIFY2(qAbs(metrics.horizontalAdvance(c) - advance) < 0.01,
+                 qPrintable(QStringLiteral("'%1' is %2 wide, 'i' %3 in %4")
+                                .arg(c)
+                                .arg(metrics.horizontalAdvance(c))
+                                .arg(advance)
+                                .arg(QFontInfo(viewer->TextView()->font()).family())));
+    }
     QCOMPARE(viewer->CopyButton()->text(), QStringLiteral("Copy"));
     QCOMPARE(viewer->SaveTextButton()->text(), QStringLiteral("Save as text..."));
 
@@ -190,6 +204,20 @@ class ViewerTest : public QObject {
     QCOMPARE(h.dialogs.fileDialogs.last().proposed, QStringLiteral("basic.txt"));
     const std::vector<std::uint8_t> saved = pk::test::ReadFile(out);
     QCOMPARE(std::string(saved.begin(), saved.end()), std::string("   10 PRINT \"Hello world!\"\n"));
+  }
+
+  void fixedPitchFontHasEqualAdvances() {
+    // What the viewer asks for: kept when its letters are all one width.
+    const QFont fixed = FixedPitchFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QVERIFY2(HasEqualAdvances(fixed), qPrintable(QFontInfo(fixed).family()));
+    // A proportional font is never kept: another with equal advances, at the same size, is taken.
+    const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QVERIFY2(!HasEqualAdvances(general), qPrintable(QFontInfo(general).family()));
+    const QFont picked = FixedPitchFont(general);
+    QVERIFY2(HasEqualAdvances(picked), qPrintable(QFontInfo(picked).family()));
+    QCOMPARE(picked.pointSizeF(), general.pointSizeF());
+    const QFontMetricsF metrics(picked);
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiiii")), metrics.horizontalAdvance(QStringLiteral("WWWWW")));
   }
 
   void otherFilesAndDamageShowBytes() {
