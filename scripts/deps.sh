@@ -6,7 +6,9 @@ packages=(
   build-essential cmake ninja-build pkg-config zlib1g-dev libxxhash-dev xxhash
   # PNG pictures in and out, and the resampler that fits a picture to a screen
   libspng-dev libstb-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # Qt's SVG renderer for scripts/icon-sheet.sh only: the program shows PNGs rendered at build time
+  qt6-svg-dev
   # The window's translations: lupdate/lrelease with their CMake functions, and Qt's own texts
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev strace
@@ -19,10 +21,10 @@ packages=(
   qemu-system-x86 linux-image-amd64 busybox-static cpio
   # The Windows build and its tests under Wine
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest wine64
-  librsvg2-bin imagemagick
+  librsvg2-bin imagemagick nsis openbox
   # The Debian package and its checks: the package tools, the validators, manual pages, and a
   # display for the window started from its desktop entry
-  dpkg-dev lintian appstream man-db file xvfb xauth xdotool
+  dpkg-dev lintian appstream man-db file xvfb xauth xdotool x11-utils unzip
   # The browser page: the core compiled to WebAssembly, its tests under Node and in Chromium
   emscripten nodejs chromium faketime
 )
@@ -49,3 +51,4 @@ deps=$(cd "$(dirname "$0")" && pwd)/deps
 "$deps/libspng-mingw.sh"
 "$deps/zlib-wasm.sh"
 "$deps/libspng-wasm.sh"
+"$deps/qt-mingw.sh"

@@ -20,9 +20,10 @@ pk_cache_key() {
   { cat "${files[@]}"; printf '%s\n' "${opts[@]}"; } | sha256sum | cut -c1-12
 }
 
-# pk_cached_build NAME VERSION KEY BUILD_FUNCTION: runs BUILD_FUNCTION PREFIX unless the cache
-# already holds a complete build; prints nothing when it does. BUILD_FUNCTION installs into
-# PREFIX (a temporary folder) and must fail on any error.
+# pk_cached_build NAME VERSION KEY BUILD_FUNCTION: runs BUILD_FUNCTION PREFIX FINAL unless the
+# cache already holds a complete build; prints nothing when it does. BUILD_FUNCTION installs into
+# PREFIX (a temporary folder, renamed to FINAL afterwards; a build that records its prefix
+# configures with FINAL and stages its install into PREFIX) and must fail on any error.
 pk_cached_build() {
   local name=$1 version=$2 key=$3 build=$4
   local root dir tmp
@@ -39,7 +40,7 @@ pk_cached_build() {
   echo "== building $name $version into the cache ($dir)"
   local started=$SECONDS
   # A subshell, so that a failing step stops the build without leaving the caller's state changed.
-  if ! ( set -euo pipefail; "$build" "$tmp" ); then
+  if ! ( set -euo pipefail; "$build" "$tmp" "$dir" ); then
     echo "building $name failed; nothing was put into the cache" >&2
     rm -rf "$tmp"
     return 1
