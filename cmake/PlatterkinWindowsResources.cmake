@@ -5,6 +5,8 @@
 # build time from the SVGs of the desktop program: rsvg-convert renders each size, ImageMagick
 # packs the sizes into one .ico, windres compiles the resource script.
 #
+# The version information Explorer's Properties and "Apps & features" show.
+#
 # The manifest cmake/windows/utf8.manifest, which makes the system's "A" functions take UTF-8:
 # the core keeps paths as UTF-8 std::strings on every system.
 
@@ -26,8 +28,13 @@ function(platterkin_windows_manifest target)
   target_sources(${target} PRIVATE ${rc})
 endfunction()
 
-# platterkin_windows_program_resources(<target>): the three icons and the UTF-8 manifest.
+# platterkin_windows_program_resources(<target> [DESCRIPTION text]): the three icons, the version
+# information and the UTF-8 manifest.
 function(platterkin_windows_program_resources target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESCRIPTION" "")
+  if(NOT arg_DESCRIPTION)
+    set(arg_DESCRIPTION "SAM Coupé Platterkin")
+  endif()
   find_program(PLATTERKIN_RSVG_CONVERT rsvg-convert REQUIRED)
   # ImageMagick 7 is "magick"; on Windows itself a bare "convert" is the system's disk converter.
   find_program(PLATTERKIN_IMAGEMAGICK NAMES magick convert REQUIRED)
@@ -54,9 +61,35 @@ function(platterkin_windows_program_resources target)
 
   # Named resources sort by name, which is the order icon indexes count in.
   set(rc ${outdir}/icons.rc)
-  file(CONFIGURE OUTPUT ${rc} CONTENT "MAINICON ICON \"${outdir}/mainicon.ico\"
+  file(CONFIGURE OUTPUT ${rc} CONTENT "#pragma code_page(65001)
+MAINICON ICON \"${outdir}/mainicon.ico\"
 MAINICON2 ICON \"${outdir}/mainicon2.ico\"
 MAINICON3 ICON \"${outdir}/mainicon3.ico\"
+
+1 VERSIONINFO
+FILEVERSION ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0
+PRODUCTVERSION ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0
+FILEOS 0x40004
+FILETYPE 0x1
+BEGIN
+  BLOCK \"StringFileInfo\"
+  BEGIN
+    BLOCK \"040904B0\"
+    BEGIN
+      VALUE \"CompanyName\", \"Platterkin\"
+      VALUE \"FileDescription\", \"${arg_DESCRIPTION}\"
+      VALUE \"FileVersion\", \"${PROJECT_VERSION}\"
+      VALUE \"InternalName\", \"${target}\"
+      VALUE \"OriginalFilename\", \"${target}.exe\"
+      VALUE \"ProductName\", \"Platterkin\"
+      VALUE \"ProductVersion\", \"${PROJECT_VERSION}\"
+    END
+  END
+  BLOCK \"VarFileInfo\"
+  BEGIN
+    VALUE \"Translation\", 0x409, 1200
+  END
+END
 ")
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${icons}")
   target_sources(${target} PRIVATE ${rc})

@@ -565,6 +565,9 @@ void TForm1::CreateListing() {
   QStringList captions;
   for (const Column& column : kColumns) captions << tr(column.caption);
   ListView1->setHeaderLabels(captions);
+  // The header's own minimum follows the font (44 px for "File #" with Windows' metrics), which
+  // would widen the design's 40 px first column.
+  ListView1->header()->setMinimumSectionSize(16);
   for (int i = 0; i < 6; ++i) ListView1->setColumnWidth(i, kColumns[i].width);
   // The last column takes the width the window has; the others keep what the user gave them.
   ListView1->header()->setStretchLastSection(true);

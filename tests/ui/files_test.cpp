@@ -225,7 +225,7 @@ class FilesTest : public QObject {
     QCOMPARE(refusal.width, boxes::kNotEnoughSpace.width);
     QCOMPARE(*refusal.topLeft, h.form->Boxes().MessageBoxPosition(boxes::kNotEnoughSpace.width));
     QCOMPARE(h.dialogs.boxes[1].text,
-             QStringLiteral("Cannot open ") + Q(gone) + QStringLiteral(": No such file or directory."));
+             QStringLiteral("Cannot open ") + Q(gone) + QStringLiteral(": ") + MissingFileWords(gone));
     QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 1);
     QCOMPARE(h.dialogs.fileDialogs[0].filters, QStringList{"All files (*)"});
     QCOMPARE(h.dialogs.fileDialogs[0].mode, FileDialogSpec::Mode::OpenMany);

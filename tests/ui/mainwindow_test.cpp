@@ -288,7 +288,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.dialogs.boxes.size(), 1);
     QCOMPARE(h.dialogs.boxes[0].title, QStringLiteral("SAM Coupé Platterkin"));
     QCOMPARE(h.dialogs.boxes[0].text,
-             QStringLiteral("Cannot open ") + Q(dir.file("gone.dsk")) + QStringLiteral(": No such file or directory."));
+             QStringLiteral("Cannot open ") + Q(dir.file("gone.dsk")) + QStringLiteral(": ") +
+                 MissingFileWords(dir.file("gone.dsk")));
     QVERIFY(!h.doc().ImageLoaded);
     QCOMPARE(h.doc().OpenFileName, dir.file("gone.dsk"));  // kept after a file error
     QCOMPARE(h.form->windowTitle(), kNoImageTitle);
@@ -471,7 +472,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, filter);
     QFETCH(QString, expected);
     TempDir dir;
-    const QString root = Q(dir.path().string());
+    const QString root = QtPath(dir.path().string());
     QDir(root).mkdir(QStringLiteral("a.b"));
     FileDialogSpec spec;
     spec.mode = FileDialogSpec::Mode::Save;
@@ -553,9 +554,15 @@ class MainWindowTest : public QObject {
     uitest::Widget<QAction>(*h.form, "Savediskimageas1")->trigger();
     QCOMPARE(h.dialogs.boxes.size(), 1);
     QCOMPARE(h.dialogs.boxes[0].title, QStringLiteral("SAM Coupé Platterkin"));
+#ifdef _WIN32
+    // Windows makes the new file in one call, which names the file it could not create.
+    QCOMPARE(h.dialogs.boxes[0].text,
+             QStringLiteral("Cannot create ") + Q(target) + QStringLiteral(": ") + MissingFileWords(target));
+#else
     QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("Cannot create a temporary file in ") +
-                                          Q(dir.file("missing-folder")) +
-                                          QStringLiteral(": No such file or directory."));
+                                          Q(dir.file("missing-folder")) + QStringLiteral(": ") +
+                                          MissingFileWords(dir.file("missing-folder/x")));
+#endif
     QVERIFY(h.doc().ImageModified);
     // The name the title shows stays the name a save writes to.
     QCOMPARE(h.doc().ImageFileName, path);
@@ -675,7 +682,7 @@ class MainWindowTest : public QObject {
     QFETCH(int, beeps);
     QFETCH(QString, loaded);
     TempDir dir;
-    const QString root = Q(dir.path().string());
+    const QString root = QtPath(dir.path().string());
     QList<QUrl> urls;
     for (const QString& name : names) {
       if (name.endsWith(QLatin1String(".txt")))

@@ -112,7 +112,7 @@ class RealDisksTest : public QObject {
     WriteImage(dir.file("b.MGT"));
     pk::test::WriteFile(dir.file("c.gz"), {1, 2});
     Harness h;
-    const QString root = Q(dir.path().string());
+    const QString root = QtPath(dir.path().string());
     Drop(h, {root + "/a.mgt.gz", root + "/c.gz", root + "/b.MGT"});
     QTRY_VERIFY(h.doc().ImageLoaded);
     QCOMPARE(h.starter.started, QStringList{root + "/a.mgt.gz"});

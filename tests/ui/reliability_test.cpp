@@ -130,7 +130,10 @@ class ReliabilityTest : public QObject {
     b.save(path);
     const std::string victim = dir.file("victim");
     pk::test::WriteFile(victim, {'k'});
-    std::filesystem::create_symlink(victim, dir.file("link"));
+    std::error_code linked;
+    std::filesystem::create_symlink(victim, dir.file("link"), linked);
+    // Windows lets only an administrator or developer mode make symbolic links.
+    if (linked) QSKIP(qPrintable(QStringLiteral("this system made no symbolic link: ") + QString::fromStdString(linked.message())));
 
     Harness h;
     h.open(path);

@@ -289,8 +289,14 @@ class SamDiskTest : public QObject {
     uitest::Widget<QAction>(*h.form, "Save1")->trigger();
     QCOMPARE(h.dialogs.events, (QStringList{"file:Open diskimage", "box:Confirm", "beep", "box:Error"}));
     const MessageBoxSpec& box = h.dialogs.boxes.last();
+#ifdef _WIN32
+    // On Windows the drive is drive A: or an image file standing in for it, and says so.
+    QCOMPARE(box.text, QStringLiteral("\r\nDisk write Error\r\n") + Q(dir.file("missing.dsk")) +
+                           QStringLiteral(" is neither drive A: nor an image file"));
+#else
     QCOMPARE(box.text, QStringLiteral("\r\nDisk write Error\r\n") + Q(dir.file("missing.dsk")) +
                            QStringLiteral(": No such file or directory"));
+#endif
     QCOMPARE(box.width, boxes::kDiskWriteError.width);
     QCOMPARE(*box.topLeft, h.form->Boxes().MessageBoxPosition(boxes::kDiskWriteError.width));
     QVERIFY(h.doc().ImageLoaded && !h.doc().ImageModified);

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +21,8 @@
 #include "fakeseam.h"
 #include "image/diskimage.h"
 #include "image/imagefile.h"
+#include "platform/fileerror.h"
+#include "platform/fileio.h"
 #include "support/tempdir.h"
 #include "ui/apptitle.h"
 #include "ui/mainwindow.h"
@@ -35,12 +39,15 @@ inline QTemporaryDir& SettingsFolder() {
   static QTemporaryDir folder;
   return folder;
 }
-inline const bool kTemporarySettings = [] {
+// Run as the application object is made, not by a static initialiser: with Qt linked in
+// statically (Windows), Qt's own globals, which a temporary folder's random name needs, may not
+// be made yet when the test's are.
+inline void UseTemporarySettings() {
   QSettings::setDefaultFormat(QSettings::IniFormat);
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, SettingsFolder().path());
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, SettingsFolder().path());
-  return true;
-}();
+}
+Q_COREAPP_STARTUP_FUNCTION(UseTemporarySettings)
 
 // A widget of the window by its object name; a missing one fails the test loudly.
 template <typename T>
@@ -55,6 +62,21 @@ inline QLabel* StatusPanel(const QObject& window, int i) {
 
 inline QString Q(const std::string& s) {
   return QFile::decodeName(QByteArray::fromStdString(s));
+}
+// A path as Qt's dialogs, drops and URLs give it back: '/' between names on every system.
+inline QString QtPath(const std::string& s) {
+  return QDir::fromNativeSeparators(Q(s));
+}
+// The system's own words for a file or folder that is not there, as the program's file errors
+// give them ("No such file or directory." here; Windows has "File not found." and "Path not
+// found.", and says which it is).
+inline QString MissingFileWords(const std::string& path) {
+  try {
+    pk::ReadWholeFile(path);
+  } catch (const pk::FileError& error) {
+    return QString::fromStdString(error.description());
+  }
+  return QStringLiteral("(%1 is there)").arg(Q(path));
 }
 
 // An image whose bytes are all `fill`, saved in the container its name chooses.

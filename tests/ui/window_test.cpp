@@ -252,7 +252,7 @@ class WindowTest : public QObject {
   void extractWritesEverySelectedFileIntoAFolder() {
     TempDir dir;
     WriteSortImage(dir.file("sort.dsk"));
-    const QString out = Q(dir.file("out"));
+    const QString out = QtPath(dir.file("out"));
     QDir().mkpath(out);
     Harness h;
     h.open(dir.file("sort.dsk"));
@@ -310,7 +310,7 @@ class WindowTest : public QObject {
     // The next add starts in the folder the file came from.
     other.dialogs.cancelFile();
     uitest::Widget<QAction>(*other.form, "AddFile1")->trigger();
-    QCOMPARE(other.dialogs.fileDialogs.last().proposed, Q(dir.path().string()) + QLatin1Char('/'));
+    QCOMPARE(other.dialogs.fileDialogs.last().proposed, QtPath(dir.path().string()) + QLatin1Char('/'));
   }
 
   void contextMenuKeysAndTooltips() {
@@ -524,7 +524,7 @@ class WindowTest : public QObject {
     DropOnList(h, image);
     QCOMPARE(h.dialogs.boxes.size(), 4);
     QCOMPARE(h.dialogs.boxes[3].text, boxes::SaveChangesText(QStringLiteral("sort.dsk")));
-    QCOMPARE(h.doc().ImageFileName, dir.file("other.mgt.gz"));
+    QCOMPARE(QtPath(h.doc().ImageFileName), QtPath(dir.file("other.mgt.gz")));
     QCOMPARE(List(h)->topLevelItemCount(), 6);
     QVERIFY(!h.form->isWindowModified());
   }
