@@ -68,12 +68,12 @@ class WindowsTest : public QObject {
     QCOMPARE(Action(*h.form, "RecentFile2")->toolTip(), QDir::toNativeSeparators(Q(dir.file("b&c.mgt"))));
     // Chosen, it opens in this window.
     Action(*h.form, "RecentFile2")->trigger();
-    QCOMPARE(h.doc().ImageFileName, dir.file("b&c.mgt"));
+    QCOMPARE(QtPath(h.doc().ImageFileName), QtPath(dir.file("b&c.mgt")));
     QCOMPARE(h.row(0)[1].trimmed(), QStringLiteral("BRAVO"));
     // A file that has gone is dropped from the list, from the settings too.
     QVERIFY(QFile::remove(Q(dir.file("a.dsk"))));
     QCOMPARE(RecentCaptions(*h.form), (QStringList{"&1 b&&c.mgt", "&Clear the list"}));
-    QCOMPARE(QSettings().value(QStringLiteral("recent/files")).toStringList(), QStringList{Q(dir.file("b&c.mgt"))});
+    QCOMPARE(QSettings().value(QStringLiteral("recent/files")).toStringList(), QStringList{QtPath(dir.file("b&c.mgt"))});
     Action(*h.form, "ClearRecentFiles1")->trigger();
     QCOMPARE(RecentCaptions(*h.form), QStringList{"(none)"});
     QVERIFY(h.dialogs.unexpected.isEmpty());
@@ -101,7 +101,7 @@ class WindowsTest : public QObject {
     QVERIFY(nextHint->isVisible());
     QVERIFY2(nextHint->text().contains(QStringLiteral("games.dsk")), qPrintable(nextHint->text()));
     Q_EMIT nextHint->linkActivated(QStringLiteral("0"));
-    QCOMPARE(next.Document().ImageFileName, dir.file("games.dsk"));
+    QCOMPARE(QtPath(next.Document().ImageFileName), QtPath(dir.file("games.dsk")));
     QVERIFY(!nextHint->isVisible());
     QCOMPARE(next.focusWidget(), List(next));
   }
@@ -133,7 +133,7 @@ class WindowsTest : public QObject {
     QCoreApplication::sendEvent(h.form.get(), &drop);
     QTest::qWait(20);
     QCOMPARE(h.starter.started.size(), 3);
-    QCOMPARE(h.starter.started.last(), Q(dir.file("b.dsk")));
+    QCOMPARE(h.starter.started.last(), QtPath(dir.file("b.dsk")));
     QCOMPARE(h.doc().ImageFileName, dir.file("a.dsk"));
     QVERIFY(h.dialogs.unexpected.isEmpty());
   }
@@ -154,7 +154,7 @@ class WindowsTest : public QObject {
     }
     // Each opened its image as soon as it was shown.
     QTRY_COMPARE(first->Document().ImageFileName, dir.file("a.dsk"));
-    QTRY_COMPARE(second->Document().ImageFileName, dir.file("b.dsk"));
+    QTRY_COMPARE(QtPath(second->Document().ImageFileName), QtPath(dir.file("b.dsk")));
     QCOMPARE(second->focusWidget(), List(*second));
     // Unsaved changes in one: Exit asks there, and Cancel keeps every window open.
     pk::test::WriteFile(dir.file("x.txt"), pk::test::Pattern(10));
