@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QCloseEvent>
+#include <QCollator>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -120,29 +121,18 @@ QString DetailsTip(const pk::DirEntry& e) {
   }
 }
 
-// Texts as people read them: a run of digits counts by its value, so "9" comes before "10".
-int NaturalCompare(const QString& a, const QString& b) {
-  qsizetype i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (a[i].isDigit() && b[j].isDigit()) {
-      qsizetype endA = i, endB = j;
-      while (endA < a.size() && a[endA].isDigit()) ++endA;
-      while (endB < b.size() && b[endB].isDigit()) ++endB;
-      QStringView x = QStringView(a).mid(i, endA - i), y = QStringView(b).mid(j, endB - j);
-      while (x.size() > 1 && x.front() == QLatin1Char('0')) x = x.mid(1);
-      while (y.size() > 1 && y.front() == QLatin1Char('0')) y = y.mid(1);
-      if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
-      if (const int order = x.compare(y); order != 0) return order;
-      i = endA;
-      j = endB;
-    } else {
-      if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
-      ++i;
-      ++j;
-    }
-  }
-  const qsizetype restA = a.size() - i, restB = b.size() - j;
-  return restA == restB ? 0 : restA < restB ? -1 : 1;
+// Texts as people read them: a run of digits counts by its value, so "9" comes before "10"; letter
+// case aside. Qt's collator in numeric mode, as file managers sort.
+const QCollator& NameCollator() {
+  static const QCollator collator = [] {
+    // The C locale has no numeric collation: English then, whose order plain ASCII names follow.
+    const QLocale system = QLocale::system();
+    QCollator c(system.language() == QLocale::C ? QLocale(QLocale::English) : system);
+    c.setNumericMode(true);
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    return c;
+  }();
+  return collator;
 }
 
 // A row that sorts by its cells' sort keys, and by slot where they are equal, so that every
@@ -154,7 +144,7 @@ class ListingItem : public QTreeWidgetItem {
     const QVariant mine = data(column, kSortRole);
     const QVariant theirs = other.data(column, kSortRole);
     if (mine.typeId() == QMetaType::QString && theirs.typeId() == QMetaType::QString) {
-      const int order = NaturalCompare(mine.toString(), theirs.toString());
+      const int order = NameCollator().compare(mine.toString(), theirs.toString());
       if (order != 0) return order < 0;
     } else {
       const QPartialOrdering order = QVariant::compare(mine, theirs);
