@@ -31,8 +31,9 @@ const median = (xs) => xs.slice().sort((a, b) => a - b)[xs.length >> 1];
   const loadStart = Date.now();
   await page.goto('file://' + path.join(pageDir, 'index.html'));
   await page.waitForSelector('body[data-ready=true]');
-  const readyAt = await page.evaluate(() => app.readyAt);
-  console.log(`module ready ${readyAt.toFixed(0)} ms after the page started; ${Date.now() - loadStart} ms from navigation to a ready page`);
+  const [readyAt, parsed] = await page.evaluate(() => [app.readyAt, performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd]);
+  console.log(`module ready ${readyAt.toFixed(0)} ms after the page started (${(readyAt - parsed).toFixed(0)} ms after the ` +
+              `page was parsed); ${Date.now() - loadStart} ms from navigation to a ready page, the browser's first`);
   console.log('image                              page us   native us   page/native');
   const images = [];
   for (const name of fs.readdirSync(fixtures).filter((f) => /\.(dsk|mgt|sad)(\.gz)?$/.test(f)).sort()) {
