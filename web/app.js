@@ -371,7 +371,30 @@ const ADD_AS = {
   string: { type: 18, convert: 0 },
 };
 
+// The converted screen shown in Add as, as the add would make it.
+let addAsContent = null;
+function showAddAsPreview() {
+  const canvas = $('addas-preview');
+  const problem = $('addas-problem');
+  const picture = $('addas-type').value === 'png' && addAsContent;
+  canvas.hidden = problem.hidden = !picture;
+  if (!picture) return;
+  try {
+    const p = app.core.preview(addAsContent, parseInt($('addas-mode').value, 10), $('addas-fit').checked,
+      parseInt($('addas-dither').value, 10));
+    canvas.width = p.width;
+    canvas.height = p.height;
+    canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(p.rgba.buffer), p.width, p.height), 0, 0);
+    problem.hidden = true;
+  } catch (e) {
+    if (!(e instanceof Refusal)) throw e;
+    canvas.hidden = true;
+    problem.textContent = e.message;
+  }
+}
+
 function enableAddAsFields() {
+  showAddAsPreview();
   const kind = $('addas-type').value;
   $('addas-load').disabled = $('addas-exec').disabled = kind !== 'code';
   $('addas-autorun').disabled = kind !== 'basic';
@@ -385,6 +408,7 @@ async function addAs(file) {
   // The kind a PC file's name suggests, as the window picks it.
   $('addas-type').value = /\.png$/i.test(file.name) ? 'png' : /\.(bas|txt)$/i.test(file.name) ? 'basic' : 'code';
   $('addas-name').value = '';
+  addAsContent = await readFile(file);
   enableAddAsFields();
   if ((await showDialog($('dlg-addas'), $('addas-type'))) !== 'ok') return;
   const kind = ADD_AS[$('addas-type').value];
@@ -401,7 +425,7 @@ async function addAs(file) {
     protect: $('addas-protect').checked,
     hidden: $('addas-hide').checked,
   };
-  const added = app.core.addTyped(t.id, await readFile(file), file.name, spec);
+  const added = app.core.addTyped(t.id, addAsContent, file.name, spec);
   t.current = added.row;
   t.selected = new Set([added.row]);
   relist(t);
@@ -613,6 +637,7 @@ function setUp() {
   }
   $('new-format').addEventListener('change', enableNewDiskName);
   $('addas-type').addEventListener('change', enableAddAsFields);
+  for (const id of ['addas-mode', 'addas-fit', 'addas-dither']) $(id).addEventListener('change', showAddAsPreview);
   $('props-type').addEventListener('change', enablePropsFields);
   $('save-form').replaceChildren(...app.saveForms.map((f) => { const o = document.createElement('option'); o.textContent = f.caption; return o; }));
 

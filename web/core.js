@@ -100,6 +100,11 @@ class Core {
     if (v.kind === 'picture') v.rgba = this.bytes();
     return v;
   }
+  // The screen a PNG picture would become: {width, height, rgba}.
+  preview(bytes, mode, fit, dither) {
+    this.must('preview', bytes, mode, fit ? 1 : 0, dither | 0);
+    return { ...JSON.parse(this.text()), rgba: this.bytes() };
+  }
   undo(tab) { return !!this.call('undo', tab); }
   // Runs fn with its changes of the image as one step for undo.
   grouped(tab, fn) {

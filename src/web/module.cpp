@@ -304,6 +304,33 @@ EMSCRIPTEN_KEEPALIVE int pk_add_typed(int tab, const std::uint8_t* data, int siz
   return Done(*t, true);
 }
 
+// The screen a picture would become (the very conversion pk_add_typed makes with convert 2),
+// shown as the viewer shows it: RGBA at 512 x 384 in pk_bytes, its size in pk_text as
+// {"width":W,"height":H}; or why the picture cannot become one.
+EMSCRIPTEN_KEEPALIVE int pk_preview(const std::uint8_t* data, int size, int mode, int fit, int dither) {
+  AddRequest request;
+  request.content = AddRequest::Content::Picture;
+  request.screen.mode = mode;
+  request.screen.fit = fit != 0;
+  request.screen.dither = dither == 1 ? Dither::FloydSteinberg : dither == 2 ? Dither::Ordered : Dither::None;
+  const auto bytes = Bytes(data, size);
+  const Outcome<std::vector<std::uint8_t>> screen =
+      ConvertPcFileContent(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), request);
+  if (!screen) return Refused(screen.Message());
+  ScreenFormat format;
+  format.modeByte = mode - 1;
+  const Picture shown = ScaleForDisplay(RenderScreen(*screen, format).picture);
+  g_bytes.resize(static_cast<std::size_t>(shown.width) * shown.height * 4);
+  for (std::size_t i = 0, j = 0; i < shown.rgb.size(); i += 3, j += 4) {
+    g_bytes[j] = shown.rgb[i];
+    g_bytes[j + 1] = shown.rgb[i + 1];
+    g_bytes[j + 2] = shown.rgb[i + 2];
+    g_bytes[j + 3] = 255;
+  }
+  g_text = "{\"width\":" + std::to_string(shown.width) + ",\"height\":" + std::to_string(shown.height) + "}";
+  return 1;
+}
+
 // Copies row `row` of one image whole into another.
 EMSCRIPTEN_KEEPALIVE int pk_copy(int fromTab, int row, int toTab) {
   Tab* from = Find(fromTab);

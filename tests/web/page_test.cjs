@@ -107,6 +107,24 @@ async function pressEnterIn(dialog) {
   await page.keyboard.press('Enter');
   await noDialog();
 }
+// Whether the canvas shows the PNG picture pixel for pixel: 'same', or what differs.
+function canvasShows(selector, png) {
+  return page.evaluate(async (sel, b64) => {
+    const canvas = document.querySelector(sel);
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const ref = document.createElement('canvas');
+    ref.width = img.width;
+    ref.height = img.height;
+    ref.getContext('2d').drawImage(img, 0, 0);
+    if (canvas.width !== img.width || canvas.height !== img.height) return `size ${canvas.width}x${canvas.height} against ${img.width}x${img.height}`;
+    const a = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const b = ref.getContext('2d').getImageData(0, 0, img.width, img.height).data;
+    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return `pixel ${i >> 2} differs`;
+    return 'same';
+  }, selector, png.toString('base64'));
+}
 const pageListing = () => page.evaluate(() => app.core.listingText(tab().id));
 const pageErrors = () => assert.deepStrictEqual(page.errors, [], 'the page threw');
 
@@ -199,6 +217,8 @@ test('a session of changes in the page saves the image the tool makes with the s
   await page.select('#addas-mode', '4');
   await tick('#addas-fit', false);
   await page.select('#addas-dither', '0');
+  // The preview shows the screen the add makes: a screen view --png drew comes back exactly.
+  assert.strictEqual(await canvasShows('#addas-preview', fs.readFileSync(pc('pic.png'))), 'same', 'the preview');
   await page.click('#dlg-addas button[value=ok]');
   await noDialog();
 
