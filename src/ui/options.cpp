@@ -79,7 +79,7 @@ TOKBottomDlg::TOKBottomDlg(UserDialogs& dialogs, QWidget* parent)
       m_dialogs(dialogs) {
   icons::InitResources();
   setObjectName(QStringLiteral("OKBottomDlg"));
-  setWindowTitle(QStringLiteral("Options"));
+  setWindowTitle(tr("Options"));
   setFixedSize(257, 168);
 
   GroupBox1 = new QGroupBox(tr("Associations"), this);
@@ -107,8 +107,15 @@ TOKBottomDlg::TOKBottomDlg(UserDialogs& dialogs, QWidget* parent)
   CheckBox2 = new QCheckBox(QStringLiteral("SAD"), this);
   CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
   CheckBox2->setGeometry(24, 48, 41, 17);
+  CheckBox1->setAccessibleDescription(tr("Open .dsk disk images with this program"));
+  CheckBox2->setAccessibleDescription(tr("Open .sad disk images with this program"));
+  Image1->setAccessibleName(tr("Icon of the disk image files"));
+  SpinButton1->setAccessibleName(tr("Choose the icon"));
+  SpinButton1->setAccessibleDescription(tr("The up and down arrow keys choose the icon the disk image files show"));
+  SpinUp->setAccessibleName(tr("Previous icon"));
+  SpinDown->setAccessibleName(tr("Next icon"));
 
-  GroupBox2 = new QGroupBox(QStringLiteral("Accessibility"), this);
+  GroupBox2 = new QGroupBox(tr("Accessibility"), this);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   GroupBox2->setGeometry(96, 8, 153, 105);
   // The layout puts the first boxes right under the frames' top lines, where the captions run
@@ -119,29 +126,30 @@ TOKBottomDlg::TOKBottomDlg(UserDialogs& dialogs, QWidget* parent)
     GroupBox2->setStyle(framed);
   }
 #ifdef _WIN32
-  const char* captions[pk::kShortcutPlaces] = {"Add to Desktop", "Add to Quick launch bar", "Add to Start menu",
-                                               "Add to Send to folder", "Create Program group"};
+  const char* captions[pk::kShortcutPlaces] = {QT_TR_NOOP("Add to Desktop"), QT_TR_NOOP("Add to Quick launch bar"),
+                                               QT_TR_NOOP("Add to Start menu"), QT_TR_NOOP("Add to Send to folder"),
+                                               QT_TR_NOOP("Create Program group")};
 #else
   // A freedesktop.org desktop's own places: its start menu and program groups are the
   // applications menu and its folders.
-  const char* captions[pk::kShortcutPlaces] = {"Add to the desktop", "Add to Quick launch bar",
-                                               "Add to the applications menu", "Add to Send to folder",
-                                               "Create a menu folder"};
+  const char* captions[pk::kShortcutPlaces] = {QT_TR_NOOP("Add to the desktop"), QT_TR_NOOP("Add to Quick launch bar"),
+                                               QT_TR_NOOP("Add to the applications menu"),
+                                               QT_TR_NOOP("Add to Send to folder"), QT_TR_NOOP("Create a menu folder")};
 #endif
   QCheckBox** boxes[pk::kShortcutPlaces] = {&CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7};
   for (int i = 0; i < pk::kShortcutPlaces; ++i) {
-    QCheckBox* box = new QCheckBox(QString::fromLatin1(captions[i]), GroupBox2);
+    QCheckBox* box = new QCheckBox(tr(captions[i]), GroupBox2);
     box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 3));
     box->setGeometry(8, 16 + 16 * i, 137, 17);
     *boxes[i] = box;
   }
 
-  OKBtn = new QPushButton(QStringLiteral("&OK"), this);
+  OKBtn = new QPushButton(tr("&OK"), this);
   OKBtn->setObjectName(QStringLiteral("OKBtn"));
   OKBtn->setGeometry(47, 132, 75, 25);
   OKBtn->setDefault(true);
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  CancelBtn = new QPushButton(QStringLiteral("&Cancel"), this);
+  CancelBtn = new QPushButton(tr("&Cancel"), this);
   CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
   CancelBtn->setGeometry(135, 132, 75, 25);
   CancelBtn->setAutoDefault(false);

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -30,8 +31,8 @@ QString Number(std::optional<std::uint32_t> value) {
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
+  buttons->button(QDialogButtonBox::Ok)->setText(QCoreApplication::translate("TypedCommands", "&OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("TypedCommands", "&Cancel"));
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   return buttons;
@@ -44,6 +45,36 @@ QLineEdit* NumberEdit(QWidget* parent, const QString& placeholder) {
   return edit;
 }
 
+QString TypedText(const char* text) {
+  return QCoreApplication::translate("TypedCommands", text);
+}
+
+// The names and descriptions a screen reader gives the fields both dialogs share.
+void DescribeFields(QLineEdit* name, QComboBox* type, QLineEdit* load, QLineEdit* exec, QLineEdit* autorun,
+                    QComboBox* mode, QCheckBox* protect, QCheckBox* hide) {
+  const auto describe = [](QWidget* field, const char* accessibleName, const char* description) {
+    field->setAccessibleName(TypedText(accessibleName));
+    field->setAccessibleDescription(TypedText(description));
+  };
+  describe(name, QT_TRANSLATE_NOOP("TypedCommands", "Name"),
+           QT_TRANSLATE_NOOP("TypedCommands", "The SAM file's name, up to 10 characters"));
+  describe(type, QT_TRANSLATE_NOOP("TypedCommands", "Type"),
+           QT_TRANSLATE_NOOP("TypedCommands", "The kind of SAM file"));
+  describe(load, QT_TRANSLATE_NOOP("TypedCommands", "Load address"),
+           QT_TRANSLATE_NOOP("TypedCommands",
+                             "Where the CODE loads in memory: decimal, or hexadecimal after 0x or &"));
+  describe(exec, QT_TRANSLATE_NOOP("TypedCommands", "Execution address"),
+           QT_TRANSLATE_NOOP("TypedCommands", "Where the CODE starts when it is run; empty for none"));
+  describe(autorun, QT_TRANSLATE_NOOP("TypedCommands", "Auto-run line"),
+           QT_TRANSLATE_NOOP("TypedCommands", "The line the BASIC program runs from when loaded; empty for none"));
+  describe(mode, QT_TRANSLATE_NOOP("TypedCommands", "Screen mode"),
+           QT_TRANSLATE_NOOP("TypedCommands", "The screen mode of the SCREEN$, 1 to 4"));
+  protect->setAccessibleDescription(
+      TypedText(QT_TRANSLATE_NOOP("TypedCommands", "The SAM will not erase or overwrite a protected file")));
+  hide->setAccessibleDescription(
+      TypedText(QT_TRANSLATE_NOOP("TypedCommands", "A hidden file is left out of the SAM's directory listing")));
+}
+
 // The type codes the properties dialog offers, in list order.
 constexpr int kSamTypes[] = {pk::kBasicFile, pk::kNumericArrayFile, pk::kStringArrayFile, pk::kCodeFile,
                              pk::kScreenFile};
@@ -52,7 +83,10 @@ constexpr int kSamTypes[] = {pk::kBasicFile, pk::kNumericArrayFile, pk::kStringA
 
 pk::Outcome<std::optional<std::uint32_t>> ParseField(const QString& text, const char* field) {
   const QString t = text.trimmed();
-  if (t.isEmpty() || t.compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0) return std::optional<std::uint32_t>();
+  // "none" as the placeholder shows it, in English or in the user's language.
+  if (t.isEmpty() || t.compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0 ||
+      t.compare(QCoreApplication::translate("TypedCommands", "none"), Qt::CaseInsensitive) == 0)
+    return std::optional<std::uint32_t>();
   bool ok = false;
   qulonglong value = 0;
   if (t.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
@@ -63,8 +97,9 @@ pk::Outcome<std::optional<std::uint32_t>> ParseField(const QString& text, const 
     value = t.toULongLong(&ok, 10);
   }
   if (!ok || value > 0xFFFFFFFFull)
-    return pk::Refuse(std::string(field) +
-                      " must be a number (decimal, or hexadecimal after 0x or &), or empty for none.");
+    // In the 8-bit form the dialog's refusal line shows.
+    return pk::Refuse(ToDisk(QCoreApplication::translate("TypedCommands", "%1 must be a number (decimal, or hexadecimal after 0x or &), or empty for none.")
+                                 .arg(QCoreApplication::translate("TypedCommands", field))));
   return std::optional<std::uint32_t>(static_cast<std::uint32_t>(value));
 }
 
@@ -73,6 +108,8 @@ void RefusalLine::Build(QWidget* parent) {
   Label->setObjectName(QStringLiteral("Refusal"));
   Label->setWordWrap(true);
   Label->setStyleSheet(QStringLiteral("color: #b00000"));
+  Label->setAccessibleName(TypedText(QT_TRANSLATE_NOOP("TypedCommands", "Refusal")));
+  Label->setAccessibleDescription(TypedText(QT_TRANSLATE_NOOP("TypedCommands", "Why the request was refused")));
   Label->hide();
 }
 
@@ -93,53 +130,62 @@ void RefusalLine::Clear() {
 
 AddAsDialog::AddAsDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AddAsDialog"));
-  setWindowTitle(QStringLiteral("Add as"));
+  setWindowTitle(tr("Add as"));
   auto* form = new QFormLayout;
   Type = new QComboBox(this);
   Type->setObjectName(QStringLiteral("Type"));
-  Type->addItems({QStringLiteral("CODE"), QStringLiteral("BASIC (listing or program)"),
-                  QStringLiteral("SCREEN$ from a PNG picture"), QStringLiteral("SCREEN$ (SAM form)"),
-                  QStringLiteral("Numeric array"), QStringLiteral("String array")});
+  Type->addItems({QStringLiteral("CODE"), tr("BASIC (listing or program)"),
+                  tr("SCREEN$ from a PNG picture"), tr("SCREEN$ (SAM form)"),
+                  tr("Numeric array"), tr("String array")});
   // Every character reaches the core's rule for names, which says why it refuses one.
   Name = new QLineEdit(this);
   Name->setObjectName(QStringLiteral("Name"));
   Load = NumberEdit(this, QStringLiteral("32768"));
   Load->setObjectName(QStringLiteral("Load"));
-  Exec = NumberEdit(this, QStringLiteral("none"));
+  Exec = NumberEdit(this, QCoreApplication::translate("TypedCommands", "none"));
   Exec->setObjectName(QStringLiteral("Exec"));
-  Autorun = NumberEdit(this, QStringLiteral("none"));
+  Autorun = NumberEdit(this, QCoreApplication::translate("TypedCommands", "none"));
   Autorun->setObjectName(QStringLiteral("Autorun"));
   Mode = new QComboBox(this);
   Mode->setObjectName(QStringLiteral("Mode"));
   Mode->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-  Fit = new QCheckBox(QStringLiteral("&Fit a picture of any size"), this);
+  Fit = new QCheckBox(tr("&Fit a picture of any size"), this);
   Fit->setObjectName(QStringLiteral("Fit"));
   Dither = new QComboBox(this);
   Dither->setObjectName(QStringLiteral("Dither"));
-  Dither->addItems({QStringLiteral("None"), QStringLiteral("Floyd-Steinberg"), QStringLiteral("Ordered")});
+  Dither->addItems({tr("None"), QStringLiteral("Floyd-Steinberg"), tr("Ordered")});
   Preview = new QLabel(this);
   Preview->setObjectName(QStringLiteral("Preview"));
   Preview->setFixedSize(256, 192);
   Preview->setAlignment(Qt::AlignCenter);
   Preview->setWordWrap(true);
-  Auto = new QCheckBox(QStringLiteral("R&un after booting (AUTO name)"), this);
+  Auto = new QCheckBox(tr("R&un after booting (AUTO name)"), this);
   Auto->setObjectName(QStringLiteral("Auto"));
-  Protect = new QCheckBox(QStringLiteral("&Protected"), this);
+  Protect = new QCheckBox(tr("&Protected"), this);
   Protect->setObjectName(QStringLiteral("Protect"));
-  Hide = new QCheckBox(QStringLiteral("&Hidden"), this);
+  Hide = new QCheckBox(tr("&Hidden"), this);
   Hide->setObjectName(QStringLiteral("Hide"));
-  form->addRow(QStringLiteral("&Type:"), Type);
-  form->addRow(QStringLiteral("&Name:"), Name);
-  form->addRow(QStringLiteral("&Load address:"), Load);
-  form->addRow(QStringLiteral("&Execution address:"), Exec);
-  form->addRow(QStringLiteral("&Auto-run line:"), Autorun);
-  form->addRow(QStringLiteral("Screen &mode:"), Mode);
+  form->addRow(tr("&Type:"), Type);
+  form->addRow(tr("&Name:"), Name);
+  form->addRow(tr("&Load address:"), Load);
+  form->addRow(tr("&Execution address:"), Exec);
+  form->addRow(tr("&Auto-run line:"), Autorun);
+  form->addRow(tr("Screen &mode:"), Mode);
   form->addRow(Fit);
-  form->addRow(QStringLiteral("&Dither:"), Dither);
+  form->addRow(tr("&Dither:"), Dither);
   form->addRow(Preview);
   form->addRow(Auto);
   form->addRow(Protect);
   form->addRow(Hide);
+  DescribeFields(Name, Type, Load, Exec, Autorun, Mode, Protect, Hide);
+  Type->setAccessibleDescription(tr("What kind of SAM file the PC file becomes"));
+  Name->setAccessibleDescription(tr("The SAM file's name, up to 10 characters; empty takes the PC file's name"));
+  Fit->setAccessibleDescription(tr("Scales a picture of another size to the screen"));
+  Dither->setAccessibleName(tr("Dither"));
+  Dither->setAccessibleDescription(tr("How the colours the screen lacks are mixed from those it has"));
+  Preview->setAccessibleName(tr("Preview"));
+  Preview->setAccessibleDescription(tr("The picture as the SAM screen will show it"));
+  Auto->setAccessibleDescription(tr("Names the file so that the DOS runs it after booting"));
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   Refusal.Build(this);
@@ -251,13 +297,13 @@ pk::Outcome<pk::AddRequest> AddAsDialog::Request(const std::string& pcPath, QWid
       break;
   }
   if (spec.type == pk::kCodeFile) {
-    const auto load = ParseField(Load->text(), "The load address");
+    const auto load = ParseField(Load->text(), QT_TRANSLATE_NOOP("TypedCommands", "The load address"));
     if (!load) {
       field = Load;
       return pk::Refuse(load.Message());
     }
     if (*load) spec.load = **load;
-    const auto exec = ParseField(Exec->text(), "The execution address");
+    const auto exec = ParseField(Exec->text(), QT_TRANSLATE_NOOP("TypedCommands", "The execution address"));
     if (!exec) {
       field = Exec;
       return pk::Refuse(exec.Message());
@@ -265,7 +311,7 @@ pk::Outcome<pk::AddRequest> AddAsDialog::Request(const std::string& pcPath, QWid
     spec.exec = *exec;
   }
   if (spec.type == pk::kBasicFile) {
-    const auto line = ParseField(Autorun->text(), "The auto-run line");
+    const auto line = ParseField(Autorun->text(), QT_TRANSLATE_NOOP("TypedCommands", "The auto-run line"));
     if (!line) {
       field = Autorun;
       return pk::Refuse(line.Message());
@@ -284,35 +330,36 @@ pk::Outcome<pk::AddRequest> AddAsDialog::Request(const std::string& pcPath, QWid
 
 PropertiesDialog::PropertiesDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("PropertiesDialog"));
-  setWindowTitle(QStringLiteral("Properties"));
+  setWindowTitle(tr("Properties"));
   auto* form = new QFormLayout;
   Name = new QLineEdit(this);
   Name->setObjectName(QStringLiteral("Name"));
   Type = new QComboBox(this);
   Type->setObjectName(QStringLiteral("Type"));
-  Type->addItems({QStringLiteral("BASIC"), QStringLiteral("Numeric array"), QStringLiteral("String array"),
+  Type->addItems({QStringLiteral("BASIC"), tr("Numeric array"), tr("String array"),
                   QStringLiteral("CODE"), QStringLiteral("SCREEN$")});
-  Protect = new QCheckBox(QStringLiteral("&Protected"), this);
+  Protect = new QCheckBox(tr("&Protected"), this);
   Protect->setObjectName(QStringLiteral("Protect"));
-  Hide = new QCheckBox(QStringLiteral("&Hidden"), this);
+  Hide = new QCheckBox(tr("&Hidden"), this);
   Hide->setObjectName(QStringLiteral("Hide"));
   Load = NumberEdit(this, QStringLiteral("32768"));
   Load->setObjectName(QStringLiteral("Load"));
-  Exec = NumberEdit(this, QStringLiteral("none"));
+  Exec = NumberEdit(this, QCoreApplication::translate("TypedCommands", "none"));
   Exec->setObjectName(QStringLiteral("Exec"));
-  Autorun = NumberEdit(this, QStringLiteral("none"));
+  Autorun = NumberEdit(this, QCoreApplication::translate("TypedCommands", "none"));
   Autorun->setObjectName(QStringLiteral("Autorun"));
   Mode = new QComboBox(this);
   Mode->setObjectName(QStringLiteral("Mode"));
   Mode->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
-  form->addRow(QStringLiteral("&Name:"), Name);
-  form->addRow(QStringLiteral("&Type:"), Type);
+  form->addRow(tr("&Name:"), Name);
+  form->addRow(tr("&Type:"), Type);
   form->addRow(Protect);
   form->addRow(Hide);
-  form->addRow(QStringLiteral("&Load address:"), Load);
-  form->addRow(QStringLiteral("&Execution address:"), Exec);
-  form->addRow(QStringLiteral("&Auto-run line:"), Autorun);
-  form->addRow(QStringLiteral("Screen &mode:"), Mode);
+  form->addRow(tr("&Load address:"), Load);
+  form->addRow(tr("&Execution address:"), Exec);
+  form->addRow(tr("&Auto-run line:"), Autorun);
+  form->addRow(tr("Screen &mode:"), Mode);
+  DescribeFields(Name, Type, Load, Exec, Autorun, Mode, Protect, Hide);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   Refusal.Build(this);
@@ -352,13 +399,13 @@ pk::Outcome<pk::FileProperties> PropertiesDialog::Properties(const pk::FilePrope
   p.protect = Protect->isChecked();
   p.hidden = Hide->isChecked();
   if (p.type == pk::kCodeFile) {
-    const auto load = ParseField(Load->text(), "The load address");
+    const auto load = ParseField(Load->text(), QT_TRANSLATE_NOOP("TypedCommands", "The load address"));
     if (!load) {
       field = Load;
       return pk::Refuse(load.Message());
     }
     p.load = *load ? **load : pk::kDefaultLoadAddress;
-    const auto exec = ParseField(Exec->text(), "The execution address");
+    const auto exec = ParseField(Exec->text(), QT_TRANSLATE_NOOP("TypedCommands", "The execution address"));
     if (!exec) {
       field = Exec;
       return pk::Refuse(exec.Message());
@@ -366,7 +413,7 @@ pk::Outcome<pk::FileProperties> PropertiesDialog::Properties(const pk::FilePrope
     p.exec = *exec;
   }
   if (p.type == pk::kBasicFile) {
-    const auto line = ParseField(Autorun->text(), "The auto-run line");
+    const auto line = ParseField(Autorun->text(), QT_TRANSLATE_NOOP("TypedCommands", "The auto-run line"));
     if (!line) {
       field = Autorun;
       return pk::Refuse(line.Message());
@@ -401,8 +448,8 @@ QWidget* FieldOfRefusal(const pk::Document& doc, const std::string& typedName, i
 void TypedCommands::AddAsClick() {
   FileDialogSpec dialog;
   dialog.mode = FileDialogSpec::Mode::OpenOne;
-  dialog.title = QStringLiteral("Add as");
-  dialog.filters = {QStringLiteral("All files (*)")};
+  dialog.title = QCoreApplication::translate("TypedCommands", "Add as");
+  dialog.filters = {QCoreApplication::translate("TypedCommands", "All files (*)")};
   const FileDialogResult chosen = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), dialog);
   if (!chosen.accepted || chosen.files.isEmpty()) return;
   const std::string path = QStringToPath(chosen.files.first());
@@ -424,7 +471,7 @@ void TypedCommands::AddAsClick() {
     }
     m_addAs.Refusal.Clear();
     m_view.ShowAddedFile(added->result);
-    ShowNotes(m_boxes, QStringLiteral("Add as"), added->notes);
+    ShowNotes(m_boxes, QCoreApplication::translate("TypedCommands", "Add as"), added->notes);
     return;
   }
 }
@@ -460,8 +507,8 @@ void TypedCommands::PropertiesClick() {
 void TypedCommands::MakeBootableClick() {
   FileDialogSpec dialog;
   dialog.mode = FileDialogSpec::Mode::OpenOne;
-  dialog.title = QStringLiteral("Make bootable: choose the DOS file");
-  dialog.filters = {QStringLiteral("All files (*)")};
+  dialog.title = QCoreApplication::translate("TypedCommands", "Make bootable: choose the DOS file");
+  dialog.filters = {QCoreApplication::translate("TypedCommands", "All files (*)")};
   const FileDialogResult chosen = m_boxes.Dialogs().fileDialog(&m_boxes.Window(), dialog);
   if (!chosen.accepted || chosen.files.isEmpty()) return;
   const pk::Outcome<std::string> made =
@@ -471,7 +518,7 @@ void TypedCommands::MakeBootableClick() {
   MessageBoxSpec box;
   box.icon = MessageBoxSpec::Icon::Question;
   box.buttons = MessageBoxSpec::Buttons::Ok;
-  box.title = QStringLiteral("Make bootable");
+  box.title = QCoreApplication::translate("TypedCommands", "Make bootable");
   box.text = FromDisk(*made);
   box.width = m_boxes.MessageWidth(box.text, 200);
   m_boxes.Dialogs().messageBox(&m_boxes.Window(), box);

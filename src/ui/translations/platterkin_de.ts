@@ -2,6 +2,117 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>AddAsDialog</name>
+    <message>
+        <source>Add as</source>
+        <translation>Hinzufügen als</translation>
+    </message>
+    <message>
+        <source>BASIC (listing or program)</source>
+        <translation>BASIC (Listing oder Programm)</translation>
+    </message>
+    <message>
+        <source>SCREEN$ from a PNG picture</source>
+        <translation>SCREEN$ aus einem PNG-Bild</translation>
+    </message>
+    <message>
+        <source>SCREEN$ (SAM form)</source>
+        <translation>SCREEN$ (SAM-Form)</translation>
+    </message>
+    <message>
+        <source>Numeric array</source>
+        <translation>Zahlenfeld</translation>
+    </message>
+    <message>
+        <source>String array</source>
+        <translation>Zeichenkettenfeld</translation>
+    </message>
+    <message>
+        <source>&amp;Fit a picture of any size</source>
+        <translation>Bild beliebiger Größe an&amp;passen</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Ordered</source>
+        <translation>Geordnet</translation>
+    </message>
+    <message>
+        <source>R&amp;un after booting (AUTO name)</source>
+        <translation>Nach dem Booten &amp;starten (AUTO-Name)</translation>
+    </message>
+    <message>
+        <source>&amp;Protected</source>
+        <translation>&amp;Geschützt</translation>
+    </message>
+    <message>
+        <source>&amp;Hidden</source>
+        <translation>&amp;Versteckt</translation>
+    </message>
+    <message>
+        <source>&amp;Type:</source>
+        <translation>&amp;Typ:</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Name:</translation>
+    </message>
+    <message>
+        <source>&amp;Load address:</source>
+        <translation>&amp;Ladeadresse:</translation>
+    </message>
+    <message>
+        <source>&amp;Execution address:</source>
+        <translation>&amp;Startadresse:</translation>
+    </message>
+    <message>
+        <source>&amp;Auto-run line:</source>
+        <translation>&amp;Autostartzeile:</translation>
+    </message>
+    <message>
+        <source>Screen &amp;mode:</source>
+        <translation>Bildschirm&amp;modus:</translation>
+    </message>
+    <message>
+        <source>&amp;Dither:</source>
+        <translation>&amp;Rasterung:</translation>
+    </message>
+    <message>
+        <source>What kind of SAM file the PC file becomes</source>
+        <translation>Welche Art SAM-Datei aus der PC-Datei wird</translation>
+    </message>
+    <message>
+        <source>The SAM file&apos;s name, up to 10 characters; empty takes the PC file&apos;s name</source>
+        <translation>Der Name der SAM-Datei, bis zu 10 Zeichen; leer übernimmt den Namen der PC-Datei</translation>
+    </message>
+    <message>
+        <source>Scales a picture of another size to the screen</source>
+        <translation>Passt ein Bild anderer Größe an den Bildschirm an</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>Rasterung</translation>
+    </message>
+    <message>
+        <source>How the colours the screen lacks are mixed from those it has</source>
+        <translation>Wie die Farben, die dem Bildschirm fehlen, aus seinen gemischt werden</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>The picture as the SAM screen will show it</source>
+        <translation>Das Bild, wie der SAM-Bildschirm es zeigen wird</translation>
+    </message>
+    <message>
+        <source>Names the file so that the DOS runs it after booting</source>
+        <translation>Benennt die Datei so, dass das DOS sie nach dem Booten startet</translation>
+    </message>
+</context>
+<context>
     <name>CheckWindow</name>
     <message>
         <source>Check disk - %1</source>
@@ -34,6 +145,57 @@
     <message>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Booting</source>
+        <translation>Booten</translation>
+    </message>
+</context>
+<context>
+    <name>PropertiesDialog</name>
+    <message>
+        <source>Properties</source>
+        <translation>Eigenschaften</translation>
+    </message>
+    <message>
+        <source>Numeric array</source>
+        <translation>Zahlenfeld</translation>
+    </message>
+    <message>
+        <source>String array</source>
+        <translation>Zeichenkettenfeld</translation>
+    </message>
+    <message>
+        <source>&amp;Protected</source>
+        <translation>&amp;Geschützt</translation>
+    </message>
+    <message>
+        <source>&amp;Hidden</source>
+        <translation>&amp;Versteckt</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Name:</translation>
+    </message>
+    <message>
+        <source>&amp;Type:</source>
+        <translation>&amp;Typ:</translation>
+    </message>
+    <message>
+        <source>&amp;Load address:</source>
+        <translation>&amp;Ladeadresse:</translation>
+    </message>
+    <message>
+        <source>&amp;Execution address:</source>
+        <translation>&amp;Startadresse:</translation>
+    </message>
+    <message>
+        <source>&amp;Auto-run line:</source>
+        <translation>&amp;Autostartzeile:</translation>
+    </message>
+    <message>
+        <source>Screen &amp;mode:</source>
+        <translation>Bildschirm&amp;modus:</translation>
     </message>
 </context>
 <context>
@@ -429,6 +591,89 @@ Open it, or add it to this diskimage as a file ?</source>
     </message>
 </context>
 <context>
+    <name>TOKBottomDlg</name>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Associations</source>
+        <translation>Verknüpfungen</translation>
+    </message>
+    <message>
+        <source>Open .dsk disk images with this program</source>
+        <translation>.dsk-Disk-Images mit diesem Programm öffnen</translation>
+    </message>
+    <message>
+        <source>Open .sad disk images with this program</source>
+        <translation>.sad-Disk-Images mit diesem Programm öffnen</translation>
+    </message>
+    <message>
+        <source>Icon of the disk image files</source>
+        <translation>Symbol der Disk-Image-Dateien</translation>
+    </message>
+    <message>
+        <source>Choose the icon</source>
+        <translation>Symbol wählen</translation>
+    </message>
+    <message>
+        <source>The up and down arrow keys choose the icon the disk image files show</source>
+        <translation>Die Pfeiltasten hoch und runter wählen das Symbol der Disk-Image-Dateien</translation>
+    </message>
+    <message>
+        <source>Previous icon</source>
+        <translation>Voriges Symbol</translation>
+    </message>
+    <message>
+        <source>Next icon</source>
+        <translation>Nächstes Symbol</translation>
+    </message>
+    <message>
+        <source>Accessibility</source>
+        <translation>Erreichbarkeit</translation>
+    </message>
+    <message>
+        <source>Add to Desktop</source>
+        <translation>Auf den Desktop</translation>
+    </message>
+    <message>
+        <source>Add to Quick launch bar</source>
+        <translation>In die Schnellstartleiste</translation>
+    </message>
+    <message>
+        <source>Add to Start menu</source>
+        <translation>Ins Startmenü</translation>
+    </message>
+    <message>
+        <source>Add to Send to folder</source>
+        <translation>In den Ordner „Senden an“</translation>
+    </message>
+    <message>
+        <source>Create Program group</source>
+        <translation>Programmgruppe anlegen</translation>
+    </message>
+    <message>
+        <source>Add to the desktop</source>
+        <translation>Auf die Arbeitsfläche</translation>
+    </message>
+    <message>
+        <source>Add to the applications menu</source>
+        <translation>Ins Anwendungsmenü</translation>
+    </message>
+    <message>
+        <source>Create a menu folder</source>
+        <translation>Menüordner anlegen</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>TOKBottomDlg1</name>
     <message>
         <source>New diskimage</source>
@@ -496,6 +741,117 @@ Open it, or add it to this diskimage as a file ?</source>
     <message>
         <source>&amp;Cancel</source>
         <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>TypedCommands</name>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>The SAM file&apos;s name, up to 10 characters</source>
+        <translation>Der Name der SAM-Datei, bis zu 10 Zeichen</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>The kind of SAM file</source>
+        <translation>Die Art der SAM-Datei</translation>
+    </message>
+    <message>
+        <source>Load address</source>
+        <translation>Ladeadresse</translation>
+    </message>
+    <message>
+        <source>Where the CODE loads in memory: decimal, or hexadecimal after 0x or &amp;</source>
+        <translation>Wohin der CODE in den Speicher geladen wird: dezimal, oder hexadezimal nach 0x oder &amp;</translation>
+    </message>
+    <message>
+        <source>Execution address</source>
+        <translation>Startadresse</translation>
+    </message>
+    <message>
+        <source>Where the CODE starts when it is run; empty for none</source>
+        <translation>Wo der CODE beim Start beginnt; leer für keine</translation>
+    </message>
+    <message>
+        <source>Auto-run line</source>
+        <translation>Autostartzeile</translation>
+    </message>
+    <message>
+        <source>The line the BASIC program runs from when loaded; empty for none</source>
+        <translation>Die Zeile, ab der das BASIC-Programm nach dem Laden läuft; leer für keine</translation>
+    </message>
+    <message>
+        <source>Screen mode</source>
+        <translation>Bildschirmmodus</translation>
+    </message>
+    <message>
+        <source>The screen mode of the SCREEN$, 1 to 4</source>
+        <translation>Der Bildschirmmodus des SCREEN$, 1 bis 4</translation>
+    </message>
+    <message>
+        <source>The SAM will not erase or overwrite a protected file</source>
+        <translation>Der SAM löscht oder überschreibt eine geschützte Datei nicht</translation>
+    </message>
+    <message>
+        <source>A hidden file is left out of the SAM&apos;s directory listing</source>
+        <translation>Eine versteckte Datei fehlt im Verzeichnis des SAM</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>%1 must be a number (decimal, or hexadecimal after 0x or &amp;), or empty for none.</source>
+        <translation>%1 muss eine Zahl sein (dezimal, oder hexadezimal nach 0x oder &amp;), oder leer für keine.</translation>
+    </message>
+    <message>
+        <source>Refusal</source>
+        <translation>Ablehnung</translation>
+    </message>
+    <message>
+        <source>Why the request was refused</source>
+        <translation>Warum die Anfrage abgelehnt wurde</translation>
+    </message>
+    <message>
+        <source>The load address</source>
+        <translation>Die Ladeadresse</translation>
+    </message>
+    <message>
+        <source>The execution address</source>
+        <translation>Die Startadresse</translation>
+    </message>
+    <message>
+        <source>The auto-run line</source>
+        <translation>Die Autostartzeile</translation>
+    </message>
+    <message>
+        <source>Add as</source>
+        <translation>Hinzufügen als</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Make bootable: choose the DOS file</source>
+        <translation>Startfähig machen: die DOS-Datei wählen</translation>
+    </message>
+    <message>
+        <source>Make bootable</source>
+        <translation>Startfähig machen</translation>
     </message>
 </context>
 </TS>
