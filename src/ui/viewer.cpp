@@ -1,12 +1,15 @@
 #include "ui/viewer.h"
 
 #include <QClipboard>
+#include <algorithm>
 #include <QFontMetricsF>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTextBlock>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -60,6 +63,7 @@ ViewerWindow::ViewerWindow(UserDialogs& dialogs, const QString& name, pk::FileVi
         break;
       }
       ShowProblem(view.screen.problem);
+      m_bytes = view.content;
       ShowText(FromDiskLines(pk::HexView(view.content)));
       break;
     case pk::ViewKind::Listing:
@@ -70,19 +74,121 @@ ViewerWindow::ViewerWindow(UserDialogs& dialogs, const QString& name, pk::FileVi
         m_copy = AddButton(QStringLiteral("Copy"), &ViewerWindow::CopyClick);
         m_saveText = AddButton(QStringLiteral("Save as text..."), &ViewerWindow::SaveTextClick);
       } else {
+        m_bytes = view.content;
         ShowText(FromDiskLines(pk::HexView(view.content)));
       }
       break;
     case pk::ViewKind::Bytes:
       if (view.content.empty()) ShowProblem("The file is empty.");
+      m_bytes = view.content;
       ShowText(FromDiskLines(pk::HexView(view.content, view.origin)));
       break;
   }
   layout->addLayout(m_buttons);
+  if (m_text) {
+    // Find: a line under the text, shown by Ctrl+F; Enter finds the next, Esc hides it.
+    auto* bar = new QHBoxLayout;
+    m_find = new QLineEdit(this);
+    m_find->setObjectName(QStringLiteral("FindEdit"));
+    m_find->setPlaceholderText(m_bytes.empty() ? tr("Find text") : tr("Find text, or bytes in hex (C9 3E 01)"));
+    m_find->setAccessibleName(tr("Find"));
+    m_find->setClearButtonEnabled(true);
+    m_findStatus = new QLabel(this);
+    m_findStatus->setObjectName(QStringLiteral("FindStatus"));
+    bar->addWidget(m_find, 1);
+    bar->addWidget(m_findStatus);
+    layout->addLayout(bar);
+    m_find->hide();
+    connect(m_find, &QLineEdit::returnPressed, this, [this] { FindNext(m_find->text()); });
+  }
+}
+
+void ViewerWindow::ShowFindBar() {
+  m_find->show();
+  m_find->setFocus();
+  m_find->selectAll();
+}
+
+namespace {
+
+// "C9 3E 01", "c93e01": the bytes, or nothing when the text is no run of hex pairs.
+std::vector<std::uint8_t> HexPairs(const QString& text) {
+  QString digits = text;
+  digits.remove(QLatin1Char(' '));
+  std::vector<std::uint8_t> bytes;
+  if (digits.isEmpty() || digits.size() % 2 != 0) return bytes;
+  for (qsizetype i = 0; i < digits.size(); i += 2) {
+    bool ok = false;
+    const uint value = digits.mid(i, 2).toUInt(&ok, 16);
+    if (!ok) return {};
+    bytes.push_back(std::uint8_t(value));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+bool ViewerWindow::FindNext(const QString& what) {
+  if (!m_text || what.isEmpty()) return false;
+  bool found = false;
+  const std::vector<std::uint8_t> wanted = m_bytes.empty() ? std::vector<std::uint8_t>() : HexPairs(what);
+  if (!wanted.empty()) found = FindBytes(wanted);
+  if (!found) {
+    found = m_text->find(what);
+    if (!found) {
+      // Round from the top.
+      QTextCursor top = m_text->textCursor();
+      top.movePosition(QTextCursor::Start);
+      m_text->setTextCursor(top);
+      found = m_text->find(what);
+    }
+  }
+  if (m_findStatus) m_findStatus->setText(found ? QString() : tr("Not found"));
+  return found;
+}
+
+bool ViewerWindow::FindBytes(const std::vector<std::uint8_t>& wanted) {
+  // From the byte after the cursor's, round to the start.
+  const QTextCursor cursor = m_text->textCursor();
+  const QTextBlock current = m_text->document()->findBlock(cursor.selectionStart());
+  const int hexAt = int(current.text().indexOf(QLatin1Char(' ')));
+  const int column = cursor.selectionStart() - current.position() - hexAt - 2;
+  const int k = qBound(0, column >= 24 ? (column - 1) / 3 : column / 3, pk::kHexViewBytesPerLine - 1);
+  const std::size_t here = std::size_t(current.blockNumber()) * pk::kHexViewBytesPerLine + std::size_t(k);
+  const auto search = [&](std::size_t from, std::size_t to) -> std::size_t {
+    const auto end = m_bytes.begin() + std::ptrdiff_t(std::min(to, m_bytes.size()));
+    const auto at = std::search(m_bytes.begin() + std::ptrdiff_t(std::min(from, m_bytes.size())), end, wanted.begin(),
+                                wanted.end());
+    return at == end ? m_bytes.size() : std::size_t(at - m_bytes.begin());
+  };
+  const bool anywhere = !cursor.hasSelection();
+  std::size_t at = search(anywhere ? here : here + 1, m_bytes.size() + wanted.size());
+  if (at >= m_bytes.size()) at = search(0, m_bytes.size() + wanted.size());
+  if (at >= m_bytes.size()) return false;
+  // The first byte found, selected in its line.
+  const QTextBlock block = m_text->document()->findBlockByNumber(int(at / pk::kHexViewBytesPerLine));
+  const int byte = int(at % pk::kHexViewBytesPerLine);
+  const int hex = int(block.text().indexOf(QLatin1Char(' '))) + 2 + byte * 3 + (byte >= 8 ? 1 : 0);
+  QTextCursor select(block);
+  select.setPosition(block.position() + hex);
+  select.setPosition(block.position() + hex + 2, QTextCursor::KeepAnchor);
+  m_text->setTextCursor(select);
+  m_text->ensureCursorVisible();
+  return true;
 }
 
 void ViewerWindow::keyPressEvent(QKeyEvent* event) {
   // Esc closes the window, as it closes a dialog; the text view passes it on.
+  // Ctrl+F, passed on by the text view, opens the find line.
+  if (m_find && event->matches(QKeySequence::Find)) {
+    ShowFindBar();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_find && m_find->hasFocus()) {
+    m_find->hide();
+    m_text->setFocus();
+    return;
+  }
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     close();
     return;

@@ -5,12 +5,14 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "ui/userdialogs.h"
 #include "view/view.h"
 
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -49,6 +51,11 @@ class ViewerWindow : public QWidget {
   void CopyClick();
   void SaveTextClick();
 
+  // Find (Ctrl+F): the next place after the cursor that holds the text, any case; in a view of
+  // bytes, a run of hex pairs ("C9 3E 01") finds those bytes. Wraps round; false when nowhere.
+  bool FindNext(const QString& what);
+  QLineEdit* FindEdit() const { return m_find; }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -56,6 +63,8 @@ class ViewerWindow : public QWidget {
   void ShowPicture(const pk::ScreenResult& screen);
   void ShowText(const QStringList& lines);
   void ShowProblem(const std::string& problem);
+  void ShowFindBar();
+  bool FindBytes(const std::vector<std::uint8_t>& wanted);
   QPushButton* AddButton(const QString& caption, void (ViewerWindow::*handler)());
   // Asks for a file name to save under; empty when cancelled.
   QString AskSaveName(const QString& title, const QString& filter, const QString& suffix);
@@ -74,4 +83,7 @@ class ViewerWindow : public QWidget {
   QPushButton* m_copy = nullptr;
   QPushButton* m_saveText = nullptr;
   QHBoxLayout* m_buttons = nullptr;
+  QLineEdit* m_find = nullptr;
+  QLabel* m_findStatus = nullptr;
+  std::vector<std::uint8_t> m_bytes;  // the bytes shown in hex, if that is what is shown
 };

@@ -1,6 +1,7 @@
 // The preview pane that follows the selection, and View File's windows: their titles, raised
 // again rather than opened twice, and CODE bytes at the addresses they load at.
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 
@@ -126,6 +127,35 @@ class PreviewTest : public QObject {
     QTreeWidgetItem* game = List(h)->topLevelItem(1);
     QCOMPARE(game->text(4), QStringLiteral("32768,40"));
     QCOMPARE(game->toolTip(4), QStringLiteral("Load address 32768, length 40 bytes, no execution address"));
+  }
+
+  void findLooksForTextAndBytes() {
+    TempDir dir;
+    WriteTwoFiles(dir.file("two.dsk"));
+    Harness h;
+    h.open(dir.file("two.dsk"));
+    SelectSlot(h, 0);
+    Widget<QAction>(*h.form, "ViewFile1")->trigger();
+    ViewerWindow* viewer = h.form->findChildren<ViewerWindow*>().first();
+    QVERIFY(!viewer->FindEdit()->isVisible());
+    viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    viewer->TextView()->setFocus();
+    QTest::keyClick(viewer->TextView(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(viewer->FindEdit()->isVisible());
+    // Bytes in hex: the first of them selected where it is shown.
+    QVERIFY(viewer->FindNext(QStringLiteral("11 12")));
+    QCOMPARE(viewer->TextView()->textCursor().blockNumber(), 1);
+    QCOMPARE(viewer->TextView()->textCursor().selectedText(), QStringLiteral("11"));
+    QVERIFY(viewer->FindNext(QStringLiteral("0809")));  // across the gap after the eighth byte
+    QCOMPARE(viewer->TextView()->textCursor().blockNumber(), 0);
+    QCOMPARE(viewer->TextView()->textCursor().selectedText(), QStringLiteral("08"));
+    // Text, as the right-hand column shows it, any case; then what is nowhere.
+    QVERIFY(viewer->FindNext(QStringLiteral("abc")));
+    QCOMPARE(viewer->TextView()->textCursor().selectedText(), QStringLiteral("ABC"));
+    QCOMPARE(viewer->TextView()->textCursor().blockNumber(), 4);
+    QVERIFY(!viewer->FindNext(QStringLiteral("zzzz")));
+    QCOMPARE(Widget<QLabel>(*viewer, "FindStatus")->text(), QStringLiteral("Not found"));
   }
 
   void viewFileWindowsNameTheImageAndAreRaisedAgain() {
