@@ -74,7 +74,12 @@ TEST(CollectionCli, AnyNumberOfWorkersGivesTheOneWorkerOutput) {
     // The images in the order given.
     std::size_t at = 0;
     for (int i = 0; i < 30; ++i) {
+      // The name after the system's separator (in the listing as in the JSON, which doubles it).
+#ifdef _WIN32
+      const std::size_t next = one.out.find("\\d" + std::to_string(i) + ".", at);
+#else
       const std::size_t next = one.out.find("/d" + std::to_string(i) + ".", at);
+#endif
       ASSERT_NE(next, std::string::npos) << i << "\n" << one.out;
       at = next;
     }
@@ -90,6 +95,9 @@ TEST(CollectionCli, AnyNumberOfWorkersGivesTheOneWorkerOutput) {
 
 // On one stream, an image's message comes out where the image is, between its neighbours.
 TEST(CollectionCli, MessagesStayBesideTheirImage) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the two streams are joined into one by a POSIX shell, which Windows has not";
+#endif
   TempDir dir;
   std::vector<std::string> args = {"-c", "\"$0\" check -j5 \"$@\" 2>&1", PLATTERKIN_CLI};
   for (int i = 0; i < 20; ++i) {
