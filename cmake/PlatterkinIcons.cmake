@@ -8,7 +8,7 @@
 # adds the resource file "icons" (Q_INIT_RESOURCE(icons)) to the target:
 #   :/icons/listing/NN.png, NN@2x.png     the listing's 16 x 16 pictures
 #   :/icons/app/mainiconN-SIZE.png         the program icons at the sizes windows show them
-#   :/icons/app/logo.png, logo@2x.png      the About box's 130 x 32 logo
+#   :/icons/app/logo.png, logo@2x.png      the About box's 130 x 32 logo (darklogo: for a dark window)
 #   :/icons/app/NAME.svg                   the sources, for the desktop's icons
 
 set(PLATTERKIN_APP_ICON_SIZES 16 24 32 48 64 128)
@@ -44,6 +44,9 @@ function(platterkin_icon_resources target)
   endforeach()
   render(${src}/app/logo.svg ${out}/app/logo.png 130 32)
   render(${src}/app/logo.svg ${out}/app/logo@2x.png 260 64)
+  # The same with the name in light strokes, for a dark window.
+  render(${src}/app/darklogo.svg ${out}/app/darklogo.png 130 32)
+  render(${src}/app/darklogo.svg ${out}/app/darklogo@2x.png 260 64)
   foreach(name logo mainicon mainicon2 mainicon3)
     string(APPEND entries "    <file alias=\"app/${name}.svg\">${src}/app/${name}.svg</file>\n")
   endforeach()

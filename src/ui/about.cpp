@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "ui/icons.h"
+#include "ui/palettecolours.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ TAboutBox::TAboutBox(QWidget* parent)
   Panel1->setFrameShadow(QFrame::Sunken);
   Panel1->setGeometry(8, 8, 231, 137);
 
-  ProgramLogo = Picture(QStringLiteral("logo"), QSize(130, 32), Panel1);
+  // The name is drawn in dark blue, which a dark window would swallow.
+  ProgramLogo = Picture(IsDarkPalette(palette()) ? QStringLiteral("darklogo") : QStringLiteral("logo"), QSize(130, 32), Panel1);
   ProgramLogo->setObjectName(QStringLiteral("ProgramLogo"));
   ProgramLogo->setGeometry(50, 10, 130, 32);
 

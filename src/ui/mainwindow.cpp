@@ -41,6 +41,7 @@
 #include "samfs/summary.h"
 #include "host/pcfiles.h"
 #include "ui/about.h"
+#include "ui/palettecolours.h"
 #include "ui/apptitle.h"
 #include "ui/checkwindow.h"
 #include "ui/icons.h"
@@ -287,7 +288,7 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   DiskWarning->setObjectName(QStringLiteral("DiskWarning"));
   DiskWarning->setTextFormat(Qt::PlainText);
   DiskWarning->setContentsMargins(4, 2, 4, 2);
-  DiskWarning->setStyleSheet(QStringLiteral("color: #a00000"));
+  DiskWarning->setStyleSheet(AlertStyleSheet(palette()));
   DiskWarning->setAccessibleName(tr("Disk warning"));
   DiskWarning->setAccessibleDescription(tr("Why the image does not look like a SAM disk"));
   DiskWarning->hide();

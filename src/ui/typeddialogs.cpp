@@ -19,6 +19,7 @@
 #include "samfs/direntry.h"
 #include "samfs/text.h"
 #include "ui/directoryview.h"
+#include "ui/palettecolours.h"
 #include "ui/qtstrings.h"
 #include "ui/windowboxes.h"
 #include "view/screenconvert.h"
@@ -107,7 +108,7 @@ void RefusalLine::Build(QWidget* parent) {
   Label = new QLabel(parent);
   Label->setObjectName(QStringLiteral("Refusal"));
   Label->setWordWrap(true);
-  Label->setStyleSheet(QStringLiteral("color: #b00000"));
+  Label->setStyleSheet(AlertStyleSheet(parent->palette()));
   Label->setAccessibleName(TypedText(QT_TRANSLATE_NOOP("TypedCommands", "Refusal")));
   Label->setAccessibleDescription(TypedText(QT_TRANSLATE_NOOP("TypedCommands", "Why the request was refused")));
   Label->hide();
