@@ -62,6 +62,23 @@ bool SameSamName(std::string_view a, std::string_view b) {
   return true;
 }
 
+int RowNamed(const Document& doc, std::string_view samName) {
+  for (std::size_t row = 0; row < doc.FileSlots.size(); ++row) {
+    if (SameSamName(CurrentFileName(doc, static_cast<int>(row)), samName)) return static_cast<int>(row);
+  }
+  return -1;
+}
+
+std::string FreeFileName(const Document& doc, std::string_view samName) {
+  const std::string base = TrimName(samName.substr(0, entry::kFileNameLength));
+  for (int n = 2; n < 1000; ++n) {
+    const std::string suffix = std::to_string(n);
+    const std::string name = base.substr(0, entry::kFileNameLength - suffix.size()) + suffix;
+    if (CheckNewFileName(doc, name, -1)) return name;
+  }
+  return {};
+}
+
 Outcome<> CheckNewFileName(const Document& doc, std::string_view samName, int exceptRow) {
   const std::string_view name = samName.substr(0, entry::kFileNameLength);
   if (TrimName(name).empty()) return Refuse("A file needs a name; blanks alone are no name.");

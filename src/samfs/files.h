@@ -23,6 +23,12 @@ bool SameSamName(std::string_view a, std::string_view b);
 // or that the DOS takes for the name of another listed file; `exceptRow` is the row being renamed
 // (-1 for none).
 Outcome<> CheckNewFileName(const Document& doc, std::string_view samName, int exceptRow);
+// The row of the listed file the DOS takes `samName` for (SameSamName), or -1.
+int RowNamed(const Document& doc, std::string_view samName);
+// A name beside `samName` (8-bit bytes) that no listed file has, for keeping both of two files of
+// one name: the name with 2, 3, ... at its end, cut so that the whole stays within ten
+// characters ("GAME" -> "GAME2", "LONGERNAME" -> "LONGERNAM2"). Empty when no such name is free.
+std::string FreeFileName(const Document& doc, std::string_view samName);
 
 // --- Adding -----------------------------------------------------------------------------------
 

@@ -140,11 +140,55 @@ void FileCommands::AddFile1Click() {
   AddPcFiles(result.files);
 }
 
+BoxAnswer FileCommands::AskConflict(Conflicts& conflicts, int row, const std::string& freeName) {
+  if (conflicts.all) return *conflicts.all;
+  // The file on the disk, as the listing shows it.
+  const QString shown = QStringLiteral("%1\" already (file %2").arg(FromDisk(pk::TrimName(pk::CurrentFileName(m_doc, row))))
+                            .arg(m_doc.FileSlots[std::size_t(row)] + 1);
+  const QString question =
+      freeName.empty()
+          ? QStringLiteral("There is a file named \"%1), and no free name beside it.\r\nReplace it, or skip this file ?")
+                .arg(shown)
+          : QStringLiteral("There is a file named \"%1).\r\nReplace it, keep both (the new one named \"%2\"), "
+                           "or skip this file ?")
+                .arg(shown, FromDisk(freeName));
+  bool toAll = false;
+  BoxAnswer answer = m_boxes.Ask(MessageBoxSpec::Buttons::ReplaceKeepSkip, question, m_boxes.MessageWidth(question, 247),
+                                 conflicts.several ? &toAll : nullptr);
+  if (answer == BoxAnswer::No && freeName.empty()) answer = BoxAnswer::Cancel;
+  if (toAll) conflicts.all = answer;
+  return answer;
+}
+
+bool FileCommands::RemoveForReplacement(int row) {
+  const int slot = m_doc.FileSlots[std::size_t(row)];
+  if (const pk::Outcome<> deleted = pk::DeleteSamFile(m_doc, row); !deleted) {
+    m_boxes.ShowRefusal(deleted.Message());
+    return false;
+  }
+  m_view.RemoveFileRow(slot);
+  return true;
+}
+
 void FileCommands::AddPcFiles(const QStringList& paths) {
   std::vector<std::string> notes;
+  Conflicts conflicts{paths.size() > 1, std::nullopt};
   for (const QString& path : paths) {
     pk::AddRequest request;
     request.pcPath = QStringToPath(path);
+    // A name the disk has already is a question (a .samfile brings its own name, which the add
+    // checks).
+    if (!path.endsWith(QString::fromLatin1(pk::kSamFileSuffix.data(), qsizetype(pk::kSamFileSuffix.size())),
+                       Qt::CaseInsensitive)) {
+      const std::string name = pk::SamNameOfPcFile(QFileInfo(path).fileName().toStdString());
+      if (const int row = pk::RowNamed(m_doc, name); row >= 0) {
+        const std::string freeName = pk::FreeFileName(m_doc, name);
+        const BoxAnswer answer = AskConflict(conflicts, row, freeName);
+        if (answer == BoxAnswer::Cancel) continue;
+        if (answer == BoxAnswer::Yes && !RemoveForReplacement(row)) continue;
+        if (answer == BoxAnswer::No) request.name = FromDisk(freeName).toStdString();
+      }
+    }
     // A file that cannot be read ends the whole command (the error reaches RunCommand).
     const pk::Outcome<pk::AddedPcFile> added = pk::AddPcFile(m_doc, request);
     if (!added) {
@@ -165,7 +209,21 @@ void FileCommands::AddSamFileCopies(const QByteArray& samFiles, const QByteArray
   const QList<QByteArray> damages = damage.split('\n');
   for (std::size_t i = 0; i < files.size() && i < std::size_t(damages.size()); ++i)
     files[i].damage = damages[qsizetype(i)].toStdString();
-  for (const pk::SamFileCopy& file : files) {
+  Conflicts conflicts{files.size() > 1, std::nullopt};
+  for (pk::SamFileCopy& file : files) {
+    const std::string name(reinterpret_cast<const char*>(file.entry.data()) + pk::entry::kFileName,
+                           pk::entry::kFileNameLength);
+    if (const int row = pk::RowNamed(m_doc, name); row >= 0 && file.damage.empty()) {
+      const std::string freeName = pk::FreeFileName(m_doc, name);
+      const BoxAnswer answer = AskConflict(conflicts, row, freeName);
+      if (answer == BoxAnswer::Cancel) continue;
+      if (answer == BoxAnswer::Yes && !RemoveForReplacement(row)) continue;
+      if (answer == BoxAnswer::No) {
+        std::string padded = freeName;
+        padded.resize(pk::entry::kFileNameLength, ' ');
+        std::copy(padded.begin(), padded.end(), file.entry.begin() + pk::entry::kFileName);
+      }
+    }
     const pk::Outcome<pk::AddResult> added = pk::AddSamFileCopy(m_doc, file);
     if (!added) {
       m_boxes.ShowRefusal(added.Message());

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "samfs/document.h"
+#include "ui/userdialogs.h"
 
 class DirectoryView;
 class QAction;
@@ -38,6 +41,17 @@ class FileCommands {
   bool ExecuteRenameDialog();
 
  private:
+  // What to do with a file whose name the disk has already: one question each, or one answer for
+  // all of a command's files once the user said so.
+  struct Conflicts {
+    bool several = false;
+    std::optional<BoxAnswer> all;
+  };
+  // Replace (Yes) the file of listing row `row`, keep both, the new one under `freeName` (No), or
+  // skip the new one (Cancel).
+  BoxAnswer AskConflict(Conflicts& conflicts, int row, const std::string& freeName);
+  // Deletes the listed file of that row, for a replacement; false when the disk refused.
+  bool RemoveForReplacement(int row);
   void ReportDamagedExtracts(const std::vector<int>& slots);
   bool KeepHeader() const;
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -53,12 +54,22 @@ BoxAnswer QtUserDialogs::messageBox(QWidget* parent, const MessageBoxSpec& spec)
       box.setDefaultButton(QMessageBox::Yes);
       box.setEscapeButton(QMessageBox::Cancel);
       break;
+    case MessageBoxSpec::Buttons::ReplaceKeepSkip:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.button(QMessageBox::Yes)->setText(QStringLiteral("&Replace"));
+      box.button(QMessageBox::No)->setText(QStringLiteral("&Keep both"));
+      box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Skip"));
+      box.setDefaultButton(QMessageBox::No);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
   }
+  if (spec.applyToAll) box.setCheckBox(new QCheckBox(QStringLiteral("Apply to &all"), &box));
   if (spec.topLeft) {
     // An explicit position keeps Qt from centring the box on its parent.
     box.move(*spec.topLeft);
   }
   const int result = box.exec();
+  if (spec.applyToAll) *spec.applyToAll = box.checkBox() && box.checkBox()->isChecked();
   switch (result) {
     case QMessageBox::Yes:
       return BoxAnswer::Yes;

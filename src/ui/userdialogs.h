@@ -14,14 +14,17 @@ class QWidget;
 
 struct MessageBoxSpec {
   enum class Icon { Question, Error };
-  // OpenAddCancel: "&Open" answers Yes, "&Add" No.
-  enum class Buttons { Ok, YesNo, YesNoCancel, OpenAddCancel };
+  // OpenAddCancel: "&Open" answers Yes, "&Add" No. ReplaceKeepSkip: "&Replace" answers Yes,
+  // "&Keep both" No, "&Skip" Cancel.
+  enum class Buttons { Ok, YesNo, YesNoCancel, OpenAddCancel, ReplaceKeepSkip };
   Icon icon = Icon::Error;
   Buttons buttons = Buttons::Ok;
   QString title;
   QString text;                   // may begin with a carriage return, shown as an empty first line
   int width = 0;                  // the box width the placement rule was computed for
   std::optional<QPoint> topLeft;  // explicit corner; none: centred on the parent
+  // When set, the box offers "Apply to all" and says here whether it was checked.
+  bool* applyToAll = nullptr;
 };
 
 enum class BoxAnswer { Ok, Yes, No, Cancel };

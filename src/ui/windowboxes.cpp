@@ -24,8 +24,9 @@ BoxAnswer WindowBoxes::Show(MessageBoxSpec spec) {
   return m_dialogs.messageBox(&m_window, spec);
 }
 
-BoxAnswer WindowBoxes::Ask(MessageBoxSpec::Buttons buttons, const QString& text, int width) {
+BoxAnswer WindowBoxes::Ask(MessageBoxSpec::Buttons buttons, const QString& text, int width, bool* applyToAll) {
   MessageBoxSpec spec;
+  spec.applyToAll = applyToAll;
   spec.icon = MessageBoxSpec::Icon::Question;
   spec.buttons = buttons;
   spec.title = QStringLiteral("Confirm");

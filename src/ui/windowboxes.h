@@ -24,7 +24,7 @@ class WindowBoxes {
   // Top-left corner of a message box of width w, centred on the window by the box rule.
   QPoint MessageBoxPosition(int width) const;
   // A "Confirm" box, without a beep.
-  BoxAnswer Ask(MessageBoxSpec::Buttons buttons, const QString& text, int width);
+  BoxAnswer Ask(MessageBoxSpec::Buttons buttons, const QString& text, int width, bool* applyToAll = nullptr);
   // The beep, then an "Error" box.
   void ShowError(const QString& text, int width);
   // A refusal of the core (8-bit text) in an "Error" box of the width laid out for it, or of the

@@ -539,3 +539,28 @@ TEST(CurrentFileName, TrimsBlanksAndZeroBytes) {
 
 }  // namespace
 }  // namespace pk
+
+namespace pk {
+namespace {
+
+TEST(FreeFileName, NumbersTheNameWithinTenCharacters) {
+  Document doc;
+  test::NewImage(doc, kSamDos);
+  ScanDirectory(doc);
+  const LocalTime when{5, 3, 2024, 14, 7};
+  const std::vector<std::uint8_t> bytes(10, 1);
+  test::MustDo(AddSamFile(doc, bytes, "GAME", when));
+  test::MustDo(AddSamFile(doc, bytes, "game2", when));
+  test::MustDo(AddSamFile(doc, bytes, "LONGERNAME", when));
+  EXPECT_EQ(RowNamed(doc, "Game"), 0);
+  EXPECT_EQ(RowNamed(doc, "GAME2     "), 1);
+  EXPECT_EQ(RowNamed(doc, "OTHER"), -1);
+  // "GAME2" is taken, letter case aside: the next number.
+  EXPECT_EQ(FreeFileName(doc, "GAME      "), "GAME3");
+  EXPECT_EQ(FreeFileName(doc, "LONGERNAME"), "LONGERNAM2");
+  test::MustDo(AddSamFile(doc, bytes, "LONGERNAM2", when));
+  EXPECT_EQ(FreeFileName(doc, "LONGERNAME"), "LONGERNAM3");
+}
+
+}  // namespace
+}  // namespace pk

@@ -169,8 +169,11 @@ class DamageTest : public QObject {
     Harness h;
     h.open(pk::test::FixturePath("screens.sad.gz"));
     h.dialogs.answerFiles({Q(dir.file("Loader")), Q(dir.file("sub/LOADER")), Q(dir.file("GAME"))});
+    // The second "LOADER" is a question; skipped, it leaves the first.
+    h.dialogs.boxAnswers << BoxAnswer::Cancel;
     uitest::Widget<QAction>(*h.form, "AddFile1")->trigger();
     QCOMPARE(h.dialogs.boxes.size(), 1);
+    QCOMPARE(h.dialogs.boxes[0].buttons, MessageBoxSpec::Buttons::ReplaceKeepSkip);
     QVERIFY2(h.dialogs.boxes[0].text.startsWith(QStringLiteral("There is a file named \"Loader\" already (file 13)")),
              qPrintable(h.dialogs.boxes[0].text));
     QCOMPARE(h.doc().FileSlots.size(), std::size_t(14));

@@ -13,6 +13,7 @@ class FakeDialogs : public UserDialogs {
  public:
   QList<MessageBoxSpec> boxes;
   QList<BoxAnswer> boxAnswers;
+  QList<bool> applyToAllAnswers;  // for boxes that offer "Apply to all"; none: unchecked
   QList<FileDialogSpec> fileDialogs;
   QList<FileDialogResult> fileAnswers;
   QList<std::function<bool(QDialog&)>> dialogScripts;
@@ -24,6 +25,7 @@ class FakeDialogs : public UserDialogs {
   BoxAnswer messageBox(QWidget*, const MessageBoxSpec& spec) override {
     boxes << spec;
     events << QStringLiteral("box:") + spec.title;
+    if (spec.applyToAll) *spec.applyToAll = !applyToAllAnswers.isEmpty() && applyToAllAnswers.takeFirst();
     if (boxAnswers.isEmpty()) {
       if (spec.buttons == MessageBoxSpec::Buttons::Ok) return BoxAnswer::Ok;
       unexpected << QStringLiteral("box ") + spec.text;

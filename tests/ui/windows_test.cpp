@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <filesystem>
+
 #include "floppy/floppydrive.h"
+#include "samfs/files.h"
 #include "support/imagebuilder.h"
 #include "ui/settings.h"
 #include "ui/windowstarter.h"
@@ -177,6 +180,62 @@ class WindowsTest : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!second);
     QVERIFY(dialogs.unexpected.isEmpty());
+  }
+
+  void namesTheDiskHasAlreadyAreQuestions() {
+    TempDir dir;
+    ImageBuilder b;
+    b.file(0, 19, "GAME", 1, 4, 1);
+    b.file(1, 19, "TOOL", 1, 4, 2);
+    b.save(dir.file("disk.dsk"));
+    std::filesystem::create_directory(dir.file("new"));
+    pk::test::WriteFile(dir.file("new/game"), pk::test::Pattern(100, 1));
+    pk::test::WriteFile(dir.file("new/tool"), pk::test::Pattern(200, 2));
+    pk::test::WriteFile(dir.file("new/other"), pk::test::Pattern(300, 3));
+    Harness h;
+    h.open(dir.file("disk.dsk"));
+    const QStringList files{Q(dir.file("new/game")), Q(dir.file("new/tool")), Q(dir.file("new/other"))};
+    // Keep both, for all: each new one under a free name beside the old, said in the question.
+    h.dialogs.answerFiles(files);
+    h.dialogs.boxAnswers << BoxAnswer::No;
+    h.dialogs.applyToAllAnswers << true;
+    Action(*h.form, "AddFile1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 1);  // asked once
+    QCOMPARE(h.dialogs.boxes[0].buttons, MessageBoxSpec::Buttons::ReplaceKeepSkip);
+    QVERIFY(h.dialogs.boxes[0].applyToAll);
+    QCOMPARE(h.dialogs.boxes[0].text,
+             QStringLiteral("There is a file named \"GAME\" already (file 1).\r\nReplace it, keep both (the new one "
+                            "named \"game2\"), or skip this file ?"));
+    QCOMPARE(h.doc().FileSlots.size(), std::size_t(5));
+    QCOMPARE(pk::CurrentFileName(h.doc(), 2), std::string("game2"));
+    QCOMPARE(pk::CurrentFileName(h.doc(), 3), std::string("tool2"));
+    QCOMPARE(pk::CurrentFileName(h.doc(), 4), std::string("other"));
+    // Replace one, skip the other, one question each.
+    Action(*h.form, "Undo1")->trigger();
+    h.dialogs.answerFiles(files.mid(0, 2));
+    h.dialogs.boxAnswers << BoxAnswer::Yes << BoxAnswer::Cancel;
+    Action(*h.form, "AddFile1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), 3);
+    QCOMPARE(h.doc().FileSlots.size(), std::size_t(2));
+    const int game = pk::RowNamed(h.doc(), "GAME");
+    QCOMPARE(pk::ExtractSamFile(h.doc(), h.doc().FileSlots[std::size_t(game)]), pk::test::Pattern(100, 1));
+    // The replaced file's entry took the new one: one step, named by it.
+    QCOMPARE(Action(*h.form, "Undo1")->text(), QStringLiteral("&Undo Add \"game\""));
+    // A row dragged in from another window: the same question.
+    Harness other;
+    other.open(dir.file("disk.dsk"));
+    std::unique_ptr<QMimeData> data(other.form->DragData({1}));
+    h.dialogs.boxAnswers << BoxAnswer::No;
+    const QPoint at = List(*h.form)->mapTo(h.form.get(), List(*h.form)->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(h.form.get(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(h.form.get(), &drop);
+    QTest::qWait(20);
+    QCOMPARE(h.dialogs.boxes.size(), 4);
+    QVERIFY(!h.dialogs.boxes[3].applyToAll);  // one file: nothing to apply to
+    QCOMPARE(pk::CurrentFileName(h.doc(), 2), std::string("TOOL2"));
+    QVERIFY(h.dialogs.unexpected.isEmpty());
   }
 
   void theListingHasTheFocusAfterAFloppyLoad() {
