@@ -396,8 +396,9 @@ void TForm1::ShowDriveInMenu() {
 }
 
 TForm1::~TForm1() {
-  // QWidget's destructor hides the dock, whose signal would reach this half-destroyed window.
-  PreviewPane->disconnect(this);
+  // QWidget's destructor hides and deletes the children after this part of the window is gone:
+  // the dock's visibility, the listing's selection and the like must no longer reach it.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
 }
 
 template <typename Handler>
