@@ -1,6 +1,7 @@
 // The document commands of the main window: open, save, save as, new image.
 #include "ui/documentcommands.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <algorithm>
 #include <QRadioButton>
@@ -37,7 +38,7 @@ void DocumentCommands::LoadDiskImage() {
   const pk::LoadOutcome outcome = guard.Load(scratch);
   if (!outcome) {
     // What is wrong, and with which file, goes on lines of their own, and the box grows to hold it.
-    const QString text = QString::fromLatin1(boxes::kInvalidImage.text) + QStringLiteral("\r") +
+    const QString text = boxes::Text(boxes::kInvalidImage) + QStringLiteral("\r") +
                          PathToQString(std::string(pk::LastComponent(scratch.OpenFileName))) + QStringLiteral(": ") +
                          QString::fromStdString(outcome.Message());
     m_boxes.ShowError(text, m_boxes.MessageWidth(text, boxes::kInvalidImage.width));
@@ -89,7 +90,7 @@ bool DocumentCommands::SaveDiskimageDialog() {
 
   FileDialogSpec spec;
   spec.mode = FileDialogSpec::Mode::Save;
-  spec.title = QStringLiteral("Save diskimage as ...");
+  spec.title = QCoreApplication::translate("DocumentCommands", "Save diskimage as ...");
   // One filter per form a save writes, and the type the image would be saved as under its
   // present name chosen.
   const pk::SaveForm present = pk::SaveFormFor(previous);
@@ -124,7 +125,7 @@ bool DocumentCommands::SaveDiskImage() {
     return true;
   }
   const QString name = PathToQString(std::string(pk::LastComponent(doc.ImageFileName)));
-  const QString question = QStringLiteral("\r") + name + QString::fromLatin1(boxes::kReplaceChanged.text);
+  const QString question = QStringLiteral("\r") + name + boxes::Text(boxes::kReplaceChanged);
   if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, boxes::kReplaceChanged.width) != BoxAnswer::Yes)
     return false;
   // The user agreed to replace the changed file: nothing is left to refuse.
@@ -167,7 +168,7 @@ void DocumentCommands::Opendiskimage1Click() {
 QString DocumentCommands::AskImageToOpen() {
   FileDialogSpec spec;
   spec.mode = FileDialogSpec::Mode::OpenOne;
-  spec.title = QStringLiteral("Open diskimage");
+  spec.title = QCoreApplication::translate("DocumentCommands", "Open diskimage");
   // Every kind of image file, compressed or not.
   QStringList patterns;
   for (const bool compressed : {false, true}) {
@@ -177,8 +178,8 @@ QString DocumentCommands::AskImageToOpen() {
                                   : QString());
     }
   }
-  spec.filters = {QStringLiteral("Disk images (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
-                  QStringLiteral("All files (*)")};
+  spec.filters = {QCoreApplication::translate("DocumentCommands", "Disk images (%1)").arg(patterns.join(QLatin1Char(' '))),
+                  QCoreApplication::translate("DocumentCommands", "All files (*)")};
   spec.typeSuffixes = {QString::fromStdString(pk::SaveFormSuffix({pk::Container::Dsk, false}))};
   spec.selectedFilter = 0;
   spec.proposed = PathToQString(m_doc.OpenFileName);
@@ -194,8 +195,9 @@ BoxAnswer DocumentCommands::AskKeepingContainer() {
   const pk::ContainerKind& written = pk::KindOf(pk::ContainerForSave(m_doc.ImageFileName));
   const QString name = PathToQString(std::string(pk::LastComponent(m_doc.ImageFileName)));
   const QString question =
-      QStringLiteral("\r%1 is a CPC emulator's disk file (%2), which this program reads but does not write.\r\n"
-                     "Replace it with a plain %3 image of %4 ?\r\nNo saves it under another name.")
+      QStringLiteral("\r") +
+      QCoreApplication::translate("DocumentCommands", "%1 is a CPC emulator's disk file (%2), which this program reads but does not write.\r\n"
+                                 "Replace it with a plain %3 image of %4 ?\r\nNo saves it under another name.")
           .arg(name, QString::fromLatin1(kind.name), QString::fromLatin1(written.name),
                QString::fromStdString(pk::BytesText(written.fileSize ? written.fileSize : pk::kImageSize)));
   return m_boxes.Ask(MessageBoxSpec::Buttons::YesNoCancel, question, m_boxes.MessageWidth(question, 380));
@@ -227,7 +229,8 @@ void DocumentCommands::Revert1Click() {
   if (!m_doc.ImageLoaded || m_doc.ImageUntitled) return;
   const QString name = PathToQString(std::string(pk::LastComponent(m_doc.ImageFileName)));
   if (m_doc.ImageModified) {
-    const QString question = QStringLiteral("Revert to the saved %1 ?\r\nEvery change since it was saved is lost.").arg(name);
+    const QString question =
+        QCoreApplication::translate("DocumentCommands", "Revert to the saved %1 ?\r\nEvery change since it was saved is lost.").arg(name);
     if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, m_boxes.MessageWidth(question, 247)) != BoxAnswer::Yes)
       return;
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ bool FileCommands::KeepHeader() const {
 
 void FileCommands::Changediskname1Click() {
   pk::Document& doc = m_doc;
-  m_nameDialog.setWindowTitle(QStringLiteral("Change disk name"));
+  m_nameDialog.setWindowTitle(QCoreApplication::translate("FileCommands", "Change disk name"));
   m_nameDialog.Edit1->setMaxLength(pk::DiskNameMaxLength(doc));
   m_nameDialog.Edit1->setText(FromDisk(pk::TrimName(doc.DiskName)));
   if (!ExecuteRenameDialog()) return;
@@ -133,8 +134,8 @@ void FileCommands::ExtractFile1Click() {
 void FileCommands::AddFile1Click() {
   FileDialogSpec spec;
   spec.mode = FileDialogSpec::Mode::OpenMany;
-  spec.title = QStringLiteral("Add file");
-  spec.filters = {QStringLiteral("All files (*)")};
+  spec.title = QCoreApplication::translate("FileCommands", "Add file");
+  spec.filters = {QCoreApplication::translate("FileCommands", "All files (*)")};
   const FileDialogResult result = m_boxes.AskFile(spec, "add");
   if (!result.accepted) return;
   AddPcFiles(result.files);
@@ -199,7 +200,7 @@ void FileCommands::AddPcFiles(const QStringList& paths) {
     const std::string shown = QFileInfo(path).fileName().toStdString();
     for (const std::string& note : added->notes) notes.push_back(shown + ": " + note);
   }
-  ShowNotes(m_boxes, QStringLiteral("Add file"), notes);
+  ShowNotes(m_boxes, QCoreApplication::translate("FileCommands", "Add file"), notes);
 }
 
 void FileCommands::AddSamFileCopies(const QByteArray& samFiles, const QByteArray& damage) {
@@ -241,24 +242,24 @@ QString FileCommands::DeleteQuestion(const std::vector<int>& rows) const {
     return pk::DirEntry::Read(pk::entry::At(m_doc, m_doc.FileSlots[std::size_t(row)])).protect;
   };
   if (rows.size() == 1) {
-    return (isProtected(rows.front()) ? QStringLiteral("Delete the protected file %1 from diskimage ?")
-                                      : QStringLiteral("Delete %1 from diskimage ?"))
+    return (isProtected(rows.front()) ? QCoreApplication::translate("FileCommands", "Delete the protected file %1 from diskimage ?")
+                                      : QCoreApplication::translate("FileCommands", "Delete %1 from diskimage ?"))
         .arg(name(rows.front()));
   }
   QStringList protectedNames;
   for (const int row : rows) {
     if (isProtected(row)) protectedNames << name(row);
   }
-  QString text = QStringLiteral("Delete these %1 files from diskimage ?").arg(rows.size());
+  QString text = QCoreApplication::translate("FileCommands", "Delete these %1 files from diskimage ?").arg(rows.size());
   if (protectedNames.size() == 1) {
-    text += QStringLiteral("\r\n%1 is protected.").arg(protectedNames.front());
+    text += QStringLiteral("\r\n") + QCoreApplication::translate("FileCommands", "%1 is protected.").arg(protectedNames.front());
   } else if (!protectedNames.isEmpty()) {
     const qsizetype count = protectedNames.size();
     if (count > kNamesInQuestion) {
       protectedNames = protectedNames.mid(0, kNamesInQuestion);
       protectedNames << QStringLiteral("...");
     }
-    text += QStringLiteral("\r\n%1 of them are protected: %2").arg(count).arg(protectedNames.join(QStringLiteral(", ")));
+    text += QStringLiteral("\r\n") + QCoreApplication::translate("FileCommands", "%1 of them are protected: %2").arg(count).arg(protectedNames.join(QStringLiteral(", ")));
   }
   return text;
 }
@@ -287,7 +288,7 @@ void FileCommands::RenameFile1Click() {
   if (row < 0) return;
   // The SAM's £ and © (0x60, 0x7F) are offered as themselves, as they are typed.
   m_nameDialog.Edit1->setText(QString::fromStdString(pk::FileNameForEditing(pk::CurrentFileName(m_doc, row))));
-  m_nameDialog.setWindowTitle(QStringLiteral("Rename file"));
+  m_nameDialog.setWindowTitle(QCoreApplication::translate("FileCommands", "Rename file"));
   m_nameDialog.Edit1->setMaxLength(pk::entry::kFileNameLength);
   if (!ExecuteRenameDialog()) return;
   const pk::Outcome<std::string> typed = pk::TypedFileName(m_nameDialog.Edit1->text().toStdString());

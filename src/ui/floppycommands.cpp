@@ -1,6 +1,7 @@
 // The "&SAM disk" commands of the main window: a whole floppy into the image and back.
 #include "ui/floppycommands.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QDir>
 #include <QEventLoop>
@@ -21,7 +22,7 @@
 namespace {
 
 QString WithReason(const BoxText& box, const std::string& reason) {
-  QString text = QString::fromLatin1(box.text);
+  QString text = boxes::Text(box);
   if (!reason.empty()) text += QStringLiteral("\r\n") + QString::fromLocal8Bit(reason);
   return text;
 }
@@ -44,7 +45,8 @@ void FloppyCommands::SetFloppyDrive(std::unique_ptr<pk::FloppyDrive> drive) {
 }
 
 pk::Outcome<> FloppyCommands::RunFloppyTransfer(bool writing, pk::ImageBuffer& image) {
-  m_progress.setWindowTitle(writing ? QStringLiteral("Saving SAM disk ...") : QStringLiteral("Loading SAM disk ..."));
+  m_progress.setWindowTitle(writing ? QCoreApplication::translate("FloppyCommands", "Saving SAM disk ...")
+                                    : QCoreApplication::translate("FloppyCommands", "Loading SAM disk ..."));
   m_progress.StepTo(0);
   m_boxes.CentreOverWindow(m_progress);
   m_progress.show();
@@ -114,7 +116,7 @@ QString FloppyCommands::DriveName() const {
 void FloppyCommands::Save1Click() {
   // The whole floppy is overwritten: asked once, unless the user turned the question off.
   if (!m_askOption || m_askOption->isChecked()) {
-    const QString question = QStringLiteral("Overwrite the whole disk in %1?").arg(DriveName());
+    const QString question = QCoreApplication::translate("FloppyCommands", "Overwrite the whole disk in %1?").arg(DriveName());
     if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, m_boxes.MessageWidth(question, 247)) != BoxAnswer::Yes)
       return;
   }

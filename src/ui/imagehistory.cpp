@@ -1,5 +1,6 @@
 #include "ui/imagehistory.h"
 
+#include <QCoreApplication>
 #include <QUndoCommand>
 #include <algorithm>
 #include <cstring>
@@ -104,7 +105,7 @@ QString ImageHistory::Subject(const SectorPatch& patch, std::vector<int>& slots)
     names << EntryName(pk::entry::IsFree(after) ? before : after);
   }
   if (names.size() == 1) return QStringLiteral("\"%1\"").arg(names.front());
-  if (names.size() > 1) return QStringLiteral("%1 files").arg(names.size());
+  if (names.size() > 1) return QCoreApplication::translate("ImageHistory", "%1 files").arg(names.size());
   return QString();
 }
 

@@ -27,30 +27,30 @@ BoxAnswer QtUserDialogs::messageBox(QWidget* parent, const MessageBoxSpec& spec)
   switch (spec.buttons) {
     case MessageBoxSpec::Buttons::Ok:
       box.setStandardButtons(QMessageBox::Ok);
-      box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+      box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("UserDialogs", "OK"));
       box.setDefaultButton(QMessageBox::Ok);
       box.setEscapeButton(QMessageBox::Ok);
       break;
     case MessageBoxSpec::Buttons::YesNo:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
-      box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+      box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("UserDialogs", "&Yes"));
+      box.button(QMessageBox::No)->setText(QCoreApplication::translate("UserDialogs", "&No"));
       box.setDefaultButton(QMessageBox::Yes);
       box.setEscapeButton(QMessageBox::No);
       break;
     case MessageBoxSpec::Buttons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-      box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
-      box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
-      box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+      box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("UserDialogs", "&Yes"));
+      box.button(QMessageBox::No)->setText(QCoreApplication::translate("UserDialogs", "&No"));
+      box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("UserDialogs", "Cancel"));
       box.setDefaultButton(QMessageBox::Yes);
       box.setEscapeButton(QMessageBox::Cancel);
       break;
     case MessageBoxSpec::Buttons::OpenAddCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-      box.button(QMessageBox::Yes)->setText(QStringLiteral("&Open"));
-      box.button(QMessageBox::No)->setText(QStringLiteral("&Add"));
-      box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+      box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("UserDialogs", "&Open"));
+      box.button(QMessageBox::No)->setText(QCoreApplication::translate("UserDialogs", "&Add"));
+      box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("UserDialogs", "Cancel"));
       box.setDefaultButton(QMessageBox::Yes);
       box.setEscapeButton(QMessageBox::Cancel);
       break;

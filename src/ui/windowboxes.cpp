@@ -1,5 +1,6 @@
 #include "ui/windowboxes.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +30,7 @@ BoxAnswer WindowBoxes::Ask(MessageBoxSpec::Buttons buttons, const QString& text,
   spec.applyToAll = applyToAll;
   spec.icon = MessageBoxSpec::Icon::Question;
   spec.buttons = buttons;
-  spec.title = QStringLiteral("Confirm");
+  spec.title = QCoreApplication::translate("WindowBoxes", "Confirm");
   spec.text = text;
   spec.width = width;
   return Show(spec);
@@ -40,7 +41,7 @@ void WindowBoxes::ShowError(const QString& text, int width) {
   MessageBoxSpec spec;
   spec.icon = MessageBoxSpec::Icon::Error;
   spec.buttons = MessageBoxSpec::Buttons::Ok;
-  spec.title = QStringLiteral("Error");
+  spec.title = QCoreApplication::translate("WindowBoxes", "Error");
   spec.text = text;
   spec.width = width;
   Show(spec);
@@ -98,9 +99,9 @@ bool WindowBoxes::RunCommand(const std::function<void()>& command) {
     // The options could not write a registry value: the same box, naming the value.
     text = QString::fromUtf8(error.what());
   } catch (const std::bad_alloc&) {
-    text = QStringLiteral("Not enough memory to finish the command.");
+    text = QCoreApplication::translate("WindowBoxes", "Not enough memory to finish the command.");
   } catch (const std::exception& error) {
-    text = QStringLiteral("The command failed: ") + QString::fromLocal8Bit(error.what());
+    text = QCoreApplication::translate("WindowBoxes", "The command failed: %1").arg(QString::fromLocal8Bit(error.what()));
   }
   MessageBoxSpec spec;
   spec.icon = MessageBoxSpec::Icon::Error;

@@ -152,6 +152,100 @@
     </message>
 </context>
 <context>
+    <name>DocumentCommands</name>
+    <message>
+        <source>Save diskimage as ...</source>
+        <translation>Disk-Image speichern unter ...</translation>
+    </message>
+    <message>
+        <source>Open diskimage</source>
+        <translation>Disk-Image öffnen</translation>
+    </message>
+    <message>
+        <source>Disk images (%1)</source>
+        <translation>Disk-Images (%1)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>%1 is a CPC emulator&apos;s disk file (%2), which this program reads but does not write.<byte value="xd"/>
+Replace it with a plain %3 image of %4 ?<byte value="xd"/>
+No saves it under another name.</source>
+        <translation>%1 ist eine Diskettendatei eines CPC-Emulators (%2), die dieses Programm liest, aber nicht schreibt.<byte value="xd"/>
+Durch ein einfaches %3-Image von %4 ersetzen ?<byte value="xd"/>
+Nein speichert unter einem anderen Namen.</translation>
+    </message>
+    <message>
+        <source>Revert to the saved %1 ?<byte value="xd"/>
+Every change since it was saved is lost.</source>
+        <translation>Zum gespeicherten %1 zurückkehren ?<byte value="xd"/>
+Alle Änderungen seit dem Speichern gehen verloren.</translation>
+    </message>
+</context>
+<context>
+    <name>FileCommands</name>
+    <message>
+        <source>Change disk name</source>
+        <translation>Disknamen ändern</translation>
+    </message>
+    <message>
+        <source>Add file</source>
+        <translation>Datei hinzufügen</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Delete the protected file %1 from diskimage ?</source>
+        <translation>Die geschützte Datei %1 aus dem Disk-Image löschen ?</translation>
+    </message>
+    <message>
+        <source>Delete %1 from diskimage ?</source>
+        <translation>%1 aus dem Disk-Image löschen ?</translation>
+    </message>
+    <message>
+        <source>Delete these %1 files from diskimage ?</source>
+        <translation>Diese %1 Dateien aus dem Disk-Image löschen ?</translation>
+    </message>
+    <message>
+        <source>%1 is protected.</source>
+        <translation>%1 ist geschützt.</translation>
+    </message>
+    <message>
+        <source>%1 of them are protected: %2</source>
+        <translation>%1 davon sind geschützt: %2</translation>
+    </message>
+    <message>
+        <source>Rename file</source>
+        <translation>Datei umbenennen</translation>
+    </message>
+</context>
+<context>
+    <name>FloppyCommands</name>
+    <message>
+        <source>Saving SAM disk ...</source>
+        <translation>SAM-Diskette wird gespeichert ...</translation>
+    </message>
+    <message>
+        <source>Loading SAM disk ...</source>
+        <translation>SAM-Diskette wird geladen ...</translation>
+    </message>
+    <message>
+        <source>Overwrite the whole disk in %1?</source>
+        <translation>Die ganze Diskette in %1 überschreiben?</translation>
+    </message>
+</context>
+<context>
+    <name>ImageHistory</name>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+</context>
+<context>
     <name>PropertiesDialog</name>
     <message>
         <source>Properties</source>
@@ -852,6 +946,108 @@ Open it, or add it to this diskimage as a file ?</source>
     <message>
         <source>Make bootable</source>
         <translation>Startfähig machen</translation>
+    </message>
+</context>
+<context>
+    <name>UserDialogs</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Ja</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Nein</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerWindow</name>
+    <message>
+        <source>Find text</source>
+        <translation>Text suchen</translation>
+    </message>
+    <message>
+        <source>Find text, or bytes in hex (C9 3E 01)</source>
+        <translation>Text suchen, oder Bytes in Hex (C9 3E 01)</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>WindowBoxes</name>
+    <message>
+        <source>Confirm</source>
+        <translation>Bestätigen</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Not enough memory to finish the command.</source>
+        <translation>Nicht genug Speicher, um den Befehl abzuschließen.</translation>
+    </message>
+    <message>
+        <source>The command failed: %1</source>
+        <translation>Der Befehl ist fehlgeschlagen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>boxes</name>
+    <message>
+        <source><byte value="xd"/>Invalid diskimage</source>
+        <translation><byte value="xd"/>Ungültiges Disk-Image</translation>
+    </message>
+    <message>
+        <source>Save changes to diskimage ?</source>
+        <translation>Änderungen am Disk-Image speichern ?</translation>
+    </message>
+    <message>
+        <source>Save changes to diskimage %1 ?</source>
+        <translation>Änderungen am Disk-Image %1 speichern ?</translation>
+    </message>
+    <message>
+        <source> has been changed on disk since it was opened.<byte value="xd"/>
+Replace it with this diskimage ?</source>
+        <translation> wurde seit dem Öffnen auf der Festplatte geändert.<byte value="xd"/>
+Durch dieses Disk-Image ersetzen ?</translation>
+    </message>
+    <message>
+        <source>Delete this file from diskimage ?</source>
+        <translation>Diese Datei aus dem Disk-Image löschen ?</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+Disk Loading Error</source>
+        <translation><byte value="xd"/>
+Fehler beim Laden der Diskette</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+Disk write Error</source>
+        <translation><byte value="xd"/>
+Fehler beim Schreiben der Diskette</translation>
     </message>
 </context>
 </TS>
