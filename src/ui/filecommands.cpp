@@ -115,20 +115,53 @@ void FileCommands::ExtractFile1Click() {
   std::vector<int> slots;
   for (const int row : rows) slots.push_back(m_doc.FileSlots[std::size_t(row)]);
   const std::vector<std::string> targets = pk::ExtractionTargets(m_doc, slots, QStringToPath(folder), suffix);
+  std::vector<std::string> chosen = targets;
   int existing = 0;
   for (const std::string& target : targets) existing += QFileInfo::exists(PathToQString(target)) ? 1 : 0;
-  if (existing > 0) {
-    const QString question =
-        (existing == 1 ? QStringLiteral("%1 of these files exists already in %2.")
-                       : QStringLiteral("%1 of these files exist already in %2."))
-            .arg(existing)
-            .arg(QDir::toNativeSeparators(folder)) +
-        QStringLiteral("\r\nReplace ") + (existing == 1 ? QStringLiteral("it ?") : QStringLiteral("them ?"));
-    if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, m_boxes.MessageWidth(question, 247)) != BoxAnswer::Yes)
-      return;
+  // A file there already is a question: replace it, keep both (the new one under a free name) or
+  // skip it; one answer may do for all of them.
+  std::optional<BoxAnswer> all;
+  std::vector<int> written;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const QString target = PathToQString(targets[i]);
+    if (QFileInfo::exists(target)) {
+      const QString kept = FreePcName(target, chosen);
+      BoxAnswer answer;
+      if (all) {
+        answer = *all;
+      } else {
+        const QString question = QStringLiteral("%1 exists already in %2.\r\nReplace it, keep both (the new one as %3), "
+                                                "or skip this file ?")
+                                     .arg(QFileInfo(target).fileName(), QDir::toNativeSeparators(folder),
+                                          QFileInfo(kept).fileName());
+        bool toAll = false;
+        answer = m_boxes.Ask(MessageBoxSpec::Buttons::ReplaceKeepSkip, question, m_boxes.MessageWidth(question, 247),
+                             existing > 1 ? &toAll : nullptr);
+        if (toAll) all = answer;
+      }
+      if (answer == BoxAnswer::Cancel) continue;
+      if (answer == BoxAnswer::No) chosen[i] = QStringToPath(kept);
+    }
+    pk::ExtractToPcFile(m_doc, slots[i], chosen[i], header);
+    written.push_back(slots[i]);
   }
-  for (std::size_t i = 0; i < slots.size(); ++i) pk::ExtractToPcFile(m_doc, slots[i], targets[i], header);
-  ReportDamagedExtracts(slots);
+  ReportDamagedExtracts(written);
+}
+
+
+QString FileCommands::FreePcName(const QString& path, const std::vector<std::string>& taken) {
+  // "name_2.ext", "name_3.ext", ...: neither in the folder nor another file's target.
+  const QFileInfo info(path);
+  const QString name = info.fileName();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot > 0 ? name.left(dot) : name;
+  const QString extension = dot > 0 ? name.mid(dot) : QString();
+  for (int n = 2;; ++n) {
+    const QString candidate = info.dir().filePath(QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(extension));
+    if (QFileInfo::exists(candidate)) continue;
+    if (std::find(taken.begin(), taken.end(), QStringToPath(candidate)) != taken.end()) continue;
+    return candidate;
+  }
 }
 
 void FileCommands::AddFile1Click() {

@@ -50,6 +50,8 @@ class FileCommands {
   // Replace (Yes) the file of listing row `row`, keep both, the new one under `freeName` (No), or
   // skip the new one (Cancel).
   BoxAnswer AskConflict(Conflicts& conflicts, int row, const std::string& freeName);
+  // A free PC name beside `path` for keeping both: "name_2.ext", and so on.
+  static QString FreePcName(const QString& path, const std::vector<std::string>& taken);
   // Deletes the listed file of that row, for a replacement; false when the disk refused.
   bool RemoveForReplacement(int row);
   void ReportDamagedExtracts(const std::vector<int>& slots);

@@ -257,20 +257,43 @@ class WindowTest : public QObject {
     Harness h;
     h.open(dir.file("sort.dsk"));
     List(h)->selectAll();
-    // One of the names is there already: the question, and No writes nothing.
+    // One of the names is there already: the question, and Skip leaves that one alone.
     pk::test::WriteFile(dir.file("out/SAME_2"), {1, 2, 3});
     h.dialogs.answerFile(out);
-    h.dialogs.boxAnswers << BoxAnswer::No;
+    h.dialogs.boxAnswers << BoxAnswer::Cancel;
     uitest::Widget<QAction>(*h.form, "ExtractFile1")->trigger();
     QCOMPARE(h.dialogs.fileDialogs.last().mode, FileDialogSpec::Mode::Folder);
     QCOMPARE(h.dialogs.fileDialogs.last().title, QStringLiteral("Extract 6 files into folder"));
-    QCOMPARE(h.dialogs.boxes.last().text,
-             QStringLiteral("1 of these files exists already in ") + QDir::toNativeSeparators(out) +
-                 QStringLiteral(".\r\nReplace it ?"));
-    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"SAME_2"});
+    QCOMPARE(h.dialogs.boxes.last().buttons, MessageBoxSpec::Buttons::ReplaceKeepSkip);
+    QCOMPARE(h.dialogs.boxes.last().text, QStringLiteral("SAME_2 exists already in ") + QDir::toNativeSeparators(out) +
+                                              QStringLiteral(".\r\nReplace it, keep both (the new one as SAME_2_2), or "
+                                                             "skip this file ?"));
+    QVERIFY(!h.dialogs.boxes.last().applyToAll);  // only one is there
+    QCOMPARE(FileBytes(out + QStringLiteral("/SAME_2")), (std::vector<std::uint8_t>{1, 2, 3}));
+    QCOMPARE(QDir(out).entryList(QDir::Files).size(), 6);
+    // Keep both, once, for the one that is there.
+    pk::test::WriteFile(dir.file("out/SAME_2"), {1, 2, 3});
+    List(h)->selectAll();
+    h.dialogs.answerFile(out);
+    h.dialogs.boxAnswers << BoxAnswer::No;
+    h.dialogs.applyToAllAnswers << true;
+    const qsizetype before = h.dialogs.boxes.size();
+    uitest::Widget<QAction>(*h.form, "ExtractFile1")->trigger();
+    QCOMPARE(h.dialogs.boxes.size(), before + 1);  // six there, one question
+    QVERIFY(h.dialogs.boxes.last().applyToAll);
+    QCOMPARE(QDir(out).entryList(QDir::Files).size(), 12);
+    QCOMPARE(FileBytes(out + QStringLiteral("/SAME_2")), (std::vector<std::uint8_t>{1, 2, 3}));
+    QCOMPARE(FileBytes(out + QStringLiteral("/SAME_2_2")), pk::ExtractSamFile(h.doc(), 5));
+    QCOMPARE(FileBytes(out + QStringLiteral("/SAME_3")), pk::ExtractSamFile(h.doc(), 4));
+    const QStringList six{"Alpha", "SAME", "SAME_2", "bravo", "charlie", "delta"};
+    for (const QString& name : QDir(out).entryList(QDir::Files))
+      if (!six.contains(name)) QVERIFY(QFile::remove(out + QLatin1Char('/') + name));
+    QCOMPARE(QDir(out).entryList(QDir::Files).size(), 6);
 
+    // Replace, for all.
     h.dialogs.answerFile(out);
     h.dialogs.boxAnswers << BoxAnswer::Yes;
+    h.dialogs.applyToAllAnswers << true;
     uitest::Widget<QAction>(*h.form, "ExtractFile1")->trigger();
     // The names get --all gives them; each file's content byte for byte.
     QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name),
