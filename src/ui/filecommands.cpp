@@ -108,7 +108,7 @@ void FileCommands::ExtractFile1Click() {
   // Several files go into one folder, under the names `get --all` gives them.
   FileDialogSpec spec;
   spec.mode = FileDialogSpec::Mode::Folder;
-  spec.title = QStringLiteral("Extract %1 files into folder").arg(rows.size());
+  spec.title = QCoreApplication::translate("FileCommands", "Extract %1 files into folder").arg(rows.size());
   const FileDialogResult result = m_boxes.AskFile(spec, "extract");
   if (!result.accepted || result.files.isEmpty()) return;
   const QString folder = result.files.first();

@@ -56,14 +56,14 @@ BoxAnswer QtUserDialogs::messageBox(QWidget* parent, const MessageBoxSpec& spec)
       break;
     case MessageBoxSpec::Buttons::ReplaceKeepSkip:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-      box.button(QMessageBox::Yes)->setText(QStringLiteral("&Replace"));
-      box.button(QMessageBox::No)->setText(QStringLiteral("&Keep both"));
-      box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Skip"));
+      box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("UserDialogs", "&Replace"));
+      box.button(QMessageBox::No)->setText(QCoreApplication::translate("UserDialogs", "&Keep both"));
+      box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("UserDialogs", "&Skip"));
       box.setDefaultButton(QMessageBox::No);
       box.setEscapeButton(QMessageBox::Cancel);
       break;
   }
-  if (spec.applyToAll) box.setCheckBox(new QCheckBox(QStringLiteral("Apply to &all"), &box));
+  if (spec.applyToAll) box.setCheckBox(new QCheckBox(QCoreApplication::translate("UserDialogs", "Apply to &all"), &box));
   if (spec.topLeft) {
     // An explicit position keeps Qt from centring the box on its parent.
     box.move(*spec.topLeft);

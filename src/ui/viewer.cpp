@@ -51,10 +51,12 @@ ViewerWindow::ViewerWindow(UserDialogs& dialogs, const QString& name, pk::FileVi
   m_problem->setTextFormat(Qt::PlainText);
   m_problem->setWordWrap(true);
   m_problem->hide();
+  m_problem->setAccessibleName(tr("Problem"));
+  m_problem->setAccessibleDescription(tr("Why the file cannot be shown whole, or as what it is"));
   layout->addWidget(m_problem);
   m_buttons = new QHBoxLayout;
   // Shown as far as it goes, as extraction writes it, but never as if it were whole.
-  if (!view.damage.empty()) ShowProblem("This file is damaged: " + view.damage + ".");
+  if (!view.damage.empty()) ShowProblem(ToDisk(tr("This file is damaged: %1.").arg(FromDisk(view.damage))));
 
   switch (view.kind) {
     case pk::ViewKind::Picture:
@@ -71,15 +73,15 @@ ViewerWindow::ViewerWindow(UserDialogs& dialogs, const QString& name, pk::FileVi
       if (view.listing.Valid() || !view.listing.lines.empty()) {
         ShowText(FromDiskLines(view.listing.lines));
         m_buttons->addStretch();
-        m_copy = AddButton(QStringLiteral("Copy"), &ViewerWindow::CopyClick);
-        m_saveText = AddButton(QStringLiteral("Save as text..."), &ViewerWindow::SaveTextClick);
+        m_copy = AddButton(tr("Copy"), &ViewerWindow::CopyClick);
+        m_saveText = AddButton(tr("Save as text..."), &ViewerWindow::SaveTextClick);
       } else {
         m_bytes = view.content;
         ShowText(FromDiskLines(pk::HexView(view.content)));
       }
       break;
     case pk::ViewKind::Bytes:
-      if (view.content.empty()) ShowProblem("The file is empty.");
+      if (view.content.empty()) ShowProblem(ToDisk(tr("The file is empty.")));
       m_bytes = view.content;
       ShowText(FromDiskLines(pk::HexView(view.content, view.origin)));
       break;
@@ -200,18 +202,20 @@ void ViewerWindow::ShowPicture(const pk::ScreenResult& screen) {
   m_shown = pk::ScaleForDisplay(screen.picture);
   m_picture = ToImage(m_shown);
   m_pictureLabel = new QLabel(this);
+  m_pictureLabel->setAccessibleName(tr("Screen picture"));
+  m_pictureLabel->setAccessibleDescription(tr("The SAM screen as the file holds it"));
   m_pictureLabel->setObjectName(QStringLiteral("Picture"));
   m_pictureLabel->setPixmap(QPixmap::fromImage(m_picture));
   m_pictureLabel->setFixedSize(m_picture.size());
   layout()->addWidget(m_pictureLabel);
   const QString what =
-      screen.mode == 0 ? QStringLiteral("ZX Spectrum screen") : QStringLiteral("Mode %1 screen").arg(screen.mode);
+      screen.mode == 0 ? tr("ZX Spectrum screen") : tr("Mode %1 screen").arg(screen.mode);
   auto* caption = new QLabel(
-      QStringLiteral("%1, %2 × %3 pixels").arg(what).arg(screen.picture.width).arg(screen.picture.height), this);
+      tr("%1, %2 × %3 pixels").arg(what).arg(screen.picture.width).arg(screen.picture.height), this);
   caption->setObjectName(QStringLiteral("Caption"));
   m_buttons->addWidget(caption);
   m_buttons->addStretch();
-  m_savePicture = AddButton(QStringLiteral("Save picture as PNG..."), &ViewerWindow::SavePictureClick);
+  m_savePicture = AddButton(tr("Save picture as PNG..."), &ViewerWindow::SavePictureClick);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -256,6 +260,8 @@ QFont FixedPitchFont(const QFont& preferred) {
 
 void ViewerWindow::ShowText(const QStringList& lines) {
   m_text = new QPlainTextEdit(this);
+  m_text->setAccessibleName(tr("File contents"));
+  m_text->setAccessibleDescription(tr("The BASIC listing of the file, or its bytes in hex"));
   m_text->setObjectName(QStringLiteral("Text"));
   m_text->setReadOnly(true);
   m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -289,7 +295,7 @@ QString ViewerWindow::AskSaveName(const QString& title, const QString& filter, c
   FileDialogSpec spec;
   spec.mode = FileDialogSpec::Mode::Save;
   spec.title = title;
-  spec.filters = {filter, QStringLiteral("All files (*)")};
+  spec.filters = {filter, tr("All files (*)")};
   spec.typeSuffixes = {suffix, QString()};
   // The proposal comes from the disk: it must not lead into another folder.
   spec.proposed = PathToQString(pk::PcFileName(ToDisk(m_name))) + QLatin1Char('.') + suffix;
@@ -319,7 +325,7 @@ void ViewerWindow::ShowError(const QString& text) {
 void ViewerWindow::SavePictureClick() {
   if (m_picture.isNull()) return;
   const QString path =
-      AskSaveName(QStringLiteral("Save picture as PNG"), QStringLiteral("PNG picture (*.png)"), QStringLiteral("png"));
+      AskSaveName(tr("Save picture as PNG"), tr("PNG picture (*.png)"), QStringLiteral("png"));
   if (path.isEmpty()) return;
   // The same PNG writer as the command line's `view --png`.
   const std::vector<std::uint8_t> png = pk::EncodePng(m_shown);
@@ -332,7 +338,7 @@ void ViewerWindow::CopyClick() {
 
 void ViewerWindow::SaveTextClick() {
   const QString path =
-      AskSaveName(QStringLiteral("Save as text"), QStringLiteral("Text file (*.txt)"), QStringLiteral("txt"));
+      AskSaveName(tr("Save as text"), tr("Text file (*.txt)"), QStringLiteral("txt"));
   if (path.isEmpty()) return;
   const QByteArray utf8 = (Text() + QLatin1Char('\n')).toUtf8();
   RunSave([&] {

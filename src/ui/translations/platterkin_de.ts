@@ -222,6 +222,10 @@ Alle Änderungen seit dem Speichern gehen verloren.</translation>
         <source>Rename file</source>
         <translation>Datei umbenennen</translation>
     </message>
+    <message>
+        <source>Extract %1 files into folder</source>
+        <translation>%1 Dateien in einen Ordner extrahieren</translation>
+    </message>
 </context>
 <context>
     <name>FloppyCommands</name>
@@ -974,6 +978,22 @@ Open it, or add it to this diskimage as a file ?</source>
         <source>&amp;Add</source>
         <translation>&amp;Hinzufügen</translation>
     </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;Ersetzen</translation>
+    </message>
+    <message>
+        <source>&amp;Keep both</source>
+        <translation>&amp;Beide behalten</translation>
+    </message>
+    <message>
+        <source>&amp;Skip</source>
+        <translation>Ü&amp;berspringen</translation>
+    </message>
+    <message>
+        <source>Apply to &amp;all</source>
+        <translation>Auf &amp;alle anwenden</translation>
+    </message>
 </context>
 <context>
     <name>ViewerWindow</name>
@@ -992,6 +1012,82 @@ Open it, or add it to this diskimage as a file ?</source>
     <message>
         <source>Not found</source>
         <translation>Nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Problem</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>Why the file cannot be shown whole, or as what it is</source>
+        <translation>Warum die Datei nicht ganz oder nicht als das gezeigt werden kann, was sie ist</translation>
+    </message>
+    <message>
+        <source>This file is damaged: %1.</source>
+        <translation>Diese Datei ist beschädigt: %1.</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Save as text...</source>
+        <translation>Als Text speichern...</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>Die Datei ist leer.</translation>
+    </message>
+    <message>
+        <source>Screen picture</source>
+        <translation>Bildschirmbild</translation>
+    </message>
+    <message>
+        <source>The SAM screen as the file holds it</source>
+        <translation>Der SAM-Bildschirm, wie die Datei ihn enthält</translation>
+    </message>
+    <message>
+        <source>ZX Spectrum screen</source>
+        <translation>ZX-Spectrum-Bildschirm</translation>
+    </message>
+    <message>
+        <source>Mode %1 screen</source>
+        <translation>Bildschirm in Modus %1</translation>
+    </message>
+    <message>
+        <source>%1, %2 × %3 pixels</source>
+        <translation>%1, %2 × %3 Pixel</translation>
+    </message>
+    <message>
+        <source>Save picture as PNG...</source>
+        <translation>Bild als PNG speichern...</translation>
+    </message>
+    <message>
+        <source>File contents</source>
+        <translation>Dateiinhalt</translation>
+    </message>
+    <message>
+        <source>The BASIC listing of the file, or its bytes in hex</source>
+        <translation>Das BASIC-Listing der Datei, oder ihre Bytes in Hex</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Save picture as PNG</source>
+        <translation>Bild als PNG speichern</translation>
+    </message>
+    <message>
+        <source>PNG picture (*.png)</source>
+        <translation>PNG-Bild (*.png)</translation>
+    </message>
+    <message>
+        <source>Save as text</source>
+        <translation>Als Text speichern</translation>
+    </message>
+    <message>
+        <source>Text file (*.txt)</source>
+        <translation>Textdatei (*.txt)</translation>
     </message>
 </context>
 <context>
