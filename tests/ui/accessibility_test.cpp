@@ -11,6 +11,8 @@
 
 #include "ui/checkwindow.h"
 #include "ui/typeddialogs.h"
+#include "ui/viewer.h"
+#include "support/fixtures.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
@@ -130,6 +132,25 @@ class AccessibilityTest : public QObject {
     CheckWindow check(h.doc(), nullptr);
     const QStringList faults = Unnamed(&check);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+  }
+
+  void theViewersTextAndFindAreNamed() {
+    TempDir dir;
+    const std::string path = dir.file("basic.dsk");
+    pk::test::WriteFile(path, pk::test::FixtureBytes("basic-program.mgt"));
+    Harness h;
+    h.open(path);
+    QTreeWidget* list = Widget<QTreeWidget>(*h.form, "ListView1");
+    list->setCurrentItem(list->topLevelItem(0));
+    Widget<QAction>(*h.form, "ViewFile1")->trigger();
+    const QList<ViewerWindow*> viewers = h.form->findChildren<ViewerWindow*>();
+    QCOMPARE(viewers.size(), 1);
+    const std::map<QObject*, Found> tree = Walk(viewers.first());
+    const auto text = tree.find(viewers.first()->TextView());
+    QVERIFY2(text != tree.end(), "the viewer's text is not in the accessibility tree");
+    QCOMPARE(text->second.name, QStringLiteral("File contents"));
+    QVERIFY(!text->second.description.isEmpty());
+    QVERIFY2(Unnamed(viewers.first(), false).isEmpty(), qPrintable(Unnamed(viewers.first(), false).join(QStringLiteral("; "))));
   }
 };
 

@@ -1,10 +1,14 @@
 // The window in another language: the system's language chooses the translation, and the German
 // one covers every menu command.
+#include <QLabel>
 #include <QLocale>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <map>
 
 #include "ui/translations.h"
+#include "ui/typeddialogs.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
@@ -76,6 +80,23 @@ class TranslationTest : public QObject {
     }
     QVERIFY2(same.isEmpty(), qPrintable(QStringLiteral("untranslated: ") + same.join(QStringLiteral(", "))));
     QVERIFY(german.size() > 30);
+  }
+
+  // The dialogs and the status panels speak it too.
+  void theDialogsAndStatusPanelsAreTranslated() {
+    QVERIFY(InstallTranslations(QLocale(QLocale::German, QLocale::Germany)));
+    Harness h;
+    QCOMPARE(Widget<QDialog>(*h.form, "OKBottomDlg1")->windowTitle(), QStringLiteral("Neues Disk-Image"));
+    QCOMPARE(Widget<QDialog>(*h.form, "OKBottomDlg")->windowTitle(), QStringLiteral("Optionen"));
+    QCOMPARE(StatusPanel(*h.form, 0)->toolTip(), QStringLiteral("Verzeichnisformat"));
+    AddAsDialog addAs;
+    QCOMPARE(addAs.windowTitle(), QStringLiteral("Hinzufügen als"));
+    auto* form = addAs.findChild<QFormLayout*>();
+    QVERIFY(form);
+    auto* label = qobject_cast<QLabel*>(form->labelForField(addAs.Load));
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("&Ladeadresse:"));
+    QCOMPARE(addAs.Load->accessibleName(), QStringLiteral("Ladeadresse"));
   }
 };
 
