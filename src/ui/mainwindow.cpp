@@ -1,5 +1,7 @@
 #include "ui/mainwindow.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
@@ -845,12 +847,24 @@ void TForm1::FitCellText(QTreeWidgetItem* item, int column) const {
 }
 
 void TForm1::UpdateStatusBar() {
-  const pk::StatusTexts texts = pk::UpdateStatusBar(m_doc);
+  // The facts the core's status texts give, each said in the user's language (in English just as
+  // the core words them).
+  const int freeSectors = pk::FreeSectors(m_doc);
+  const long halfK = std::labs(long(freeSectors));
+  const QString freeK = QStringLiteral("%1%2.%3").arg(freeSectors < 0 ? QStringLiteral("-") : QString())
+                            .arg(halfK / 2)
+                            .arg(halfK % 2 ? 5 : 0);
+  // A name holding a zero byte shows up to it.
+  const std::string shownName = m_doc.DiskName.substr(0, m_doc.DiskName.find('\0'));
+  const QString texts[5] = {
+      tr("%1 format").arg(QString::fromLatin1(pk::DosFormatNames[std::size_t(std::clamp(m_doc.DosFormat, 0, 2))])),
+      m_doc.DiskName.empty() ? tr("Disk has no name") : tr("Disk name: %1").arg(FromDisk(shownName)),
+      tr("%1 Files").arg(m_doc.FileSlots.size()),
+      tr("%1 Corrupted files").arg(m_doc.CorruptedCount),
+      tr("%1 K free").arg(freeK)};
   for (int i = 0; i < 5; ++i) {
-    // A name holding a zero byte shows up to it.
-    const std::string& text = texts[std::size_t(i)];
     QLabel* panel = StatusPanels[i];
-    panel->setText(FromDisk(std::string_view(text).substr(0, text.find('\0'))));
+    panel->setText(texts[i]);
     panel->setFont(FittingFont(font(), panel->text(), panel->contentsRect().width()));
     // A screen reader says the name of a panel: what it tells, then the text it shows.
     panel->setAccessibleName(tr("%1: %2").arg(tr(kPanelTips[i]), panel->text()));
@@ -862,9 +876,12 @@ void TForm1::UpdateStatusBar() {
                                .arg(QLocale().toString(double(room - free) / 2.0, 'f', 1),
                                     QLocale().toString(double(room) / 2.0, 'f', 1)));
   ShowSelection();
-  const std::string warning = pk::NotSamDiskText(m_doc);
-  DiskWarning->setText(FromDisk(warning));
-  DiskWarning->setVisible(!warning.empty());
+  const bool notSam = !pk::NotSamDiskText(m_doc).empty();
+  DiskWarning->setText(notSam ? tr("This does not look like a SAM disk: %1 of %2 files are damaged")
+                                    .arg(m_doc.CorruptedCount)
+                                    .arg(m_doc.FileSlots.size())
+                              : QString());
+  DiskWarning->setVisible(notSam);
 }
 
 void TForm1::EmptyStatusPanels() {

@@ -687,6 +687,34 @@ Open it, or add it to this diskimage as a file ?</source>
         <source>Copy in</source>
         <translation>Hineinkopieren</translation>
     </message>
+    <message>
+        <source>%1 format</source>
+        <translation>%1-Format</translation>
+    </message>
+    <message>
+        <source>Disk has no name</source>
+        <translation>Disk ohne Namen</translation>
+    </message>
+    <message>
+        <source>Disk name: %1</source>
+        <translation>Diskname: %1</translation>
+    </message>
+    <message>
+        <source>%1 Files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>%1 Corrupted files</source>
+        <translation>%1 beschädigt</translation>
+    </message>
+    <message>
+        <source>%1 K free</source>
+        <translation>%1 K frei</translation>
+    </message>
+    <message>
+        <source>This does not look like a SAM disk: %1 of %2 files are damaged</source>
+        <translation>Das sieht nicht nach einer SAM-Disk aus: %1 von %2 Dateien sind beschädigt</translation>
+    </message>
 </context>
 <context>
     <name>TOKBottomDlg</name>
