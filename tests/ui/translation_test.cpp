@@ -7,11 +7,14 @@
 #include <QMenuBar>
 #include <map>
 
+#include "samfs/summary.h"
+#include "ui/qtstrings.h"
 #include "ui/translations.h"
 #include "ui/typeddialogs.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
+using pk::test::TempDir;
 
 namespace {
 
@@ -97,6 +100,30 @@ class TranslationTest : public QObject {
     QVERIFY(label);
     QCOMPARE(label->text(), QStringLiteral("&Ladeadresse:"));
     QCOMPARE(addAs.Load->accessibleName(), QStringLiteral("Ladeadresse"));
+  }
+
+  // The status panels say the core's facts: in English just as the core (and the CLI) words them,
+  // in German in its words.
+  void theStatusPanelsFollowTheLanguage() {
+    TempDir dir;
+    const std::string path = dir.file("panels.mgt");
+    WriteImage(path);
+    {
+      InstallTranslations(QLocale(QLocale::English));
+      Harness h({Q(path)});
+      h.coldStart();
+      QVERIFY(h.doc().ImageLoaded);
+      const pk::StatusTexts core = pk::UpdateStatusBar(h.doc());
+      QStringList expected;
+      for (const std::string& text : core) expected << FromDisk(text);
+      QCOMPARE(h.panels(), expected);
+    }
+    QVERIFY(InstallTranslations(QLocale(QLocale::German, QLocale::Germany)));
+    Harness h({Q(path)});
+    h.coldStart();
+    QCOMPARE(h.panels()[1], QStringLiteral("Disk ohne Namen"));
+    QCOMPARE(h.panels()[2], QStringLiteral("0 Dateien"));
+    QVERIFY2(h.panels()[4].endsWith(QStringLiteral(" K frei")), qPrintable(h.panels()[4]));
   }
 };
 
