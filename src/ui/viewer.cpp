@@ -61,6 +61,7 @@ ViewerWindow::ViewerWindow(UserDialogs& dialogs, const QString& name, pk::FileVi
   switch (view.kind) {
     case pk::ViewKind::Picture:
       if (view.screen.Valid()) {
+        if (!view.screen.note.empty()) ShowProblem(view.screen.note);
         ShowPicture(view.screen);
         break;
       }

@@ -46,6 +46,7 @@ struct ScreenResult {
   Picture picture;      // 256 x 192, or 512 x 192 in mode 3; empty when not valid
   int mode = 0;         // 1..4; 0 for a ZX screen
   std::string problem;  // why the content is no screen ("Not a valid screen: ..."); empty when valid
+  std::string note;     // what the picture shows otherwise than the file says, or empty
   bool Valid() const { return problem.empty(); }
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "samfs/chain.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
 #include "samfs/screenmodes.h"
@@ -332,6 +333,41 @@ TEST(ExpandScreenNibbles, NibblesFillTwoRowsAtATime) {
   for (std::size_t i = 0; i < nibbles.size(); i += 2)
     data.push_back(static_cast<std::uint8_t>(nibbles[i] << 4 | nibbles[i + 1]));
   EXPECT_FALSE(ExpandScreenNibbles(data, 256).has_value());
+}
+
+}  // namespace
+}  // namespace pk
+
+namespace pk {
+namespace {
+
+TEST(ViewSamFile, ADamagedScreenWhosePaletteWasLostTakesTheModesColoursAndSaysSo) {
+  Document doc;
+  test::LoadFixtureImage(doc, "screens.mgt");
+  const int slot = 3;  // mode 4, uncompressed
+  const FileView whole = ViewSamFile(doc, slot);
+  ASSERT_TRUE(whole.screen.Valid());
+  ASSERT_TRUE(whole.screen.note.empty());
+  // Cut the chain one sector before its end: the palette table, at the end, reads as zeros.
+  const std::uint8_t* e = entry::At(doc, slot);
+  const unsigned count = entry::SectorCount(e);
+  std::vector<SectorAddress> chainOf;
+  chain::Walk(doc.DiskImage, entry::FirstSector(e), count, [&](SectorAddress at, unsigned) {
+    chainOf.push_back(at);
+    return true;
+  });
+  ASSERT_EQ(chainOf.size(), count);
+  chain::WriteLink(doc.DiskImage.data() + SectorOffset(chainOf[count - 2]), SectorAddress{0, 0});
+  const FileView cut = ViewSamFile(doc, slot);
+  ASSERT_FALSE(cut.damage.empty());
+  ASSERT_TRUE(cut.screen.Valid());
+  EXPECT_EQ(cut.screen.note, "Its palette was lost with the damage: shown with mode 4's default colours.");
+  // Not solid black: the picture has more than one colour.
+  const std::vector<std::uint8_t>& rgb = cut.screen.picture.rgb;
+  bool coloured = false;
+  for (std::size_t i = 3; i < rgb.size() && !coloured; i += 3)
+    coloured = !std::equal(rgb.begin(), rgb.begin() + 3, rgb.begin() + std::ptrdiff_t(i));
+  EXPECT_TRUE(coloured);
 }
 
 }  // namespace
