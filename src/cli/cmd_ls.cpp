@@ -35,7 +35,7 @@ const char* RowFlags(int rowIcon) {
 
 void AppendListingJson(std::string& out, const Document& doc, const std::string& path, const ImageFormat& format,
                        const std::vector<ListingRow>& rows, const StatusTexts&, bool hashes) {
-  out += ListingJson(doc, path, format, rows, hashes);
+  pk::AppendListingJson(out, doc, path, format, rows, hashes);
   out += '\n';
 }
 

@@ -1,5 +1,8 @@
 #include "report/json.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include <nlohmann/json.hpp>
 
 #include "samfs/boot.h"
@@ -12,8 +15,7 @@
 namespace pk {
 namespace {
 
-// Keys in the order they are written, as the documentation lists them.
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 // The words `new --format` takes, by DOS format.
 constexpr const char* kFormatWords[] = {"samdos", "masterdos", "bdos"};
@@ -23,40 +25,128 @@ std::string Utf8Of(std::string_view text) {
 }
 
 // The library escapes C0 controls, quotes and backslashes; DEL and the C1 controls (U+0080 to
-// U+009F, C2 80 to C2 9F in UTF-8) are escaped here. In the library's output these bytes can only
-// stand inside strings.
-std::string Dumped(const Json& json) {
-  std::string text = json.dump();
+// U+009F, C2 80 to C2 9F in UTF-8) are escaped here, in what was written from `from` on. In the
+// library's output these bytes can only stand inside strings.
+void EscapeDelAndC1(std::string& text, std::size_t from) {
   // Most texts hold neither: then the library's text is the answer.
-  std::size_t first = 0;
+  std::size_t first = from;
   while (first < text.size() && text[first] != '\x7F' && text[first] != '\xC2') ++first;
-  if (first == text.size()) return text;
-  std::string out(text, 0, first);
-  out.reserve(text.size());
+  if (first == text.size()) return;
+  std::string out(text, first);
+  text.resize(first);
   constexpr char kHex[] = "0123456789abcdef";
-  for (std::size_t i = first; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    const bool c1 = c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(out[i + 1]) <= 0x9F;
     if (c != 0x7F && !c1) {
-      out += text[i];
+      text += out[i];
       continue;
     }
-    const auto code = c1 ? static_cast<unsigned char>(text[++i]) : c;
-    out += "\\u00";
-    out += kHex[code >> 4];
-    out += kHex[code & 15];
+    const auto code = c1 ? static_cast<unsigned char>(out[++i]) : c;
+    text += "\\u00";
+    text += kHex[code >> 4];
+    text += kHex[code & 15];
   }
-  return out;
 }
 
-Json Latin1Value(std::string_view bytes) {
-  return Json(Latin1ToUtf8(bytes));
-}
+// Writes one document straight into a string: the keys (plain ASCII, in the order the
+// documentation lists them) and the punctuation here, every string through the library's own
+// serializer, so that the text is the one a DOM of the same values would dump, without building
+// one (a DOM of the listing cost more than reading the image).
+class Writer {
+ public:
+  explicit Writer(std::string& out)
+      : out_(out), start_(out.size()), serializer_(nlohmann::detail::output_adapter<char>(out), ' ') {}
 
-Json NullOr(const std::string& text) {
-  return text.empty() ? Json(nullptr) : Json(text);
-}
+  void Open() {
+    out_ += '{';
+    first_ = true;
+  }
+  void Close() {
+    out_ += '}';
+    first_ = false;
+  }
+  void OpenArray(const char* key) {
+    Key(key);
+    out_ += '[';
+    first_ = true;
+  }
+  void CloseArray() {
+    out_ += ']';
+    first_ = false;
+  }
+  // A comma before every member of an object or array but its first.
+  void Next() {
+    if (!first_) out_ += ',';
+    first_ = false;
+  }
+  void Key(const char* key) {
+    Next();
+    out_ += '"';
+    out_ += key;
+    out_ += "\":";
+  }
+
+  void Int(const char* key, long long value) {
+    Key(key);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out_.append(digits, end);
+  }
+  void Bool(const char* key, bool value) {
+    Key(key);
+    out_ += value ? "true" : "false";
+  }
+  void Null(const char* key) {
+    Key(key);
+    out_ += "null";
+  }
+  void Utf8(const char* key, std::string_view utf8) {
+    Key(key);
+    Utf8Value(utf8);
+  }
+  void Latin1(const char* key, std::string_view bytes) {
+    Key(key);
+    Latin1Value(bytes);
+  }
+  void Utf8OrNull(const char* key, std::string_view utf8) {
+    if (utf8.empty())
+      Null(key);
+    else
+      Utf8(key, utf8);
+  }
+
+  // Values of an array.
+  void Utf8Value(std::string_view utf8) {
+    scratch_.get_ref<std::string&>().assign(utf8);
+    serializer_.dump(scratch_, false, false, 0);
+  }
+  void Latin1Value(std::string_view bytes) {
+    std::string& text = scratch_.get_ref<std::string&>();
+    text.clear();
+    for (const char ch : bytes) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c < 0x80) {
+        text += ch;
+      } else {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    serializer_.dump(scratch_, false, false, 0);
+  }
+
+  // The whole document written: DEL and C1 escaped in it.
+  void Finish() { EscapeDelAndC1(out_, start_); }
+
+ private:
+  std::string& out_;
+  std::size_t start_;
+  nlohmann::detail::serializer<Json> serializer_;
+  Json scratch_ = Json::string_t();  // each string value in turn, its buffer kept
+  bool first_ = true;
+};
 
 std::string WithoutPadding(std::string_view name) {
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
@@ -64,108 +154,144 @@ std::string WithoutPadding(std::string_view name) {
 }
 
 // The fields every document starts with.
-Json ImageFields(std::string_view path) {
-  Json json;
-  json["schema"] = kJsonSchema;
-  json["image"] = Utf8Of(path);
-  return json;
+void ImageFields(Writer& w, std::string_view path) {
+  w.Int("schema", kJsonSchema);
+  w.Utf8("image", Utf8Of(path));
 }
 
 // Whether the disk boots, and the line that says what it then runs or why it does not boot.
-void AddBoot(Json& json, const Document& doc) {
+void AddBoot(Writer& w, const Document& doc) {
   const std::string report = BootReport(doc);
-  json["bootable"] = report.starts_with("bootable");
-  json["boot"] = Latin1Value(report);
+  w.Bool("bootable", report.starts_with("bootable"));
+  w.Latin1("boot", report);
 }
 
 }  // namespace
 
 std::string JsonString(std::string_view utf8) {
-  return Dumped(Json(Utf8Of(utf8)));
+  std::string out;
+  Writer w(out);
+  w.Utf8Value(Utf8Of(utf8));
+  w.Finish();
+  return out;
 }
 
 std::string JsonLatin1(std::string_view bytes) {
-  return Dumped(Latin1Value(bytes));
+  std::string out;
+  Writer w(out);
+  w.Latin1Value(bytes);
+  w.Finish();
+  return out;
 }
 
-std::string ListingJson(const Document& doc, std::string_view path, const ImageFormat& format,
-                        const std::vector<ListingRow>& rows, bool hashes) {
-  Json json = ImageFields(path);
-  json["container"] = ContainerName(format.container);
-  json["compressed"] = format.compressed;
-  if (hashes) json["hash"] = DiskContentHash(doc.DiskImage).Hex();
-  json["format"] = kFormatWords[std::clamp(doc.DosFormat, 0, 2)];
-  json["dosFormat"] = doc.DosFormat;
+void AppendListingJson(std::string& out, const Document& doc, std::string_view path, const ImageFormat& format,
+                       const std::vector<ListingRow>& rows, bool hashes) {
+  out.reserve(out.size() + 512 + 640 * rows.size());
+  Writer w(out);
+  w.Open();
+  ImageFields(w, path);
+  w.Utf8("container", ContainerName(format.container));
+  w.Bool("compressed", format.compressed);
+  if (hashes) w.Utf8("hash", DiskContentHash(doc.DiskImage).Hex());
+  w.Utf8("format", kFormatWords[std::clamp(doc.DosFormat, 0, 2)]);
+  w.Int("dosFormat", doc.DosFormat);
   const std::string diskName = TrimName(doc.DiskName.substr(0, doc.DiskName.find('\0')));
-  json["diskName"] = diskName.empty() ? Json(nullptr) : Latin1Value(diskName);
-  json["fileCount"] = rows.size();
-  json["corruptedCount"] = doc.CorruptedCount;
+  if (diskName.empty())
+    w.Null("diskName");
+  else
+    w.Latin1("diskName", diskName);
+  w.Int("fileCount", static_cast<long long>(rows.size()));
+  w.Int("corruptedCount", doc.CorruptedCount);
   const int free = FreeSectors(doc);
-  json["freeSectors"] = free;
-  json["freeBytes"] = static_cast<long long>(free) * kSectorSize;
-  AddBoot(json, doc);
-  Json status = Json::array();
-  for (const std::string& text : UpdateStatusBar(doc)) status.push_back(Latin1Value(text));
-  json["status"] = std::move(status);
-  json["warning"] = NullOr(NotSamDiskText(doc));
+  w.Int("freeSectors", free);
+  w.Int("freeBytes", static_cast<long long>(free) * kSectorSize);
+  AddBoot(w, doc);
+  w.OpenArray("status");
+  for (const std::string& text : UpdateStatusBar(doc)) {
+    w.Next();
+    w.Latin1Value(text);
+  }
+  w.CloseArray();
+  w.Utf8OrNull("warning", NotSamDiskText(doc));
 
-  Json files = Json::array();
-  files.get_ref<Json::array_t&>().reserve(rows.size());
+  w.OpenArray("files");
   std::vector<std::uint8_t> content;  // one allocation for every file's hash
   for (const ListingRow& r : rows) {
     const std::uint8_t* e = entry::At(doc, r.slot);
     const DirEntry d = DirEntry::Read(e);
-    Json file = Json::object();
-    file.get_ref<Json::object_t&>().reserve(24);
-    file["slot"] = r.slot;
-    file["number"] = r.slot + 1;
-    file["name"] = Latin1Value(WithoutPadding(r.name));
-    file["paddedName"] = Latin1Value(r.name);
-    file["type"] = r.type;
-    file["typeByte"] = d.typeByte;
-    file["size"] = r.size;
-    file["length"] = ContentLength(doc, r.slot);
-    file["sectors"] = d.sectorCount;
-    file["details"] = r.details;
-    file["date"] = r.date;
-    file["dateIso"] = NullOr(DateIso(e + entry::kDateStamp));
-    file["broken"] = r.broken;
+    w.Next();
+    w.Open();
+    w.Int("slot", r.slot);
+    w.Int("number", r.slot + 1);
+    w.Latin1("name", WithoutPadding(r.name));
+    w.Latin1("paddedName", r.name);
+    w.Utf8("type", r.type);
+    w.Int("typeByte", d.typeByte);
+    w.Utf8("size", r.size);
+    w.Int("length", ContentLength(doc, r.slot));
+    w.Int("sectors", d.sectorCount);
+    w.Utf8("details", r.details);
+    w.Utf8("date", r.date);
+    w.Utf8OrNull("dateIso", DateIso(e + entry::kDateStamp));
+    w.Bool("broken", r.broken);
     // Only rows the listing marks broken have a damage to tell (the same rule).
-    file["damage"] = NullOr(r.broken ? ChainDamage(doc, r.slot) : std::string());
-    if (hashes) file["hash"] = FileContentHash(doc, r.slot, content).Hex();
+    w.Utf8OrNull("damage", r.broken ? ChainDamage(doc, r.slot) : std::string());
+    if (hashes) w.Utf8("hash", FileContentHash(doc, r.slot, content).Hex());
     // What `set` can change, under the names of its options.
-    file["protected"] = d.protect;
-    file["hidden"] = d.hidden;
+    w.Bool("protected", d.protect);
+    w.Bool("hidden", d.hidden);
     if (d.type == entry::kCodeType) {
-      file["load"] = d.load;
-      file["exec"] = d.exec ? Json(*d.exec) : Json(nullptr);
+      w.Int("load", d.load);
+      if (d.exec)
+        w.Int("exec", *d.exec);
+      else
+        w.Null("exec");
     }
-    if (d.type == entry::kBasicType) file["autorun"] = d.autorunLine ? Json(*d.autorunLine) : Json(nullptr);
-    if (d.type == entry::kScreenType) file["mode"] = d.screenMode;
-    file["auto"] = d.IsAuto();
-    files.push_back(std::move(file));
+    if (d.type == entry::kBasicType) {
+      if (d.autorunLine)
+        w.Int("autorun", *d.autorunLine);
+      else
+        w.Null("autorun");
+    }
+    if (d.type == entry::kScreenType) w.Int("mode", d.screenMode);
+    w.Bool("auto", d.IsAuto());
+    w.Close();
   }
-  json["files"] = std::move(files);
-  return Dumped(json);
+  w.CloseArray();
+  w.Close();
+  w.Finish();
+}
+
+std::string ListingJson(const Document& doc, std::string_view path, const ImageFormat& format,
+                        const std::vector<ListingRow>& rows, bool hashes) {
+  std::string out;
+  AppendListingJson(out, doc, path, format, rows, hashes);
+  return out;
 }
 
 std::string CheckJson(const Document& doc, std::string_view path, const std::vector<Damage>& damage) {
-  Json json = ImageFields(path);
-  json["warning"] = NullOr(NotSamDiskText(doc));
-  json["damaged"] = !damage.empty();
-  Json findings = Json::array();
+  std::string out;
+  Writer w(out);
+  w.Open();
+  ImageFields(w, path);
+  w.Utf8OrNull("warning", NotSamDiskText(doc));
+  w.Bool("damaged", !damage.empty());
+  w.OpenArray("findings");
   for (const Damage& d : damage) {
-    Json finding;
-    finding["slot"] = d.slot;
-    finding["number"] = d.slot + 1;
-    finding["name"] = Latin1Value(WithoutPadding(d.name));
-    finding["paddedName"] = Latin1Value(d.name);
-    finding["damage"] = Latin1Value(d.problem);
-    findings.push_back(std::move(finding));
+    w.Next();
+    w.Open();
+    w.Int("slot", d.slot);
+    w.Int("number", d.slot + 1);
+    w.Latin1("name", WithoutPadding(d.name));
+    w.Latin1("paddedName", d.name);
+    w.Latin1("damage", d.problem);
+    w.Close();
   }
-  json["findings"] = std::move(findings);
-  AddBoot(json, doc);
-  return Dumped(json);
+  w.CloseArray();
+  AddBoot(w, doc);
+  w.Close();
+  w.Finish();
+  return out;
 }
 
 }  // namespace pk

@@ -29,6 +29,9 @@ std::string JsonLatin1(std::string_view bytes);
 // `hashes` adds the content hashes of the disk and of each file.
 std::string ListingJson(const Document& doc, std::string_view path, const ImageFormat& format,
                         const std::vector<ListingRow>& rows, bool hashes = false);
+// The same added to the end of `out`.
+void AppendListingJson(std::string& out, const Document& doc, std::string_view path, const ImageFormat& format,
+                       const std::vector<ListingRow>& rows, bool hashes = false);
 
 // What `check` finds in the image as one JSON object on one line: each finding shaped as a file
 // of the listing, and whether the disk boots.
