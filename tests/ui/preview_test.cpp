@@ -1,6 +1,8 @@
 // The preview pane that follows the selection, and View File's windows: their titles, raised
 // again rather than opened twice, and CODE bytes at the addresses they load at.
 #include <QDockWidget>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -156,6 +158,55 @@ class PreviewTest : public QObject {
     QCOMPARE(viewer->TextView()->textCursor().blockNumber(), 4);
     QVERIFY(!viewer->FindNext(QStringLiteral("zzzz")));
     QCOMPARE(Widget<QLabel>(*viewer, "FindStatus")->text(), QStringLiteral("Not found"));
+  }
+
+  void aDarkFusionPaletteKeepsTheWindowReadable() {
+    // A dark desktop: Fusion with its colours turned round, as dark themes give them.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+    dark.setColor(QPalette::Text, QColor(220, 220, 220));
+    dark.setColor(QPalette::Button, QColor(53, 53, 56));
+    dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(light); });
+    TempDir dir;
+    WriteTwoFiles(dir.file("two.dsk"));
+    Harness h;
+    h.open(dir.file("two.dsk"));
+    h.form->resize(1000, 480);
+    Widget<QAction>(*h.form, "ShowPreview1")->trigger();
+    SelectSlot(h, 1);
+    QTRY_VERIFY(PreviewText(h).startsWith(QStringLiteral("08000")));
+    const QImage shot = h.form->grab().toImage();
+    // Set PLATTERKIN_SCREENSHOTS to a folder to look at it.
+    if (const QByteArray folder = qgetenv("PLATTERKIN_SCREENSHOTS"); !folder.isEmpty())
+      QVERIFY(shot.save(QString::fromLocal8Bit(folder) + QStringLiteral("/dark.png")));
+    // The listing's text and the preview's bytes stand out from what they are drawn on.
+    const auto contrast = [](QColor a, QColor b) {
+      const auto l = [](QColor c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF() + 0.05; };
+      return std::max(l(a), l(b)) / std::min(l(a), l(b));
+    };
+    const QPalette shown = List(h)->palette();
+    QVERIFY(contrast(shown.color(QPalette::Text), shown.color(QPalette::Base)) > 4.5);
+    auto* viewer = qobject_cast<ViewerWindow*>(Widget<QScrollArea>(*h.form, "PreviewArea")->widget());
+    QVERIFY(viewer);
+    const QPalette text = viewer->TextView()->palette();
+    QVERIFY(contrast(text.color(QPalette::Text), text.color(QPalette::Base)) > 4.5);
+    // The row pictures are drawn, not left black on black: some of their pixels are light.
+    const QRect icon = List(h)->visualItemRect(List(h)->topLevelItem(1));
+    const QImage row = List(h)->viewport()->grab(icon).toImage();
+    int lit = 0;
+    for (int y = 0; y < row.height(); ++y)
+      for (int x = 0; x < qMin(row.width(), 60); ++x) lit += qGray(row.pixel(x, y)) > 128 ? 1 : 0;
+    QVERIFY2(lit > 10, qPrintable(QString::number(lit)));
   }
 
   void viewFileWindowsNameTheImageAndAreRaisedAgain() {
