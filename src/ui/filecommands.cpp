@@ -55,9 +55,8 @@ void FileCommands::Changediskname1Click() {
   }
   // A SAM-DOS disk holds no name: naming it changes its directory's kind, which is said first.
   if (doc.DosFormat == pk::kSamDos) {
-    const QString question = QStringLiteral(
-                                 "A SAM-DOS disk has no name: naming it \"%1\" makes it a MasterDOS disk.\r\n"
-                                 "Its files stay as they are. Make it MasterDOS ?")
+    const QString question = QCoreApplication::translate("FileCommands", "A SAM-DOS disk has no name: naming it \"%1\" makes it a MasterDOS disk.\r\n"
+                                                       "Its files stay as they are. Make it MasterDOS ?")
                                  .arg(FromDisk(typed));
     if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, m_boxes.MessageWidth(question, 247)) != BoxAnswer::Yes)
       return;
@@ -71,18 +70,21 @@ void FileCommands::Changediskname1Click() {
 
 // Damaged files are written all the same, for recovery; the user must know what they hold.
 void FileCommands::ReportDamagedExtracts(const std::vector<int>& slots) {
-  std::string text;
+  // The core's words for the damage, in sentences of the user's language.
+  QStringList lines;
   for (const int slot : slots) {
     const std::string damage = pk::ChainDamage(m_doc, slot);
     if (damage.empty()) continue;
-    if (!text.empty()) text += "\n";
     const auto at = std::find(m_doc.FileSlots.begin(), m_doc.FileSlots.end(), slot);
     const int row = static_cast<int>(at - m_doc.FileSlots.begin());
-    text += "File " + std::to_string(slot + 1) + " (" + pk::CurrentFileName(m_doc, row) + ") is damaged: " + damage + ".";
+    lines << QCoreApplication::translate("FileCommands", "File %1 (%2) is damaged: %3.")
+                 .arg(slot + 1)
+                 .arg(FromDisk(pk::CurrentFileName(m_doc, row)), FromDisk(damage));
   }
-  if (text.empty()) return;
-  m_boxes.ShowRefusal(text + "\n" + (slots.size() == 1 ? "It was" : "Damaged files were") +
-                      " written anyway, with zeros where the chain ends.");
+  if (lines.isEmpty()) return;
+  lines << (slots.size() == 1 ? QCoreApplication::translate("FileCommands", "It was written anyway, with zeros where the chain ends.")
+                              : QCoreApplication::translate("FileCommands", "Damaged files were written anyway, with zeros where the chain ends."));
+  m_boxes.ShowRefusal(ToDisk(lines.join(QLatin1Char('\n'))));
 }
 
 void FileCommands::ExtractFile1Click() {
@@ -130,8 +132,8 @@ void FileCommands::ExtractFile1Click() {
       if (all) {
         answer = *all;
       } else {
-        const QString question = QStringLiteral("%1 exists already in %2.\r\nReplace it, keep both (the new one as %3), "
-                                                "or skip this file ?")
+        const QString question = QCoreApplication::translate("FileCommands", "%1 exists already in %2.\r\nReplace it, keep both (the new one as %3), "
+                                                                   "or skip this file ?")
                                      .arg(QFileInfo(target).fileName(), QDir::toNativeSeparators(folder),
                                           QFileInfo(kept).fileName());
         bool toAll = false;
@@ -177,15 +179,16 @@ void FileCommands::AddFile1Click() {
 BoxAnswer FileCommands::AskConflict(Conflicts& conflicts, int row, const std::string& freeName) {
   if (conflicts.all) return *conflicts.all;
   // The file on the disk, as the listing shows it.
-  const QString shown = QStringLiteral("%1\" already (file %2").arg(FromDisk(pk::TrimName(pk::CurrentFileName(m_doc, row))))
-                            .arg(m_doc.FileSlots[std::size_t(row)] + 1);
+  const QString shown = FromDisk(pk::TrimName(pk::CurrentFileName(m_doc, row)));
+  const int slot = m_doc.FileSlots[std::size_t(row)] + 1;
   const QString question =
       freeName.empty()
-          ? QStringLiteral("There is a file named \"%1), and no free name beside it.\r\nReplace it, or skip this file ?")
-                .arg(shown)
-          : QStringLiteral("There is a file named \"%1).\r\nReplace it, keep both (the new one named \"%2\"), "
-                           "or skip this file ?")
-                .arg(shown, FromDisk(freeName));
+          ? QCoreApplication::translate("FileCommands", "There is a file named \"%1\" already (file %2), and no free name beside it.\r\n"
+                                        "Replace it, or skip this file ?")
+                .arg(shown, QString::number(slot))
+          : QCoreApplication::translate("FileCommands", "There is a file named \"%1\" already (file %2).\r\nReplace it, keep both (the new one "
+                                        "named \"%3\"), or skip this file ?")
+                .arg(shown, QString::number(slot), FromDisk(freeName));  // in one pass: a name may hold "%"
   bool toAll = false;
   BoxAnswer answer = m_boxes.Ask(MessageBoxSpec::Buttons::ReplaceKeepSkip, question, m_boxes.MessageWidth(question, 247),
                                  conflicts.several ? &toAll : nullptr);

@@ -226,6 +226,42 @@ Alle Änderungen seit dem Speichern gehen verloren.</translation>
         <source>Extract %1 files into folder</source>
         <translation>%1 Dateien in einen Ordner extrahieren</translation>
     </message>
+    <message>
+        <source>A SAM-DOS disk has no name: naming it &quot;%1&quot; makes it a MasterDOS disk.<byte value="xd"/>
+Its files stay as they are. Make it MasterDOS ?</source>
+        <translation>Eine SAM-DOS-Disk hat keinen Namen: der Name &quot;%1&quot; macht sie zu einer MasterDOS-Disk.<byte value="xd"/>
+Ihre Dateien bleiben, wie sie sind. Zu MasterDOS machen ?</translation>
+    </message>
+    <message>
+        <source>File %1 (%2) is damaged: %3.</source>
+        <translation>Datei %1 (%2) ist beschädigt: %3.</translation>
+    </message>
+    <message>
+        <source>It was written anyway, with zeros where the chain ends.</source>
+        <translation>Sie wurde trotzdem geschrieben, mit Nullen, wo die Kette endet.</translation>
+    </message>
+    <message>
+        <source>Damaged files were written anyway, with zeros where the chain ends.</source>
+        <translation>Beschädigte Dateien wurden trotzdem geschrieben, mit Nullen, wo die Kette endet.</translation>
+    </message>
+    <message>
+        <source>%1 exists already in %2.<byte value="xd"/>
+Replace it, keep both (the new one as %3), or skip this file ?</source>
+        <translation>%1 gibt es schon in %2.<byte value="xd"/>
+Ersetzen, beide behalten (die neue als %3), oder diese Datei überspringen ?</translation>
+    </message>
+    <message>
+        <source>There is a file named &quot;%1&quot; already (file %2), and no free name beside it.<byte value="xd"/>
+Replace it, or skip this file ?</source>
+        <translation>Es gibt schon eine Datei namens &quot;%1&quot; (Datei %2), und keinen freien Namen daneben.<byte value="xd"/>
+Ersetzen, oder diese Datei überspringen ?</translation>
+    </message>
+    <message>
+        <source>There is a file named &quot;%1&quot; already (file %2).<byte value="xd"/>
+Replace it, keep both (the new one named &quot;%3&quot;), or skip this file ?</source>
+        <translation>Es gibt schon eine Datei namens &quot;%1&quot; (Datei %2).<byte value="xd"/>
+Ersetzen, beide behalten (die neue namens &quot;%3&quot;), oder diese Datei überspringen ?</translation>
+    </message>
 </context>
 <context>
     <name>FloppyCommands</name>
