@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -29,9 +30,12 @@ std::string Utf8Of(std::string_view text) {
 // library's output these bytes can only stand inside strings.
 void EscapeDelAndC1(std::string& text, std::size_t from) {
   // Most texts hold neither: then the library's text is the answer.
-  std::size_t first = from;
-  while (first < text.size() && text[first] != '\x7F' && text[first] != '\xC2') ++first;
-  if (first == text.size()) return;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const auto* del = static_cast<const char*>(std::memchr(begin + from, 0x7F, text.size() - from));
+  const auto* lead = static_cast<const char*>(std::memchr(begin + from, 0xC2, text.size() - from));
+  if (!del && !lead) return;
+  const std::size_t first = static_cast<std::size_t>(std::min(del ? del : end, lead ? lead : end) - begin);
   std::string out(text, first);
   text.resize(first);
   constexpr char kHex[] = "0123456789abcdef";
@@ -67,7 +71,7 @@ class Writer {
     out_ += '}';
     first_ = false;
   }
-  void OpenArray(const char* key) {
+  void OpenArray(std::string_view key) {
     Key(key);
     out_ += '[';
     first_ = true;
@@ -81,36 +85,36 @@ class Writer {
     if (!first_) out_ += ',';
     first_ = false;
   }
-  void Key(const char* key) {
+  void Key(std::string_view key) {
     Next();
     out_ += '"';
     out_ += key;
     out_ += "\":";
   }
 
-  void Int(const char* key, long long value) {
+  void Int(std::string_view key, long long value) {
     Key(key);
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out_.append(digits, end);
   }
-  void Bool(const char* key, bool value) {
+  void Bool(std::string_view key, bool value) {
     Key(key);
     out_ += value ? "true" : "false";
   }
-  void Null(const char* key) {
+  void Null(std::string_view key) {
     Key(key);
     out_ += "null";
   }
-  void Utf8(const char* key, std::string_view utf8) {
+  void Utf8(std::string_view key, std::string_view utf8) {
     Key(key);
     Utf8Value(utf8);
   }
-  void Latin1(const char* key, std::string_view bytes) {
+  void Latin1(std::string_view key, std::string_view bytes) {
     Key(key);
     Latin1Value(bytes);
   }
-  void Utf8OrNull(const char* key, std::string_view utf8) {
+  void Utf8OrNull(std::string_view key, std::string_view utf8) {
     if (utf8.empty())
       Null(key);
     else
