@@ -303,6 +303,8 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   PreviewPane->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
   PreviewArea = new QScrollArea(PreviewPane);
   PreviewArea->setObjectName(QStringLiteral("PreviewArea"));
+  PreviewArea->setAccessibleName(tr("Preview"));
+  PreviewArea->setAccessibleDescription(tr("The selected file as View File shows it"));
   PreviewArea->setWidgetResizable(true);
   PreviewArea->setFrameShape(QFrame::NoFrame);
   PreviewPane->setWidget(PreviewArea);
@@ -642,6 +644,7 @@ void TForm1::CreateListing() {
   EmptyHint->setContentsMargins(12, 12, 12, 12);
   EmptyHint->setForegroundRole(QPalette::PlaceholderText);
   EmptyHint->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  EmptyHint->setAccessibleDescription(tr("How to open a disk image, and the images opened lately"));
   connect(EmptyHint, &QLabel::linkActivated, this, [this](const QString& link) {
     const QStringList recent = EmptyHint->property("recentFiles").toStringList();
     const qsizetype i = link.toInt();

@@ -96,6 +96,9 @@ class AccessibilityTest : public QObject {
       QCOMPARE(it->second.name, QString::fromLatin1(what[i]) + QStringLiteral(": ") + panel->text());
       QVERIFY2(!it->second.description.isEmpty(), what[i]);
     }
+    const auto preview = tree.find(Widget<QWidget>(*h.form, "PreviewArea"));
+    QVERIFY2(preview != tree.end(), "the preview pane is not in the accessibility tree");
+    QCOMPARE(preview->second.name, QStringLiteral("Preview"));
     // A window with no image names its panels all the same.
     Harness empty;
     const std::map<QObject*, Found> emptyTree = Walk(empty.form.get());

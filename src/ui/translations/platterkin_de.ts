@@ -751,6 +751,14 @@ Open it, or add it to this diskimage as a file ?</source>
         <source>This does not look like a SAM disk: %1 of %2 files are damaged</source>
         <translation>Das sieht nicht nach einer SAM-Disk aus: %1 von %2 Dateien sind beschädigt</translation>
     </message>
+    <message>
+        <source>The selected file as View File shows it</source>
+        <translation>Die ausgewählte Datei, wie „Datei ansehen“ sie zeigt</translation>
+    </message>
+    <message>
+        <source>How to open a disk image, and the images opened lately</source>
+        <translation>Wie man ein Disk-Image öffnet, und die zuletzt geöffneten</translation>
+    </message>
 </context>
 <context>
     <name>TOKBottomDlg</name>
