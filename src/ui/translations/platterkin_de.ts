@@ -499,7 +499,7 @@ Ersetzen, beide behalten (die neue namens &quot;%3&quot;), oder diese Datei übe
     </message>
     <message>
         <source>File #</source>
-        <translation>Datei-Nr.</translation>
+        <translation>Nr.</translation>
     </message>
     <message>
         <source>Filename</source>
