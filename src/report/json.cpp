@@ -123,10 +123,12 @@ class Writer {
 
   // Values of an array.
   void Utf8Value(std::string_view utf8) {
+    if (Plain(utf8)) return Quoted(utf8);
     scratch_.get_ref<std::string&>().assign(utf8);
     serializer_.dump(scratch_, false, false, 0);
   }
   void Latin1Value(std::string_view bytes) {
+    if (Plain(bytes)) return Quoted(bytes);
     std::string& text = scratch_.get_ref<std::string&>();
     text.clear();
     for (const char ch : bytes) {
@@ -145,6 +147,22 @@ class Writer {
   void Finish() { EscapeDelAndC1(out_, start_); }
 
  private:
+  // Printable ASCII without a quote or a backslash: the library writes it as it is, between
+  // quotes, and so does the fast path here (most names, types, dates and sizes are like this).
+  static bool Plain(std::string_view text) {
+    bool plain = true;
+    for (const char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      plain &= c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    }
+    return plain;
+  }
+  void Quoted(std::string_view text) {
+    out_ += '"';
+    out_ += text;
+    out_ += '"';
+  }
+
   std::string& out_;
   std::size_t start_;
   nlohmann::detail::serializer<Json> serializer_;
