@@ -1,5 +1,6 @@
 #include "ui/settings.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -39,12 +40,16 @@ QStringList RecentFiles() {
 
 void RememberRecentFile(const QString& path) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
-  QSettings settings;
-  QStringList list = settings.value(kRecentKey).toStringList();
+  // Read afresh (another window may have opened something since), and the change is seen at once
+  // by every QSettings of this process; the file itself is written when these settings go, from
+  // the event loop: the write waits for the disk, and the listing being drawn does not need it.
+  auto* settings = new QSettings(QCoreApplication::instance());
+  QStringList list = settings->value(kRecentKey).toStringList();
   list.removeAll(absolute);
   list.prepend(absolute);
   while (list.size() > kRecentFiles) list.removeLast();
-  settings.setValue(kRecentKey, list);
+  settings->setValue(kRecentKey, list);
+  settings->deleteLater();
 }
 
 void ForgetRecentFiles() {
