@@ -9,7 +9,9 @@ as src/ui/main.cpp does), and a program that shows one empty window until it has
 All run on the offscreen platform, in turn, so that drift of the machine's speed touches them
 alike; the figure is the median of the ratios pair by pair, the bar applies to the empty window.
 Their output goes through a pipe, as it would to a terminal (output thrown away on /dev/null
-makes Qt's start-up slower here, by tens of milliseconds, for reasons of its own).
+makes Qt's start-up slower here, by tens of milliseconds, for reasons of its own). Each program
+prints a line once its first paint is done: the time to that line is the start-up, the time to
+the exit (which includes writing the window's settings as it closes) is shown beside it.
 
     tests/bench/startup_bench.py [BUILD] [--x11]   (default: build-release; needs its platterkin-cli too)
 
@@ -41,36 +43,50 @@ def run(args):
 
 
 def timed(args, env):
+    """Seconds from the start to the line the program prints once drawn, and to its exit."""
     start = time.perf_counter()
-    subprocess.run(args, check=True, capture_output=True, env=env, timeout=60)
-    return time.perf_counter() - start
+    p = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    line = p.stdout.readline()
+    drawn = time.perf_counter()
+    _, err = p.communicate(timeout=60)
+    end = time.perf_counter()
+    if p.returncode != 0 or line != b"drawn\n":
+        sys.exit("startup_bench: %s ended with status %d, printed %r: %s" % (args[0], p.returncode, line, err.decode(errors="replace")))
+    return drawn - start, end - start
 
 
 def compare(label, image, env):
     """The three programs in turn on one platform; prints the ratios, gives 1 when over the bar."""
     print("-- %s --" % label)
-    window, minimal, listed = [], [], []
-    timed([WINDOW, image], env)  # warm the file cache and the font cache once
-    timed([MINIMAL], env)
-    timed([MINIMAL, "--list"], env)
+    runs = {"window": [], "minimal": [], "listed": []}
+    commands = {"window": [WINDOW, image], "minimal": [MINIMAL], "listed": [MINIMAL, "--list"]}
+    for args in commands.values():
+        timed(args, env)  # warm the file cache and the font cache once
     for _ in range(ROUNDS):
-        window.append(timed([WINDOW, image], env))
-        minimal.append(timed([MINIMAL], env))
-        listed.append(timed([MINIMAL, "--list"], env))
+        for name, args in commands.items():
+            runs[name].append(timed(args, env))
 
-    def show(what, times):
-        print("%-26s median %.1f ms (min %.1f, max %.1f)" % (what, statistics.median(times) * 1e3, min(times) * 1e3, max(times) * 1e3))
+    def show(what, name, which):
+        times = [t[which] for t in runs[name]]
+        print("%-30s median %.1f ms (min %.1f, max %.1f)" % (what, statistics.median(times) * 1e3, min(times) * 1e3, max(times) * 1e3))
 
-    show("window with a full image:", window)
-    show("minimal empty window:", minimal)
-    show("minimal list of 80 rows:", listed)
-    r = statistics.median([w / m for w, m in zip(window, minimal)])
-    rl = statistics.median([w / m for w, m in zip(window, listed)])
-    rm = statistics.median([l / m for l, m in zip(listed, minimal)])
-    print("window / empty window: %.2f x  (bar %.1f x)" % (r, BAR))
-    print("window / minimal list: %.2f x  (the minimal list itself: %.2f x the empty window)" % (rl, rm))
+    def ratio(a, b, which):
+        return statistics.median([x[which] / y[which] for x, y in zip(runs[a], runs[b])])
+
+    status = 0
+    for which, moment in ((0, "drawn"), (1, "exit")):
+        print("from the start to the %s:" % ("first paint" if which == 0 else "exit"))
+        show("  window with a full image:", "window", which)
+        show("  minimal empty window:", "minimal", which)
+        show("  minimal list of 80 rows:", "listed", which)
+        r = ratio("window", "minimal", which)
+        print("  window / empty window: %.2f x  (bar %.1f x)" % (r, BAR))
+        print("  window / minimal list: %.2f x  (the minimal list itself: %.2f x the empty window)"
+              % (ratio("window", "listed", which), ratio("listed", "minimal", which)))
+        if which == 0 and r > BAR:
+            status = 1
     print("load %.2f %.2f %.2f" % os.getloadavg())
-    return 0 if r <= BAR else 1
+    return status
 
 
 @contextlib.contextmanager

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
+#include <cstdio>
 
 namespace {
 
@@ -17,9 +18,20 @@ namespace {
 class QuitOnFirstPaint : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    if (event->type() == QEvent::Paint && !m_drawn) {
+      m_drawn = true;
+      QTimer::singleShot(0, qApp, [] {
+        // The moment the benchmark times: a line on the output once the paint is done.
+        std::fputs("drawn\n", stdout);
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      });
+    }
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  bool m_drawn = false;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstdio>
 
 #include "floppy/floppydrive.h"
 #include "platform/signals.h"
@@ -20,14 +21,23 @@ class QuitOnListingPainted : public QObject {
   explicit QuitOnListingPainted(TForm1& form)
       : m_form(form), m_listing(form.findChild<QTreeWidget*>(QStringLiteral("ListView1"))) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && m_form.Document().ImageLoaded && m_listing->topLevelItemCount() > 0)
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    if (event->type() == QEvent::Paint && !m_drawn && m_form.Document().ImageLoaded &&
+        m_listing->topLevelItemCount() > 0) {
+      m_drawn = true;
+      QTimer::singleShot(0, qApp, [] {
+        // The moment the benchmark times: a line on the output once the paint is done.
+        std::fputs("drawn\n", stdout);
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      });
+    }
     return QObject::eventFilter(watched, event);
   }
 
  private:
   TForm1& m_form;
   QTreeWidget* m_listing;
+  bool m_drawn = false;
 };
 
 // Answers any box by ending the program: a box means the image was not shown.
