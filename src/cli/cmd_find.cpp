@@ -141,7 +141,7 @@ int RunFind(const Args& args) {
   const int status = ForEachImage(images, JobsOption(args),
                                   [&](Document& doc, std::size_t, const std::string& path,
                                       const std::vector<ListingRow>& rows, const ImageFormat&) {
-                                    thread_local std::vector<std::uint8_t> content;
+                                    std::vector<std::uint8_t> content;  // reused for the disk's files
                                     std::string out;
                                     for (const ListingRow& row : rows) {
                                       if (query.name && !Matches(*query.name, TrimName(row.name))) continue;
@@ -185,7 +185,7 @@ int RunDupes(const Args& args) {
   const int status = ForEachImage(
       images, JobsOption(args),
       [&](Document& doc, std::size_t i, const std::string&, const std::vector<ListingRow>& rows, const ImageFormat&) {
-        thread_local std::vector<std::uint8_t> content;
+        std::vector<std::uint8_t> content;  // reused for the disk's files
         ImageHashes& h = hashes[i];
         h.read = true;
         h.disk = DiskContentHash(doc.DiskImage);

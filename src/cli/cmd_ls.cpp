@@ -84,8 +84,7 @@ int Run(const Args& args) {
           const ImageFormat& format) {
         StatusTexts texts = UpdateStatusBar(doc);
         if (json) {
-          thread_local std::string line;  // reused: one JSON line per image
-          line.clear();
+          std::string line;
           AppendListingJson(line, doc, path, format, rows, texts, hashes);
           Out(line);
         } else {

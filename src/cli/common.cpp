@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <new>
 
 #include "cli/cli.h"
@@ -143,11 +144,13 @@ int RunGuarded(const std::string& command, const std::function<int()>& body) {
 int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWork& each, const char* between) {
   int status = kExitOk;
   bool any = false;
+  // One image in memory per worker, however many it reads.
+  std::vector<std::unique_ptr<Document>> docs(WorkerCount(paths.size(), jobs));
   RunInOrder(
       paths.size(), jobs,
-      [&](std::size_t i) {
-        // One image in memory per worker, however many it reads.
-        thread_local Document doc;
+      [&](std::size_t i, std::size_t worker) {
+        if (!docs[worker]) docs[worker] = std::make_unique<Document>();
+        Document& doc = *docs[worker];
         const std::string& path = paths[i];
         try {
           ImageFormat format;

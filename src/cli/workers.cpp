@@ -65,10 +65,11 @@ struct Piece {
   bool ready = false;
 };
 
-void DoPiece(const std::function<int(std::size_t)>& work, std::size_t i, Piece& piece) {
+void DoPiece(const std::function<int(std::size_t, std::size_t)>& work, std::size_t i, std::size_t worker,
+             Piece& piece) {
   const CaptureOutput capture(piece.output);
   try {
-    piece.status = work(i);
+    piece.status = work(i, worker);
   } catch (...) {
     piece.error = std::current_exception();
   }
@@ -76,13 +77,17 @@ void DoPiece(const std::function<int(std::size_t)>& work, std::size_t i, Piece& 
 
 }  // namespace
 
-void RunInOrder(std::size_t count, int jobs, const std::function<int(std::size_t)>& work,
+std::size_t WorkerCount(std::size_t count, int jobs) {
+  return std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), count);
+}
+
+void RunInOrder(std::size_t count, int jobs, const std::function<int(std::size_t, std::size_t)>& work,
                 const std::function<void(std::size_t, int, const CapturedOutput&)>& done) {
-  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), count);
+  const std::size_t workers = WorkerCount(count, jobs);
   if (workers <= 1) {
     for (std::size_t i = 0; i < count; ++i) {
       Piece piece;
-      DoPiece(work, i, piece);
+      DoPiece(work, i, 0, piece);
       if (piece.error) {
         piece.output.Emit();
         std::rethrow_exception(piece.error);
@@ -100,7 +105,7 @@ void RunInOrder(std::size_t count, int jobs, const std::function<int(std::size_t
   std::size_t handed = 0;  // the next piece handed on
   bool stop = false;
 
-  auto worker = [&] {
+  auto worker = [&](std::size_t number) {
     std::unique_lock lock(mutex);
     for (;;) {
       changed.wait(lock, [&] { return stop || next >= count || next < handed + ahead; });
@@ -109,7 +114,7 @@ void RunInOrder(std::size_t count, int jobs, const std::function<int(std::size_t
       Piece& piece = ring[i % ahead];
       lock.unlock();
       Piece result;
-      DoPiece(work, i, result);
+      DoPiece(work, i, number, result);
       lock.lock();
       piece = std::move(result);
       piece.ready = true;
@@ -118,7 +123,7 @@ void RunInOrder(std::size_t count, int jobs, const std::function<int(std::size_t
   };
   std::vector<std::thread> threads;
   threads.reserve(workers);
-  for (std::size_t t = 0; t < workers; ++t) threads.emplace_back(worker);
+  for (std::size_t t = 0; t < workers; ++t) threads.emplace_back(worker, t);
 
   std::exception_ptr failure;
   try {

@@ -93,6 +93,36 @@ TEST(CollectionCli, AnyNumberOfWorkersGivesTheOneWorkerOutput) {
   }
 }
 
+// Run after run with many workers, each listing whole and the same as one worker's: a worker's
+// end must leave nothing behind that spoils the output or the heap (it once did, now and then,
+// under Wine).
+TEST(CollectionCli, ManyWorkersRunAfterRunGiveTheOneWorkerOutput) {
+  TempDir dir;
+  std::vector<std::string> images;
+  for (int i = 0; i < 40; ++i) {
+    images.push_back(dir.file("r" + std::to_string(i) + (i % 2 ? ".mgt" : ".sad.gz")));
+    MakeDisk(images.back(), i, 5);
+  }
+  for (const std::vector<std::string>& verb :
+       {std::vector<std::string>{"ls", "--json", "--hash"}, {"find", "--json"}, {"check"}}) {
+    SCOPED_TRACE(verb.front());
+    auto with = [&](const char* jobs) {
+      std::vector<std::string> a = verb;
+      a.emplace_back(jobs);
+      a.insert(a.end(), images.begin(), images.end());
+      return Cli(a);
+    };
+    const auto one = with("-j1");
+    ASSERT_EQ(one.status, 0) << one.err;
+    for (int run = 0; run < (verb.front() == "ls" ? 12 : 4); ++run) {
+      const auto many = with("-j8");
+      ASSERT_EQ(many.status, 0) << "run " << run << ": " << many.err;
+      ASSERT_EQ(many.out, one.out) << "run " << run;
+      ASSERT_EQ(many.err, one.err) << "run " << run;
+    }
+  }
+}
+
 // On one stream, an image's message comes out where the image is, between its neighbours.
 TEST(CollectionCli, MessagesStayBesideTheirImage) {
 #ifdef _WIN32

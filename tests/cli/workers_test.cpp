@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 #include "cli/cli.h"
 
@@ -25,7 +27,7 @@ TEST(Workers, PiecesRunAtOnceAndComeOutInOrder) {
   std::string shown;
   RunInOrder(
       kCount, 4,
-      [&](std::size_t i) {
+      [&](std::size_t i, std::size_t) {
         if (i == 0) {
           std::unique_lock lock(mutex);
           lastStarted.wait(lock, [&] { return started; });
@@ -55,6 +57,45 @@ TEST(Workers, PiecesRunAtOnceAndComeOutInOrder) {
   EXPECT_EQ(shown, expectedShown);
 }
 
+// What a caller keeps for each worker number is used by one thread alone: a number is never at
+// work on two pieces at once, and always on the same thread.
+TEST(Workers, EachWorkerNumberIsOneThread) {
+  for (const auto& [count, jobs] : {std::pair<std::size_t, int>{200, 6}, {3, 8}, {50, 1}}) {
+    SCOPED_TRACE(std::to_string(count) + " pieces, " + std::to_string(jobs) + " jobs");
+    const std::size_t workers = WorkerCount(count, jobs);
+    EXPECT_EQ(workers, std::min<std::size_t>(count, static_cast<std::size_t>(jobs)));
+    std::vector<std::atomic<bool>> busy(workers);
+    std::mutex mutex;
+    std::vector<std::thread::id> thread(workers);
+    std::vector<std::string> trouble;
+    RunInOrder(
+        count, jobs,
+        [&](std::size_t i, std::size_t worker) {
+          if (worker >= workers) {
+            const std::lock_guard lock(mutex);
+            trouble.push_back("piece " + std::to_string(i) + " got worker " + std::to_string(worker));
+            return 0;
+          }
+          if (busy[worker].exchange(true)) {
+            const std::lock_guard lock(mutex);
+            trouble.push_back("worker " + std::to_string(worker) + " on two pieces at once");
+          }
+          {
+            const std::lock_guard lock(mutex);
+            if (thread[worker] == std::thread::id()) thread[worker] = std::this_thread::get_id();
+            if (thread[worker] != std::this_thread::get_id())
+              trouble.push_back("worker " + std::to_string(worker) + " on another thread at piece " +
+                                std::to_string(i));
+          }
+          std::this_thread::yield();
+          busy[worker] = false;
+          return 0;
+        },
+        [](std::size_t, int, const CapturedOutput&) {});
+    EXPECT_TRUE(trouble.empty()) << ::testing::PrintToString(trouble);
+  }
+}
+
 TEST(Workers, FailureEndsTheRunAtItsTurn) {
   for (const int jobs : {1, 6}) {
     SCOPED_TRACE(jobs);
@@ -62,7 +103,7 @@ TEST(Workers, FailureEndsTheRunAtItsTurn) {
     std::atomic<int> ran = 0;
     EXPECT_THROW(RunInOrder(
                      100, jobs,
-                     [&](std::size_t i) {
+                     [&](std::size_t i, std::size_t) {
                        ++ran;
                        if (i == 7) throw std::runtime_error("seven");
                        return 0;
