@@ -26,7 +26,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <array>
+#include <cmath>
 #include <functional>
+#include <optional>
+#include <QFontMetricsF>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QRegularExpression>
@@ -79,9 +83,40 @@ class ListingStyle : public QProxyStyle {
   }
 };
 
+// Whether `text` fits in `room` pixels for certain, without laying the whole text out: the sum of
+// its letters' own advances, with a quarter pixel to spare at each letter for what kerning might
+// add, is within it. Laying out (shaping) every cell of a full listing to measure it costs more
+// than the rest of filling the listing, and most texts are far from their column's edge.
+bool SurelyFits(const QFont& font, const QString& text, int room) {
+  // The advances of the first 256 characters in the last font asked about (-1: not yet known).
+  static QFont known;
+  static std::array<qreal, 256> advances;
+  static bool any = false;
+  if (!any || !(font == known) || font.resolveMask() != known.resolveMask()) {
+    known = font;
+    advances.fill(-1);
+    any = true;
+  }
+  std::optional<QFontMetricsF> metrics;
+  qreal width = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u > 0xFF || u == 0x7F || (u >= 0x80 && u < 0xA0)) return false;  // measured as a whole
+    qreal& advance = advances[u];
+    if (advance < 0) {
+      if (!metrics) metrics.emplace(font);
+      advance = metrics->horizontalAdvance(c);
+    }
+    width += advance + 0.25;
+    if (width > room) return false;
+  }
+  return std::ceil(width) <= room;
+}
+
 // The fixed column and panel widths were made for a narrower font than the platform's: a text
 // that runs over has its letters set up to one pixel closer rather than being cut.
 QFont FittingFont(QFont font, const QString& text, int room) {
+  if (SurelyFits(font, text, room)) return font;
   const int width = QFontMetrics(font).horizontalAdvance(text);
   if (text.isEmpty() || width <= room) return font;
   font.setLetterSpacing(QFont::AbsoluteSpacing, qMax<qreal>(-1.0, qreal(room - width) / qreal(text.size())));

@@ -112,6 +112,42 @@ class ListingTest : public QObject {
     QCOMPARE(h.doc().FileSlots, (std::vector<std::uint16_t>{0, 2, 3, 4}));
   }
 
+  void cellsThatRunOverTheirColumnHaveTheirLettersSetCloser() {
+    // Wide and narrow letters, names with a SAM character, every type's words.
+    TempDir dir;
+    const std::string path = dir.file("widths.dsk");
+    ImageBuilder b;
+    const char* names[] = {"WWWWWWWWWW", "MMMMMMMMMM", "iiiiiiiiii", "A", "\xA3PIC\xE9", "m.m.m.m.m.", "WAVE AVOW", "TO YOU"};
+    const std::uint8_t types[] = {0x13, 0x10, 0x14, 0x11, 0x12, 0x05, 0x13, 0x10};
+    for (int i = 0; i < 8; ++i) b.file(i, types[i], names[i], 1, 4 + i, 1);
+    b.save(path);
+    Harness h;
+    h.open(path);
+    auto* list = uitest::Widget<QTreeWidget>(*h.form, "ListView1");
+    QCOMPARE(list->topLevelItemCount(), 8);
+    const QFontMetrics metrics(list->font());
+    int closer = 0;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+      QTreeWidgetItem* item = list->topLevelItem(row);
+      for (int column = 0; column < 6; ++column) {
+        // The cell's room: its width less the margins, and the picture in the first two.
+        const int room = list->columnWidth(column) - 6 - (column < 2 ? 20 : 0);
+        const int width = metrics.horizontalAdvance(item->text(column));
+        const QVariant font = item->data(column, Qt::FontRole);
+        const QString cell = QStringLiteral("row %1 column %2 \"%3\": %4 pixels in %5, letter spacing %6")
+                                 .arg(row).arg(column).arg(item->text(column)).arg(width).arg(room)
+                                 .arg(font.isValid() ? font.value<QFont>().letterSpacing() : 0.0);
+        if (width > room) {
+          QVERIFY2(font.isValid() && font.value<QFont>().letterSpacing() < 0, qPrintable(cell));
+          ++closer;
+        } else {
+          QVERIFY2(!font.isValid(), qPrintable(cell));
+        }
+      }
+    }
+    QVERIFY2(closer > 0, "no cell ran over: the test shows nothing");
+  }
+
   void emptyDirectory() {
     TempDir dir;
     const std::string path = dir.file("empty.sad");
