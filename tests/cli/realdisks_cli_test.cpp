@@ -5,9 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "image/imagefile.h"
+#include "samfs/direntry.h"
 #include "samfs/document.h"
 #include "support/cpcdskbuilder.h"
 #include "support/fixtures.h"
@@ -80,6 +83,81 @@ TEST(CliRealDisks, MasterDosExtendedDirectoryInJsonAndCheck) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, image + ": no damage found\n" + image +
                        ": not bootable: track 4 sector 1 holds no DOS (no \"BOOT\" signature)\n");
+}
+
+// The JSON is written without building the library's document: it must be, byte for byte, what
+// the library writes for the same values (keys in the same order, DEL and C1 escaped), on every
+// real disk and on names full of what needs escaping.
+std::string LibraryText(const std::string& line) {
+  const std::string dumped = nlohmann::ordered_json::parse(line).dump();
+  std::string out;
+  for (std::size_t i = 0; i < dumped.size(); ++i) {
+    const auto c = static_cast<unsigned char>(dumped[i]);
+    const auto next = i + 1 < dumped.size() ? static_cast<unsigned char>(dumped[i + 1]) : 0;
+    const bool c1 = c == 0xC2 && next >= 0x80 && next <= 0x9F;
+    if (c != 0x7F && !c1) {
+      out += dumped[i];
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\u%04x", c1 ? next : c);
+    out += escaped;
+    if (c1) ++i;
+  }
+  return out;
+}
+
+TEST(CliRealDisks, JsonIsWhatTheLibraryWritesForTheSameValues) {
+  TempDir dir;
+  std::vector<std::string> images;
+  for (const char* stored : {"masterdos-extended-dir.mgt.gz", "samdos-ff-name.mgt.gz", "screens.sad.gz",
+                             "screens-edsk.dsk.gz", "screens.mgt.gz", "basic-program.mgt.gz"})
+    images.push_back(FixturePath(stored));
+  // Names with quotes, backslashes, C0, DEL, C1 and Latin-1 letters, a disk name with DEL and C1,
+  // a broken chain (a damage text), under a file name that needs escaping as well.
+  Document doc;
+  ASSERT_TRUE(ReadImageFile(FixturePath("basic-program.mgt.gz"), doc.DiskImage));
+  std::uint8_t* const program = doc.DiskImage.data();  // slot 0, its only file
+  std::memcpy(program + entry::kFileName, "\x7F\x85\"\\\x01\xC2\x9F\xE9\x1B ", entry::kFileNameLength);
+  program[entry::kSectorCount] = 0x7F;  // far more sectors than the chain has
+#ifdef _WIN32
+  const std::string poked = dir.file("a b\x7F.mgt");  // no quotes or backslashes in Windows names
+#else
+  const std::string poked = dir.file("a \"b\\\x7F\xC2\x85.mgt");
+#endif
+  WriteImageFile(poked, doc.DiskImage);
+  images.push_back(poked);
+  // The same with a disk name (MasterDOS), written by label.
+  const std::string named = dir.file("named.mgt");
+  WriteImageFile(named, doc.DiskImage);
+  ASSERT_EQ(Cli({"label", named, "\x7F" "D\\\"\xC2\x90"}).status, 0);
+  images.push_back(named);
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"ls", "--json"}, {"ls", "--json", "--hash"}, {"check", "--json"}}) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), images.begin(), images.end());
+    const auto r = Cli(all);
+    ASSERT_TRUE(r.status == 0 || r.status == 1) << r.err;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < r.out.size();) {
+      const std::size_t end = r.out.find('\n', at);
+      ASSERT_NE(end, std::string::npos) << r.out;
+      const std::string line = r.out.substr(at, end - at);
+      EXPECT_EQ(line, LibraryText(line)) << args[0];
+      at = end + 1;
+      ++lines;
+    }
+    EXPECT_EQ(lines, images.size()) << r.out;
+    // The awkward texts did reach the documents.
+    EXPECT_NE(r.out.find("\"name\":\"\\u007f\\u0085\\\"\\\\\\u0001\u00c2\\u009f\u00e9\\u001b\""),
+              std::string::npos)
+        << r.out;
+    if (args[0] == "ls") {
+      EXPECT_NE(r.out.find("\"diskName\":\"\\u007fD\\\\\\\"\\u0090\""), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("\"broken\":true,\"damage\":\""), std::string::npos) << r.out;
+    }
+  }
 }
 
 // On every real disk the JSON parses and its disk-level facts agree with its files and with the
