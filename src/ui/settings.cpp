@@ -49,7 +49,11 @@ void RememberRecentFile(const QString& path) {
   list.prepend(absolute);
   while (list.size() > kRecentFiles) list.removeLast();
   settings->setValue(kRecentKey, list);
-  settings->deleteLater();
+  if (QCoreApplication::instance()) {
+    settings->deleteLater();
+  } else {
+    delete settings;  // no event loop to write it later
+  }
 }
 
 void ForgetRecentFiles() {

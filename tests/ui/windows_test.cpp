@@ -82,6 +82,21 @@ class WindowsTest : public QObject {
     QVERIFY(h.dialogs.unexpected.isEmpty());
   }
 
+  void anOpenedFileReachesTheSettingsFileOnceTheWindowIsBackInItsLoop() {
+    TempDir dir;
+    WriteNamed(dir.file("kept.dsk"), "ALPHA");
+    const QString settingsFile = QSettings().fileName();
+    Harness h;
+    h.open(dir.file("kept.dsk"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    // Read as another process would: the file's own bytes, not this process's settings.
+    QFile file(settingsFile);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(settingsFile + QStringLiteral(": ") + file.errorString()));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.contains("kept.dsk"), text.constData());
+  }
+
   void theEmptyWindowSaysWhatToDoAndOffersTheRecentFiles() {
     TempDir dir;
     WriteNamed(dir.file("games.dsk"), "GAME");
