@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
 
 #include "image/diskimage.h"
+#include "view/basictokens.h"
 
 namespace pk {
 
@@ -77,21 +79,31 @@ bool IsLetter(std::uint8_t c) {
 // written as "{N}" (or a blank left out or put in) so that the listing reads back exactly.
 class LineText {
  public:
+  static constexpr std::size_t kNotStored = static_cast<std::size_t>(-1);
+
   explicit LineText(unsigned number) {
     std::string n = std::to_string(number);
     m_text = std::string(n.size() < 5 ? 5 - n.size() : 0, ' ') + n + ' ';
+    m_bodyStart = m_text.size();
   }
+  std::size_t BodyStart() const { return m_bodyStart; }
+  // The stored byte a character of the text shows as itself, or kNotStored (keywords, escapes,
+  // blanks LIST puts in).
+  std::size_t StoredAt(std::size_t offset) const { return offset < m_stored.size() ? m_stored[offset] : kNotStored; }
+  std::string_view Text() const { return m_text; }
   bool AfterBlank() const { return m_afterBlank; }
   // Whether a stored space printed now would be taken for the one the tokenizer drops after a
   // keyword (LIST printed none there).
   bool SpaceWouldBeSwallowed() const { return m_afterBareKeyword; }
-  void Char(char c) {
+  void Char(char c, std::size_t stored = kNotStored) {
     m_text += c;
+    Note(stored);
     m_afterBlank = c == ' ';
     m_afterBareKeyword = false;
   }
   void Code(unsigned value) {
     m_text += '{' + std::to_string(value) + '}';
+    Note(kNotStored);
     m_afterBlank = false;
     m_afterBareKeyword = false;
   }
@@ -104,6 +116,7 @@ class LineText {
     if (leadingBlank && !m_afterBlank) m_text += ' ';
     const std::string w(word);
     m_text += w;
+    Note(kNotStored);
     m_afterBlank = false;
     const char last = w.back();
     m_lastEndsInLetter = (last >= 'A' && last <= 'Z');
@@ -130,7 +143,15 @@ class LineText {
   }
 
  private:
+  // What the characters added since the last note show: the one stored byte, or none.
+  void Note(std::size_t stored) {
+    m_stored.resize(m_text.size(), kNotStored);
+    if (stored != kNotStored) m_stored.back() = stored;
+  }
+
   std::string m_text;
+  std::vector<std::size_t> m_stored;  // per character of m_text
+  std::size_t m_bodyStart = 0;
   bool m_afterBlank = true;  // the blank after the line number
   bool m_afterBareKeyword = false;
   bool m_bareKeywordEndsInLetter = false;
@@ -145,24 +166,27 @@ bool LooksLikeEscape(std::span<const std::uint8_t> text, std::size_t at) {
   return j > at + 1 && j < text.size() && text[j] == '}' && value <= 255;
 }
 
-// A character of a string, a REM or a plain stretch of the line.
-void PrintCharacter(LineText& line, std::span<const std::uint8_t> text, std::size_t at) {
+// A character of a string, a REM or a plain stretch of the line; `escape` writes it as {N}.
+void PrintCharacter(LineText& line, std::span<const std::uint8_t> text, std::size_t at, bool escape) {
   const std::uint8_t b = text[at];
-  if (b == kSamPound) {
+  if (escape) {
+    line.Code(b);
+  } else if (b == kSamPound) {
     line.Char(kLatin1Pound);
   } else if (b == kCopyright) {
     line.Char(kLatin1Copyright);
   } else if (b == '{' && LooksLikeEscape(text, at)) {
     line.Code(b);
   } else if (b >= 0x20 && b < 0x7F) {
-    line.Char(static_cast<char>(b));
+    line.Char(static_cast<char>(b), at);
   } else {
     line.Code(b);
   }
 }
 
-// The text of one line, without its final 0x0D, as LIST prints it.
-std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
+// The text of one line, without its final 0x0D, as LIST prints it; the stored characters marked
+// in `escape` written as {N}.
+LineText PrintLine(unsigned number, std::span<const std::uint8_t> text, const std::vector<bool>& escape) {
   LineText line(number);
   bool quoted = false;
   bool rem = false;
@@ -179,7 +203,7 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
     if (rem || quoted) {
       // Stored as typed: nothing is hidden, nothing is a keyword.
       if (quoted && b == '"') quoted = false;
-      PrintCharacter(line, text, at);
+      PrintCharacter(line, text, at, escape[at]);
       continue;
     }
     if (b == kHiddenNumber) {
@@ -191,10 +215,10 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
       // A string that never closes reads back only from an escaped quote (the tokenizer refuses
       // a plain one); LIST shows the rest of the line as part of it, and so does the listing.
       quoted = true;
-      if (std::find(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), '"') == text.end()) {
+      if (escape[at] || std::find(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), '"') == text.end()) {
         line.Code(b);
       } else {
-        line.Char('"');
+        line.Char('"', at);
       }
       continue;
     }
@@ -202,15 +226,15 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
       // The tokenizer drops a blank right after a keyword, and a single blank before a one-byte
       // keyword that LIST would have put there itself.
       const bool beforeKeyword = i < text.size() && text[i] >= kFirstKeyword && text[i] != kFunctionPrefix;
-      if (line.SpaceWouldBeSwallowed() || (beforeKeyword && !line.AfterBlank())) {
+      if (escape[at] || line.SpaceWouldBeSwallowed() || (beforeKeyword && !line.AfterBlank())) {
         line.EscapedBlank();
       } else {
-        line.Char(' ');
+        line.Char(' ', at);
       }
       continue;
     }
     if (b < 0x80) {
-      PrintCharacter(line, text, at);
+      PrintCharacter(line, text, at, escape[at]);
       continue;
     }
     if (b < kFirstKeyword) {
@@ -241,7 +265,48 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
       line.Code(b);
     }
   }
-  return line.Take(text.empty());
+  return line;
+}
+
+// The line as LIST prints it, where that reads back as the same bytes. Where it does not (a
+// character stored from "{N}" that, shown plainly, joins a number, name or keyword beside it, a
+// "{" that then starts an escape, ...), the stored character that began the piece read wrongly
+// is written as {N} too (all digits of a number), until the line reads back. A line that never
+// reads back (a hidden number that disagrees with its digits) keeps LIST's text.
+std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
+  std::vector<bool> escape(text.size(), false);
+  LineText plain = PrintLine(number, text, escape);
+  if (text.empty()) return plain.Take(true);
+  for (LineText line = plain;;) {
+    const std::string_view printed = line.Text();
+    const Outcome<BasicLineReading> reading = ReadBasicLine(printed.substr(line.BodyStart()), number);
+    if (!reading) return plain.Take(false);
+    const std::vector<std::uint8_t>& bytes = reading->bytes;
+    const auto [stored, read] = std::mismatch(text.begin(), text.end(), bytes.begin(), bytes.end());
+    if (stored == text.end() && read == bytes.end()) return line.Take(false);
+    if (read == bytes.end()) return plain.Take(false);
+    const auto [first, last] = reading->from[static_cast<std::size_t>(read - bytes.begin())];
+    // The stored characters the piece was read from. Where they are not side by side in the
+    // line (a hidden form between them), the one after the gap was escaped: nothing else keeps
+    // a name or number apart from the character after it. Otherwise the first one was.
+    std::vector<std::size_t> piece;
+    for (std::size_t k = first; k < last; ++k)
+      if (const std::size_t at = line.StoredAt(line.BodyStart() + k); at != LineText::kNotStored) piece.push_back(at);
+    if (piece.empty() || piece.front() != line.StoredAt(line.BodyStart() + first)) return plain.Take(false);
+    std::size_t culprit = piece.front();
+    const auto gap =
+        std::adjacent_find(piece.begin(), piece.end(), [](std::size_t a, std::size_t b) { return b != a + 1; });
+    // A stored "{" read with what follows as an escape is itself the one to write as {123}.
+    if (gap != piece.end() && text[culprit] != '{') culprit = *(gap + 1);
+    if (escape[culprit]) return plain.Take(false);
+    escape[culprit] = true;
+    // Digits with no hidden form after them were all escaped.
+    const std::uint8_t opens = text[culprit];
+    const bool hiddenAfter = piece.back() + 1 < text.size() && text[piece.back() + 1] == 0x0E;
+    if (gap == piece.end() && !hiddenAfter && ((opens >= '0' && opens <= '9') || opens == '.' || opens == '&'))
+      for (const std::size_t at : piece) escape[at] = true;
+    line = PrintLine(number, text, escape);
+  }
 }
 
 BasicListing Damaged(BasicListing listing, const std::string& why) {

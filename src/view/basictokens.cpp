@@ -77,6 +77,7 @@ int HexValue(std::uint8_t c) {
 struct Char {
   std::uint8_t byte;
   bool escaped;
+  std::size_t offset = 0;  // where it starts in the line's text
 };
 
 std::string LineRefusal(unsigned number, const std::string& why) {
@@ -89,7 +90,8 @@ std::string CharacterName(std::uint32_t cp) {
   std::string code;
   for (std::uint32_t v = cp; v != 0 || code.size() < 4; v >>= 4) code.insert(code.begin(), kHex[v & 15]);
   code = "U+" + code;
-  if ((cp > 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF)) return "\"" + std::string(1, static_cast<char>(cp)) + "\" (" + code + ")";
+  if ((cp > 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF))
+    return "\"" + std::string(1, static_cast<char>(cp)) + "\" (" + code + ")";
   return code;
 }
 
@@ -100,6 +102,7 @@ class LineTokenizer {
   Outcome<std::vector<std::uint8_t>> Run() {
     while (m_at < m_in.size()) {
       if (m_out.size() + 1 >= kLongestLine) return TooLong();
+      NoteOrigins(m_at);
       const Char c = m_in[m_at];
       if (m_operands > 0) {
         --m_operands;  // the byte a colour code takes, whatever it is
@@ -121,7 +124,8 @@ class LineTokenizer {
         continue;
       }
       if (!m_quoted && c.escaped && c.byte == kHiddenNumber)
-        return Refuse(LineRefusal(m_number, "{14} outside quotes and REM would be read as the mark of a hidden number"));
+        return Refuse(
+            LineRefusal(m_number, "{14} outside quotes and REM would be read as the mark of a hidden number"));
       if (m_quoted || c.escaped) {
         Take(c);
         m_statementStart = false;
@@ -141,7 +145,11 @@ class LineTokenizer {
         if (const Keyword* k = Match()) {
           if (Outcome<> ok = EmitKeyword(*k); !ok) return Refuse(ok.Message());
           if (m_rem) {
-            for (; m_at < m_in.size(); ++m_at) m_out.push_back(m_in[m_at].byte);
+            NoteOrigins(m_at);
+            while (m_at < m_in.size()) {
+              m_out.push_back(m_in[m_at++].byte);
+              NoteOrigins(m_at);
+            }
             break;
           }
           continue;
@@ -162,14 +170,25 @@ class LineTokenizer {
       m_inWord = m_inWord && (IsDigit(c.byte) || IsLetter(c.byte) || c.byte == '_');
       if (c.byte != ' ') m_statementStart = false;
     }
+    NoteOrigins(m_at);
     if (m_quoted && m_plainOpeningQuote) return Refuse(LineRefusal(m_number, "a string has no closing quote"));
     if (m_out.size() + 1 >= kLongestLine) return TooLong();
     FillParameterBuffers();
     return std::move(m_out);
   }
 
+  // For each byte made, the characters [first, last) of the piece (keyword, name, number, ...) that made it.
+  const std::vector<std::pair<std::size_t, std::size_t>>& Origins() const { return m_origins; }
+
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // The bytes made since the last call came from the piece that started at m_pieceStart.
+  void NoteOrigins(std::size_t next) {
+    m_origins.resize(std::min(m_origins.size(), m_out.size()));
+    m_origins.resize(m_out.size(), {m_pieceStart, m_at});
+    m_pieceStart = next;
+  }
 
   Outcome<std::vector<std::uint8_t>> TooLong() const {
     return Refuse(LineRefusal(m_number, "the line is too long for the SAM's editor"));
@@ -227,6 +246,7 @@ class LineTokenizer {
     if (k.prefix == 0 && start >= 2 && PlainAt(start - 1, ' ') && m_in[start - 2].byte != ' ' &&
         m_plainSpaceAt + 1 == m_out.size()) {
       m_out.pop_back();
+      m_origins.resize(std::min(m_origins.size(), m_out.size()));
       m_plainSpaceAt = kNone;
     }
     std::uint8_t code = k.code;
@@ -441,8 +461,8 @@ class LineTokenizer {
       digits += static_cast<char>(m_in[m_at].byte);
       m_out.push_back(m_in[m_at++].byte);
     }
-    if (digits.empty() || (m_at < m_in.size() && !m_in[m_at].escaped &&
-                           (IsDigit(m_in[m_at].byte) || m_in[m_at].byte == '.')))
+    if (digits.empty() ||
+        (m_at < m_in.size() && !m_in[m_at].escaped && (IsDigit(m_in[m_at].byte) || m_in[m_at].byte == '.')))
       return Refuse(LineRefusal(m_number, "BIN must be followed by binary digits (0 and 1 only)"));
     return Hidden(value, "BIN " + digits);
   }
@@ -458,11 +478,13 @@ class LineTokenizer {
   int m_operands = 0;
   bool m_statementStart = true;
   bool m_rem = false;
-  bool m_shortIfSeen = false;               // ELSE after a short IF on the line is the short ELSE
-  std::size_t m_pendingIf = kNone;          // a long IF whose condition has not ended yet
-  std::size_t m_plainSpaceAt = kNone;       // where the last plain space went in m_out
-  std::vector<std::size_t> m_inserted;       // where each 0x0E form went in m_out, in order
-  std::vector<std::size_t> m_parameters;     // those of DEF FN parameters
+  bool m_shortIfSeen = false;             // ELSE after a short IF on the line is the short ELSE
+  std::size_t m_pendingIf = kNone;        // a long IF whose condition has not ended yet
+  std::size_t m_plainSpaceAt = kNone;     // where the last plain space went in m_out
+  std::vector<std::size_t> m_inserted;    // where each 0x0E form went in m_out, in order
+  std::vector<std::size_t> m_parameters;  // those of DEF FN parameters
+  std::size_t m_pieceStart = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> m_origins;
 };
 
 // The characters of one line's text (after the line number), or why it cannot be stored.
@@ -482,27 +504,28 @@ Outcome<std::vector<Char>> LineChars(std::string_view text, bool utf8, unsigned 
       if (close != std::string_view::npos && close > i + 1 && close - i <= 4) {
         const std::string n(text.substr(i + 1, close - i - 1));
         if (n.find_first_not_of("0123456789") == std::string::npos && std::stoul(n) <= 255) {
-          chars.push_back({static_cast<std::uint8_t>(std::stoul(n)), true});
+          chars.push_back({static_cast<std::uint8_t>(std::stoul(n)), true, i});
           i = close + 1;
           continue;
         }
       }
     }
+    const std::size_t offset = i;
     i += taken;
     if (cp == kLatin1Pound) {
-      chars.push_back({kSamPound, true});
+      chars.push_back({kSamPound, true, offset});
     } else if (cp == kLatin1Copyright) {
-      chars.push_back({kSamCopyright, true});
+      chars.push_back({kSamCopyright, true, offset});
     } else if (cp == '`') {
       return Refuse(LineRefusal(number, "the SAM shows \"`\" as \"\xA3\"; type \"\xA3\" if that is what you mean"));
     } else if (cp < 0x20 || cp == 0x7F) {
       return Refuse(LineRefusal(number, "a control character (" + CharacterName(cp) + ") is in the text; write {" +
                                             std::to_string(cp) + "} for the byte " + std::to_string(cp)));
     } else if (cp > 0xFF) {
-      return Refuse(LineRefusal(number, "the character " + CharacterName(cp) +
-                                            " is not one a SAM can store; write {N} for the byte N"));
+      return Refuse(LineRefusal(
+          number, "the character " + CharacterName(cp) + " is not one a SAM can store; write {N} for the byte N"));
     } else {
-      chars.push_back({static_cast<std::uint8_t>(cp), false});
+      chars.push_back({static_cast<std::uint8_t>(cp), false, offset});
     }
   }
   return chars;
@@ -528,6 +551,20 @@ std::array<std::uint8_t, 5> HiddenNumber(long double value, bool smallInteger) {
   const std::uint8_t sign = value < 0 ? 0x80 : 0x00;
   return {static_cast<std::uint8_t>(exponent + 128), static_cast<std::uint8_t>(((m >> 24) & 0x7F) | sign),
           static_cast<std::uint8_t>(m >> 16), static_cast<std::uint8_t>(m >> 8), static_cast<std::uint8_t>(m)};
+}
+
+Outcome<BasicLineReading> ReadBasicLine(std::string_view latin1, unsigned number) {
+  Outcome<std::vector<Char>> chars = LineChars(latin1, false, number);
+  if (!chars) return Refuse(chars.Message());
+  const std::vector<Char> in = *chars;
+  LineTokenizer tokenizer(std::move(chars).Value(), number);
+  Outcome<std::vector<std::uint8_t>> bytes = tokenizer.Run();
+  if (!bytes) return Refuse(bytes.Message());
+  BasicLineReading reading;
+  reading.bytes = std::move(bytes).Value();
+  auto offset = [&in, &latin1](std::size_t c) { return c < in.size() ? in[c].offset : latin1.size(); };
+  for (const auto& [first, last] : tokenizer.Origins()) reading.from.emplace_back(offset(first), offset(last));
+  return reading;
 }
 
 Outcome<std::vector<std::uint8_t>> TokenizeBasic(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/outcome.h"
@@ -19,6 +20,16 @@ namespace pk {
 // refused with its number and why: no line number, a number outside 1-65279, lines out of order,
 // an unclosed string, a line too long, a character the SAM cannot store.
 Outcome<std::vector<std::uint8_t>> TokenizeBasic(std::string_view text);
+
+// One line's text after its number, Latin-1 as ListBasic prints it, read as TokenizeBasic reads
+// it: the bytes between the line's length and its 0x0D, and for each the text [first, last)
+// (byte offsets) of the keyword, name, number or character that made it. The listing checks with
+// it that a line reads back, and finds where it did not.
+struct BasicLineReading {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::pair<std::size_t, std::size_t>> from;
+};
+Outcome<BasicLineReading> ReadBasicLine(std::string_view latin1, unsigned number);
 
 // The hidden 5-byte form of a number: 00 00 lo hi 00 for an integer 0-65535 (unless
 // `smallInteger` is false), the floating form otherwise (exponent + 0x80, then the mantissa,

@@ -66,7 +66,8 @@ const std::vector<std::string> kHandMadeListing = {
     // the stored one before PRINT; the listing keeps what reads back as the same bytes.
     "   80 y=FN f(1)AND z",
     "   90 CLS :{32}PRINT ",
-    "65279 x",
+    // A name alone without the call's hidden buffer: "x" would read back as a call.
+    "65279 {120}",
 };
 
 TEST(ListBasic, FixtureProgramListsAsTheSamListsIt) {

@@ -381,5 +381,41 @@ TEST(TokenizeBasic, RandomProgramsRoundTrip) {
   EXPECT_GT(tried, 1000);
 }
 
+// Bytes written as {N} that are characters the listing could show: shown plainly they would join
+// a number, a name or a keyword beside them, or make a "{" before them read as an escape.
+TEST(TokenizeBasic, EscapedCharactersRoundTrip) {
+  const std::vector<std::string> lines = {
+      "1{{{8{{48}{8",  // found by fuzzing: the escaped 0 would become a number
+      "10 {{48}",      // "{" before an escaped digit
+      "10 {1{125}",    // "{", a number, an escaped "}": plainly "{1}", the byte 1
+      "10 {{49}2}",    // "{" before escaped digits that look like an escape
+      "10 {",          // "{" at the end
+      "10 {{",         // nested
+      "10 {{{49}}",
+      "10 {48}{49}",  // digits that are no number
+      "10 LET a={49}",
+      "10 PRINT 1{46}5",  // an escaped point between two numbers
+      "10 PRINT 1{69}5",  // an escaped exponent
+      "10 PRINT &{70}",   // "&" before an escaped hex digit
+      "10 {80}RINT",      // letters spelling a keyword
+      "10 PRIN{84} 1",
+      "10 {120}",            // a name at the start of a statement that is no call
+      "10 a{58}b",           // an escaped ":" that starts no statement
+      "10 x{61}1",           // a call, not an assignment
+      "10 PRINT \"{{48}\"",  // inside a string
+      "10 PRINT \"{{49}2}\"",
+      "10 REM {{48}",  // inside REM
+      "10 REM {{49}2}",
+      "10 REM {",
+  };
+  for (const std::string& line : lines) {
+    const Bytes program = test::MustDo(TokenizeBasic(line + "\n"));
+    const std::string listing = Listing(program);
+    const Outcome<Bytes> back = TokenizeBasic(listing);
+    ASSERT_TRUE(back) << line << "\nlisted as " << listing << "\n" << back.Message();
+    EXPECT_EQ(*back, program) << line << "\nlisted as " << listing;
+  }
+}
+
 }  // namespace
 }  // namespace pk
