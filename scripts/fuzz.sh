@@ -20,10 +20,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-25}"
 fresh="${2:-}"
 targets=("${@:3}")
-# basic_fuzzer runs when named: text -> program -> listing -> program is not yet stable where a
-# {N} escape stands for a printable character ("1{{{8{{48}{8": the listing shows the character,
-# which then joins the number or name beside it).
-[ ${#targets[@]} -gt 0 ] || targets=(image_fuzzer imagefile_fuzzer png_fuzzer samfile_fuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(image_fuzzer imagefile_fuzzer png_fuzzer basic_fuzzer samfile_fuzzer)
 each=$(( seconds / ${#targets[@]} ))
 [ "$each" -ge 1 ] || each=1
 

@@ -284,11 +284,18 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
     const std::vector<std::uint8_t>& bytes = reading->bytes;
     const auto [stored, read] = std::mismatch(text.begin(), text.end(), bytes.begin(), bytes.end());
     if (stored == text.end() && read == bytes.end()) return line.Take(false);
-    if (read == bytes.end()) return plain.Take(false);
-    const auto [first, last] = reading->from[static_cast<std::size_t>(read - bytes.begin())];
+    const auto index = static_cast<std::size_t>(read - bytes.begin());
+    // A number's hidden form stored where the reading has none: the number was read as part of
+    // the name or number before it, which the piece before tells.
+    const bool numberJoined = stored != text.end() && *stored == kHiddenNumber &&
+                              (read == bytes.end() || *read != kHiddenNumber) && index > 0 &&
+                              text[index - 1] >= '0' && text[index - 1] <= '9';
+    if (read == bytes.end() && !numberJoined) return plain.Take(false);
+    const auto [first, last] = reading->from[numberJoined ? index - 1 : index];
     // The stored characters the piece was read from. Where they are not side by side in the
     // line (a hidden form between them), the one after the gap was escaped: nothing else keeps
-    // a name or number apart from the character after it. Otherwise the first one was.
+    // a name or number apart from the character after it. Otherwise the first one was, or the
+    // one before the digits of the number that was joined.
     std::vector<std::size_t> piece;
     for (std::size_t k = first; k < last; ++k)
       if (const std::size_t at = line.StoredAt(line.BodyStart() + k); at != LineText::kNotStored) piece.push_back(at);
@@ -297,7 +304,13 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
     const auto gap =
         std::adjacent_find(piece.begin(), piece.end(), [](std::size_t a, std::size_t b) { return b != a + 1; });
     // A stored "{" read with what follows as an escape is itself the one to write as {123}.
-    if (gap != piece.end() && text[culprit] != '{') culprit = *(gap + 1);
+    if (gap != piece.end() && text[culprit] != '{') {
+      culprit = *(gap + 1);
+    } else if (gap == piece.end() && numberJoined) {
+      std::size_t digits = piece.size();
+      while (digits > 0 && text[piece[digits - 1]] >= '0' && text[piece[digits - 1]] <= '9') --digits;
+      if (digits > 0) culprit = piece[digits - 1];
+    }
     if (escape[culprit]) return plain.Take(false);
     escape[culprit] = true;
     // Digits with no hidden form after them were all escaped.
