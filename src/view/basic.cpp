@@ -91,6 +91,14 @@ class LineText {
   // blanks LIST puts in).
   std::size_t StoredAt(std::size_t offset) const { return offset < m_stored.size() ? m_stored[offset] : kNotStored; }
   std::string_view Text() const { return m_text; }
+  // A hidden form (0x0E and five bytes) left out at `at`.
+  void Hidden(std::size_t at) { m_hidden.push_back(at); }
+  // The hidden form that holds stored byte `at`, or kNotStored.
+  std::size_t HiddenAround(std::size_t at) const {
+    for (const std::size_t h : m_hidden)
+      if (h <= at && at <= h + kHiddenSize) return h;
+    return kNotStored;
+  }
   bool AfterBlank() const { return m_afterBlank; }
   // Whether a stored space printed now would be taken for the one the tokenizer drops after a
   // keyword (LIST printed none there).
@@ -150,7 +158,9 @@ class LineText {
   }
 
   std::string m_text;
+  static constexpr std::size_t kHiddenSize = 5;
   std::vector<std::size_t> m_stored;  // per character of m_text
+  std::vector<std::size_t> m_hidden;
   std::size_t m_bodyStart = 0;
   bool m_afterBlank = true;  // the blank after the line number
   bool m_afterBareKeyword = false;
@@ -207,6 +217,7 @@ LineText PrintLine(unsigned number, std::span<const std::uint8_t> text, const st
       continue;
     }
     if (b == kHiddenNumber) {
+      line.Hidden(at);
       i += kHiddenNumberSize;  // the value of the number just printed, or a PROC/FN buffer
       continue;
     }
@@ -268,6 +279,29 @@ LineText PrintLine(unsigned number, std::span<const std::uint8_t> text, const st
   return line;
 }
 
+// Where the number stored with the hidden form around stored byte `at` starts: the longest run of
+// stored characters before the form that reads as that number and that form. kNotStored if
+// there is none.
+std::size_t NumberStart(const LineText& line, std::span<const std::uint8_t> text, std::size_t at) {
+  constexpr std::size_t kLongestNumber = 64;
+  const std::size_t hidden = line.HiddenAround(at);
+  if (hidden == LineText::kNotStored || hidden == 0 || hidden + kHiddenNumberSize >= text.size()) {
+    return LineText::kNotStored;
+  }
+  const auto form = text.subspan(hidden, kHiddenNumberSize + 1);
+  for (std::size_t start = hidden > kLongestNumber ? hidden - kLongestNumber : 0; start < hidden; ++start) {
+    std::string digits;
+    for (std::size_t k = start; k < hidden; ++k) digits += static_cast<char>(text[k]);
+    if (digits.find_first_not_of("0123456789.eE+-&ABCDEFabcdef") != std::string::npos) continue;
+    const Outcome<BasicLineReading> reading = ReadBasicLine(digits, 0);
+    if (reading && reading->bytes.size() == digits.size() + form.size() &&
+        std::equal(form.begin(), form.end(), reading->bytes.begin() + static_cast<std::ptrdiff_t>(digits.size())) &&
+        std::equal(digits.begin(), digits.end(), reading->bytes.begin()))
+      return start;
+  }
+  return LineText::kNotStored;
+}
+
 // The line as LIST prints it, where that reads back as the same bytes. Where it does not (a
 // character stored from "{N}" that, shown plainly, joins a number, name or keyword beside it, a
 // "{" that then starts an escape, ...), the stored character that began the piece read wrongly
@@ -288,8 +322,8 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
     // A number's hidden form stored where the reading has none: the number was read as part of
     // the name or number before it, which the piece before tells.
     const bool numberJoined = stored != text.end() && *stored == kHiddenNumber &&
-                              (read == bytes.end() || *read != kHiddenNumber) && index > 0 &&
-                              text[index - 1] >= '0' && text[index - 1] <= '9';
+                              (read == bytes.end() || *read != kHiddenNumber) && index > 0 && text[index - 1] >= '0' &&
+                              text[index - 1] <= '9';
     if (read == bytes.end() && !numberJoined) return plain.Take(false);
     const auto [first, last] = reading->from[numberJoined ? index - 1 : index];
     // The stored characters the piece was read from. Where they are not side by side in the
@@ -306,10 +340,9 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
     // A stored "{" read with what follows as an escape is itself the one to write as {123}.
     if (gap != piece.end() && text[culprit] != '{') {
       culprit = *(gap + 1);
-    } else if (gap == piece.end() && numberJoined) {
-      std::size_t digits = piece.size();
-      while (digits > 0 && text[piece[digits - 1]] >= '0' && text[piece[digits - 1]] <= '9') --digits;
-      if (digits > 0) culprit = piece[digits - 1];
+    } else if (const std::size_t start = NumberStart(line, text, index); start != LineText::kNotStored && start > 0) {
+      // The number was read as part of what stands before it, which was escaped.
+      culprit = start - 1;
     }
     if (escape[culprit]) return plain.Take(false);
     escape[culprit] = true;

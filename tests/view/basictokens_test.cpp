@@ -401,6 +401,8 @@ TEST(TokenizeBasic, EscapedCharactersRoundTrip) {
       "10 PRIN{84} 1",
       "19 PRIN-3e7(;g5533010 P{71}5;N060",  // a name, an escaped letter, a number: plainly one name
       "10 LET a=b{49}2",
+      "10 LET a=P{71}777772.25",  // the number after the escaped letter has digits to spare
+      "10 PRINT {49}2: PRINT {49}{50}3",
       "10 {120}",            // a name at the start of a statement that is no call
       "10 a{58}b",           // an escaped ":" that starts no statement
       "10 x{61}1",           // a call, not an assignment
