@@ -257,6 +257,7 @@ class LineTokenizer {
     m_at = m_matchEnd;
     // One space after a keyword is never stored.
     if (PlainAt(m_at, ' ')) ++m_at;
+    NoteOrigins(m_at);  // an FN name, BIN digits or DEF FN parameters are pieces of their own
     m_inWord = false;
     m_statementStart = false;
     if (k.prefix == kFunctionPrefix) {

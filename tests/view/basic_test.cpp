@@ -64,9 +64,10 @@ const std::vector<std::string> kHandMadeListing = {
     "   70 x={255}{52}(){247}{128}",
     // LIST shows ") AND" and ": PRINT", but those read back with a blank before AND and without
     // the stored one before PRINT; the listing keeps what reads back as the same bytes.
-    "   80 y=FN f(1)AND z",
+    "   80 y=FN {102}(1)AND z",
     "   90 CLS :{32}PRINT ",
-    // A name alone without the call's hidden buffer: "x" would read back as a call.
+    // A name alone without the call's hidden buffer: "x" would read back as a call. So for the
+    // FN above: "FN f" would read back with its buffer.
     "65279 {120}",
 };
 
