@@ -321,9 +321,10 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
     const auto index = static_cast<std::size_t>(read - bytes.begin());
     // A number's hidden form stored where the reading has none: the number was read as part of
     // the name or number before it, which the piece before tells.
+    const std::size_t start = NumberStart(line, text, index);
     const bool numberJoined = stored != text.end() && *stored == kHiddenNumber &&
-                              (read == bytes.end() || *read != kHiddenNumber) && index > 0 && text[index - 1] >= '0' &&
-                              text[index - 1] <= '9';
+                              (read == bytes.end() || *read != kHiddenNumber) && index > 0 &&
+                              start != LineText::kNotStored;
     if (read == bytes.end() && !numberJoined) return plain.Take(false);
     const auto [first, last] = reading->from[numberJoined ? index - 1 : index];
     // The stored characters the piece was read from. Where they are not side by side in the
@@ -340,7 +341,7 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
     // A stored "{" read with what follows as an escape is itself the one to write as {123}.
     if (gap != piece.end() && text[culprit] != '{') {
       culprit = *(gap + 1);
-    } else if (const std::size_t start = NumberStart(line, text, index); start != LineText::kNotStored && start > 0) {
+    } else if (start != LineText::kNotStored && start > 0) {
       // The number was read as part of what stands before it, which was escaped.
       culprit = start - 1;
     }

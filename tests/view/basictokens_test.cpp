@@ -403,6 +403,7 @@ TEST(TokenizeBasic, EscapedCharactersRoundTrip) {
       "10 LET a=b{49}2",
       "10 LET a=P{71}777772.25",  // the number after the escaped letter has digits to spare
       "10 PRINT {49}2: PRINT {49}{50}3",
+      "10 PRINT .P{71}7.;P{71}&F;&F{70}",
       "10 PRINT FN {71}N1R: PRINT FN {97}: DEF FN {97}(x)=1",  // no FN name after an escape
       "10 {120}",            // a name at the start of a statement that is no call
       "10 a{58}b",           // an escaped ":" that starts no statement
