@@ -358,6 +358,7 @@ class LineTokenizer {
   // DEF FN name(a, b$): each parameter gets a 0x0E form, where FN puts the argument's value.
   void DefFnParameters() {
     auto name = [this] {
+      NoteOrigins(m_at);  // each name a piece of its own
       while (m_at < m_in.size() && !m_in[m_at].escaped &&
              (IsLetter(m_in[m_at].byte) || m_in[m_at].byte == '_' || IsDigit(m_in[m_at].byte)))
         m_out.push_back(m_in[m_at++].byte);
@@ -378,6 +379,7 @@ class LineTokenizer {
       name();
       m_parameters.push_back(m_out.size());
       Insert({kHiddenNumber, 0, 0, 0, 0, 0});
+      NoteOrigins(m_at);
       blanks();
       if (!PlainAt(m_at, ',')) return;
       m_out.push_back(m_in[m_at++].byte);
