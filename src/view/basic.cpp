@@ -91,6 +91,9 @@ class LineText {
   // blanks LIST puts in).
   std::size_t StoredAt(std::size_t offset) const { return offset < m_stored.size() ? m_stored[offset] : kNotStored; }
   std::string_view Text() const { return m_text; }
+  bool ShowsPlainly(std::size_t stored) const {
+    return std::find(m_stored.begin(), m_stored.end(), stored) != m_stored.end();
+  }
   // A hidden form (0x0E and five bytes) left out at `at`.
   void Hidden(std::size_t at) { m_hidden.push_back(at); }
   // The hidden form that holds stored byte `at`, or kNotStored.
@@ -307,51 +310,87 @@ std::size_t NumberStart(const LineText& line, std::span<const std::uint8_t> text
 // "{" that then starts an escape, ...), the stored character that began the piece read wrongly
 // is written as {N} too (all digits of a number), until the line reads back. A line that never
 // reads back (a hidden number that disagrees with its digits) keeps LIST's text.
+// Where the reading of a line first differs from the stored bytes; text.size() + 1 where it does not.
+std::size_t Mismatch(std::span<const std::uint8_t> text, const std::vector<std::uint8_t>& bytes) {
+  const auto [stored, read] = std::mismatch(text.begin(), text.end(), bytes.begin(), bytes.end());
+  if (stored == text.end() && read == bytes.end()) return text.size() + 1;
+  return static_cast<std::size_t>(read - bytes.begin());
+}
+
+// Marks in `escape` the stored characters that, written as {N}, mend the reading that first differs
+// at `index`, judged from the piece read there. False where that piece tells nothing new.
+bool EscapeWhereReadWrongly(const LineText& line, std::span<const std::uint8_t> text, const BasicLineReading& reading,
+                            std::size_t index, std::vector<bool>& escape) {
+  const std::vector<std::uint8_t>& bytes = reading.bytes;
+  const bool storedEnds = index >= text.size();
+  const bool readEnds = index >= bytes.size();
+  // A number's hidden form stored where the reading has none: the number was read as part of
+  // the name or number before it, which the piece before tells.
+  const std::size_t start = NumberStart(line, text, index);
+  const bool numberJoined = !storedEnds && text[index] == kHiddenNumber &&
+                            (readEnds || bytes[index] != kHiddenNumber) && index > 0 && start != LineText::kNotStored;
+  if (readEnds && !numberJoined) return false;
+  const auto [first, last] = reading.from[numberJoined ? index - 1 : index];
+  // The stored characters the piece was read from. Where they are not side by side in the
+  // line (a hidden form between them), the one after the gap was escaped: nothing else keeps
+  // a name or number apart from the character after it. Otherwise the first one was, or the
+  // one before the digits of the number that was joined.
+  std::vector<std::size_t> piece;
+  for (std::size_t k = first; k < last; ++k)
+    if (const std::size_t at = line.StoredAt(line.BodyStart() + k); at != LineText::kNotStored) piece.push_back(at);
+  if (piece.empty() || piece.front() != line.StoredAt(line.BodyStart() + first)) return false;
+  std::size_t culprit = piece.front();
+  const auto gap =
+      std::adjacent_find(piece.begin(), piece.end(), [](std::size_t a, std::size_t b) { return b != a + 1; });
+  // A stored "{" read with what follows as an escape is itself the one to write as {123}.
+  if (gap != piece.end() && text[culprit] != '{') {
+    culprit = *(gap + 1);
+  } else if (start != LineText::kNotStored && start > 0) {
+    culprit = start - 1;  // the number was read as part of what stands before it
+  }
+  if (escape[culprit]) return false;
+  escape[culprit] = true;
+  // Digits with no hidden form after them were all escaped.
+  const std::uint8_t opens = text[culprit];
+  const bool hiddenAfter = piece.back() + 1 < text.size() && text[piece.back() + 1] == kHiddenNumber;
+  if (gap == piece.end() && !hiddenAfter && ((opens >= '0' && opens <= '9') || opens == '.' || opens == '&'))
+    for (const std::size_t at : piece) escape[at] = true;
+  return true;
+}
+
+// The line as LIST prints it, where that reads back as the same bytes. Where it does not (a
+// character stored from "{N}" that, shown plainly, joins a number, name or keyword beside it, a
+// "{" that then starts an escape, ...), the stored character that began the piece read wrongly
+// is written as {N} too, until the line reads back. Where the piece tells nothing (the escape
+// stood further back: a DEF FN name that ended at it, and so took no parameters), the nearest
+// stored character before that whose escape gets the reading further is. A line that never
+// reads back (a hidden number that disagrees with its digits) keeps LIST's text.
 std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
+  constexpr std::size_t kFurthestBack = 64;  // stored characters tried before the mismatch
   std::vector<bool> escape(text.size(), false);
   LineText plain = PrintLine(number, text, escape);
   if (text.empty()) return plain.Take(true);
+  auto read = [number, text](const LineText& line) {
+    const Outcome<BasicLineReading> reading = ReadBasicLine(line.Text().substr(line.BodyStart()), number);
+    return reading ? Mismatch(text, reading->bytes) : 0;
+  };
   for (LineText line = plain;;) {
-    const std::string_view printed = line.Text();
-    const Outcome<BasicLineReading> reading = ReadBasicLine(printed.substr(line.BodyStart()), number);
+    const Outcome<BasicLineReading> reading = ReadBasicLine(line.Text().substr(line.BodyStart()), number);
     if (!reading) return plain.Take(false);
-    const std::vector<std::uint8_t>& bytes = reading->bytes;
-    const auto [stored, read] = std::mismatch(text.begin(), text.end(), bytes.begin(), bytes.end());
-    if (stored == text.end() && read == bytes.end()) return line.Take(false);
-    const auto index = static_cast<std::size_t>(read - bytes.begin());
-    // A number's hidden form stored where the reading has none: the number was read as part of
-    // the name or number before it, which the piece before tells.
-    const std::size_t start = NumberStart(line, text, index);
-    const bool numberJoined = stored != text.end() && *stored == kHiddenNumber &&
-                              (read == bytes.end() || *read != kHiddenNumber) && index > 0 &&
-                              start != LineText::kNotStored;
-    if (read == bytes.end() && !numberJoined) return plain.Take(false);
-    const auto [first, last] = reading->from[numberJoined ? index - 1 : index];
-    // The stored characters the piece was read from. Where they are not side by side in the
-    // line (a hidden form between them), the one after the gap was escaped: nothing else keeps
-    // a name or number apart from the character after it. Otherwise the first one was, or the
-    // one before the digits of the number that was joined.
-    std::vector<std::size_t> piece;
-    for (std::size_t k = first; k < last; ++k)
-      if (const std::size_t at = line.StoredAt(line.BodyStart() + k); at != LineText::kNotStored) piece.push_back(at);
-    if (piece.empty() || piece.front() != line.StoredAt(line.BodyStart() + first)) return plain.Take(false);
-    std::size_t culprit = piece.front();
-    const auto gap =
-        std::adjacent_find(piece.begin(), piece.end(), [](std::size_t a, std::size_t b) { return b != a + 1; });
-    // A stored "{" read with what follows as an escape is itself the one to write as {123}.
-    if (gap != piece.end() && text[culprit] != '{') {
-      culprit = *(gap + 1);
-    } else if (start != LineText::kNotStored && start > 0) {
-      // The number was read as part of what stands before it, which was escaped.
-      culprit = start - 1;
+    const std::size_t index = Mismatch(text, reading->bytes);
+    if (index > text.size()) return line.Take(false);
+    if (!EscapeWhereReadWrongly(line, text, *reading, index, escape)) {
+      bool mended = false;
+      std::size_t tried = 0;
+      for (std::size_t at = std::min(index, text.size()); at-- > 0 && tried < kFurthestBack && !mended;) {
+        if (escape[at] || !line.ShowsPlainly(at)) continue;
+        ++tried;
+        escape[at] = true;
+        mended = read(PrintLine(number, text, escape)) > index;
+        if (!mended) escape[at] = false;
+      }
+      if (!mended) return plain.Take(false);
     }
-    if (escape[culprit]) return plain.Take(false);
-    escape[culprit] = true;
-    // Digits with no hidden form after them were all escaped.
-    const std::uint8_t opens = text[culprit];
-    const bool hiddenAfter = piece.back() + 1 < text.size() && text[piece.back() + 1] == 0x0E;
-    if (gap == piece.end() && !hiddenAfter && ((opens >= '0' && opens <= '9') || opens == '.' || opens == '&'))
-      for (const std::size_t at : piece) escape[at] = true;
     line = PrintLine(number, text, escape);
   }
 }
