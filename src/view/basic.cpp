@@ -342,11 +342,13 @@ bool EscapeWhereReadWrongly(const LineText& line, std::span<const std::uint8_t> 
   std::size_t culprit = piece.front();
   const auto gap =
       std::adjacent_find(piece.begin(), piece.end(), [](std::size_t a, std::size_t b) { return b != a + 1; });
-  // A stored "{" read with what follows as an escape is itself the one to write as {123}.
-  if (gap != piece.end() && text[culprit] != '{') {
-    culprit = *(gap + 1);
-  } else if (start != LineText::kNotStored && start > 0) {
+  if (gap != piece.end() && text[culprit] == '{') {
+    // A stored "{" read with what follows as an escape is itself the one to write as {123}.
+  } else if (start != LineText::kNotStored && start > 0 && start != piece.front() &&
+             (numberJoined || gap == piece.end())) {
     culprit = start - 1;  // the number was read as part of what stands before it
+  } else if (gap != piece.end()) {
+    culprit = *(gap + 1);
   }
   if (escape[culprit]) return false;
   escape[culprit] = true;
