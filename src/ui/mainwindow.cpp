@@ -29,12 +29,15 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <QFontMetricsF>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "image/imagefile.h"
@@ -346,10 +349,14 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
   addDockWidget(Qt::RightDockWidgetArea, PreviewPane);
   PreviewPane->hide();
   connect(ShowPreview1, &QAction::toggled, this, [this](bool on) {
-    PreviewPane->setVisible(on);
-    if (!on) return;
-    // Room for a whole screen (512 pixels wide) beside the listing.
-    resizeDocks({PreviewPane}, {qMax(PreviewPane->width(), 540)}, Qt::Horizontal);
+    if (!on) {
+      // Its width as the user left it, for the next time it opens (here or in a later run).
+      if (isVisible()) m_previewWidth = PreviewPane->width();
+      PreviewPane->hide();
+      return;
+    }
+    PreviewPane->show();
+    FitPreviewPane();
     QueuePreview();
   });
   // Closed by its own button: the menu item follows.
@@ -379,6 +386,7 @@ void TForm1::RestoreWindowSettings() {
   }
   KeepSamHeader1->setChecked(settings.value(QStringLiteral("extract/keepSamHeader"), false).toBool());
   AskBeforeDiskSave1->setChecked(settings.value(QStringLiteral("floppy/askBeforeSave"), true).toBool());
+  m_previewWidth = settings.value(QStringLiteral("window/previewWidth"), 0).toInt();
   ShowPreview1->setChecked(settings.value(QStringLiteral("window/preview"), false).toBool());
 }
 
@@ -391,6 +399,26 @@ void TForm1::SaveWindowSettings() const {
   settings.setValue(QStringLiteral("extract/keepSamHeader"), KeepSamHeader1->isChecked());
   settings.setValue(QStringLiteral("floppy/askBeforeSave"), AskBeforeDiskSave1->isChecked());
   settings.setValue(QStringLiteral("window/preview"), ShowPreview1->isChecked());
+  const int previewWidth = PreviewPane->isVisible() ? PreviewPane->width() : m_previewWidth;
+  if (previewWidth > 0) settings.setValue(QStringLiteral("window/previewWidth"), previewWidth);
+}
+
+void TForm1::FitPreviewPane() {
+  // The first time, room for a screen at its own size (256 pixels across) with the pane's
+  // margins, or a third of the window when that is more; after that, the width the user left.
+  const int margins = 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                      2 * style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth) +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int wanted = m_previewWidth > 0 ? m_previewWidth : std::max(256 + margins, width() / 3);
+  // A window too narrow for it beside the design's listing grows, as far as the screen allows.
+  const int needed = kClientWidth + style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent) + wanted;
+  if (width() < needed && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    int widest = needed;
+    if (const QScreen* shown = screen())
+      widest = shown->availableGeometry().width() - (frameGeometry().width() - geometry().width());
+    if (width() < widest) resize(std::min(needed, widest), height());
+  }
+  resizeDocks({PreviewPane}, {wanted}, Qt::Horizontal);
 }
 
 void TForm1::QueuePreview() {
@@ -424,6 +452,7 @@ void TForm1::ShowPreview() {
   viewer->setObjectName(QStringLiteral("PreviewViewer"));
   viewer->setWindowFlags(Qt::Widget);
   viewer->setAttribute(Qt::WA_DeleteOnClose, false);
+  viewer->FitToPane();
   PreviewArea->setWidget(viewer);
 }
 
@@ -739,6 +768,43 @@ void TForm1::CreateStatusBar() {
   SelectionPanel->setAccessibleDescription(tr("How many files are selected, and their length in bytes"));
   SelectionPanel->hide();
   layout->addWidget(SelectionPanel, 3);
+  // The bar is never narrower than the design's panels, however much of it the selection takes.
+  StatusBar1->setMinimumWidth(std::accumulate(std::begin(kPanelWidths), std::end(kPanelWidths), 0));
+  StatusBar1->installEventFilter(this);
+}
+
+void TForm1::FitStatusPanels() {
+  int widths[4];
+  std::copy_n(kPanelWidths, 4, widths);
+  if (!SelectionPanel->isHidden()) {
+    const QFontMetrics metrics(font());
+    const auto needs = [&](const QLabel* panel, const QString& text) {
+      const QMargins margins = panel->contentsMargins();
+      return metrics.horizontalAdvance(text) + margins.left() + margins.right() + 2 * panel->frameWidth();
+    };
+    // The selection's room: first what the window has beyond the design's panels, then what the
+    // first four hold beyond their whole texts (the widest spare first), then a shorter text.
+    const auto fits = [&](const QString& text) {
+      std::copy_n(kPanelWidths, 4, widths);
+      int room = StatusBar1->width() - std::accumulate(std::begin(kPanelWidths), std::end(kPanelWidths), 0);
+      const int need = needs(SelectionPanel, text);
+      for (const int i : {1, 0, 3, 2}) {
+        if (room >= need) break;
+        const int take = std::clamp(widths[i] - needs(StatusPanels[i], StatusPanels[i]->text()), 0, need - room);
+        widths[i] -= take;
+        room += take;
+      }
+      return room >= need;
+    };
+    const bool whole = fits(m_selectionText);
+    if (!whole) fits(m_selectionShortText);
+    SelectionPanel->setText(whole ? m_selectionText : m_selectionShortText);
+    SelectionPanel->setToolTip(whole ? tr("Selected files") : tr("%1: %2").arg(tr("Selected files"), m_selectionText));
+  }
+  for (int i = 0; i < 4; ++i) StatusPanels[i]->setFixedWidth(widths[i]);
+  StatusBar1->layout()->activate();
+  for (QLabel* panel : {StatusPanels[0], StatusPanels[1], StatusPanels[2], StatusPanels[3], StatusPanels[4], SelectionPanel})
+    panel->setFont(FittingFont(font(), panel->text(), panel->contentsRect().width()));
 }
 
 void TForm1::ShowSelection() {
@@ -746,13 +812,19 @@ void TForm1::ShowSelection() {
   SelectionPanel->setVisible(!rows.empty());
   if (rows.empty()) {
     SelectionPanel->clear();
+    FitStatusPanels();
     return;
   }
   qulonglong bytes = 0;
   for (const int row : rows) bytes += pk::ContentLength(m_doc, m_doc.FileSlots[std::size_t(row)]);
   const QString size = QLocale().toString(bytes);
-  SelectionPanel->setText(rows.size() == 1 ? tr("1 selected, %1 bytes").arg(size)
-                                           : tr("%1 selected, %2 bytes").arg(rows.size()).arg(size));
+  const QString kilobytes = QLocale().toString(double(bytes) / 1024.0, 'f', 1);
+  m_selectionText = rows.size() == 1 ? tr("1 selected, %1 bytes").arg(size)
+                                     : tr("%1 selected, %2 bytes").arg(rows.size()).arg(size);
+  // For a status bar with little room to spare.
+  m_selectionShortText = rows.size() == 1 ? tr("1 selected, %1K").arg(kilobytes)
+                                          : tr("%1 selected, %2K").arg(rows.size()).arg(kilobytes);
+  FitStatusPanels();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -903,7 +975,6 @@ void TForm1::UpdateStatusBar() {
   for (int i = 0; i < 5; ++i) {
     QLabel* panel = StatusPanels[i];
     panel->setText(texts[i]);
-    panel->setFont(FittingFont(font(), panel->text(), panel->contentsRect().width()));
     // A screen reader says the name of a panel: what it tells, then the text it shows.
     panel->setAccessibleName(tr("%1: %2").arg(tr(kPanelTips[i]), panel->text()));
   }
@@ -929,6 +1000,7 @@ void TForm1::EmptyStatusPanels() {
   }
   SelectionPanel->clear();
   SelectionPanel->hide();
+  FitStatusPanels();
   FreeSpaceBar->SetUsed(0, 0);
   FreeSpaceBar->setToolTip(tr(kPanelTips[4]));
   DiskWarning->clear();
@@ -1139,6 +1211,7 @@ void TForm1::about1Click() {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (EmptyHint && watched == ListView1->viewport() && event->type() == QEvent::Resize)
     EmptyHint->setGeometry(ListView1->viewport()->rect());
+  if (watched == StatusBar1 && event->type() == QEvent::Resize) FitStatusPanels();
   return QMainWindow::eventFilter(watched, event);
 }
 

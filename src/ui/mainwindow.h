@@ -123,6 +123,10 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void ShowModified();
   void RestoreWindowSettings();
   void SaveWindowSettings() const;
+  // Gives the preview pane its width beside the listing, widening the window when it must.
+  void FitPreviewPane();
+  // Shares the status bar's width between the design's panels and the selection's.
+  void FitStatusPanels();
   void CheckDisk1Click();
   void FollowWithCheckWindow();
   void SelectAll1Click();
@@ -183,6 +187,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   bool m_previewQueued = false;
   int m_previewSlot = -1;  // the slot shown in the preview, -1: none
   std::vector<std::uint8_t> m_previewContent;
+  int m_previewWidth = 0;  // the pane's width when last open, 0: never opened
   QMenu* SAMdisk1;
   QAction* Load1;
   QAction* Save1;
@@ -197,6 +202,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QWidget* StatusBar1;
   QLabel* StatusPanels[5];
   QLabel* SelectionPanel = nullptr;  // "2 selected, 3,100 bytes"
+  QString m_selectionText, m_selectionShortText;  // the selection said in full, and shorter
   FreeSpacePanel* FreeSpaceBar = nullptr;  // StatusPanels[4]
   QLabel* DiskWarning = nullptr;
   QLabel* EmptyHint = nullptr;  // over the empty listing: what to do, and the recent files  // "This does not look like a SAM disk: ...", hidden otherwise

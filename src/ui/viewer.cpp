@@ -40,6 +40,56 @@ QImage ToImage(const pk::Picture& picture) {
 
 }  // namespace
 
+// The screen's picture: as View File's window shows it (512 x 384, each pixel doubled), or, in a
+// pane, as large as the room it has with the screen's 4:3 shape kept, centred and never cut.
+class FittedPicture : public QLabel {
+ public:
+  FittedPicture(const QImage& picture, QSize native, QWidget* parent)
+      : QLabel(parent), m_picture(picture), m_native(native) {
+    setAlignment(Qt::AlignCenter);
+    setPixmap(QPixmap::fromImage(m_picture));
+    setFixedSize(m_picture.size());
+  }
+
+  void SetFits() {
+    m_fits = true;
+    setMinimumSize(64, 48);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    Rescale();
+  }
+
+  // Fitted, it asks for no more than its least and takes the room left: a pixmap would otherwise
+  // hold the label, and the scroll area round it, at the pixmap's size.
+  QSize sizeHint() const override { return m_fits ? minimumSize() : QLabel::sizeHint(); }
+  QSize minimumSizeHint() const override { return m_fits ? minimumSize() : QLabel::minimumSizeHint(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    if (m_fits) Rescale();
+  }
+
+ private:
+  void Rescale() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize room = (QSizeF(contentsRect().size()) * ratio).toSize();
+    const QSize size = m_picture.size().scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
+    if (!pixmap().isNull() && pixmap().size() == size) return;
+    // Square pixels as View File draws them while every SAM pixel has at least one of the
+    // desktop's; below that, smoothed, so that thin lines and text do not drop out.
+    const bool whole = size.width() >= m_native.width() && size.height() >= m_native.height();
+    QPixmap scaled = QPixmap::fromImage(
+        m_picture.scaled(size, Qt::IgnoreAspectRatio, whole ? Qt::FastTransformation : Qt::SmoothTransformation));
+    scaled.setDevicePixelRatio(ratio);
+    setPixmap(scaled);
+  }
+
+  QImage m_picture;  // at the desktop's size, 512 x 384
+  QSize m_native;    // the screen's own pixels
+  bool m_fits = false;
+};
+
 ViewerWindow::ViewerWindow(UserDialogs& dialogs, const QString& name, pk::FileView view, QWidget* parent)
     : QWidget(parent, Qt::Window), m_dialogs(dialogs), m_name(name) {
   setObjectName(QStringLiteral("ViewerWindow"));
@@ -202,22 +252,31 @@ void ViewerWindow::keyPressEvent(QKeyEvent* event) {
 void ViewerWindow::ShowPicture(const pk::ScreenResult& screen) {
   m_shown = pk::ScaleForDisplay(screen.picture);
   m_picture = ToImage(m_shown);
-  m_pictureLabel = new QLabel(this);
+  m_pictureLabel = new FittedPicture(m_picture, QSize(screen.picture.width, screen.picture.height), this);
   m_pictureLabel->setAccessibleName(tr("Screen picture"));
   m_pictureLabel->setAccessibleDescription(tr("The SAM screen as the file holds it"));
   m_pictureLabel->setObjectName(QStringLiteral("Picture"));
-  m_pictureLabel->setPixmap(QPixmap::fromImage(m_picture));
-  m_pictureLabel->setFixedSize(m_picture.size());
-  layout()->addWidget(m_pictureLabel);
+  static_cast<QVBoxLayout*>(layout())->addWidget(m_pictureLabel, 1);
   const QString what =
       screen.mode == 0 ? tr("ZX Spectrum screen") : tr("Mode %1 screen").arg(screen.mode);
-  auto* caption = new QLabel(
+  m_caption = new QLabel(
       tr("%1, %2 × %3 pixels").arg(what).arg(screen.picture.width).arg(screen.picture.height), this);
-  caption->setObjectName(QStringLiteral("Caption"));
-  m_buttons->addWidget(caption);
+  m_caption->setObjectName(QStringLiteral("Caption"));
+  m_buttons->addWidget(m_caption, 1);
   m_buttons->addStretch();
   m_savePicture = AddButton(tr("Save picture as PNG..."), &ViewerWindow::SavePictureClick);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void ViewerWindow::FitToPane() {
+  if (m_pictureLabel) {
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    static_cast<FittedPicture*>(m_pictureLabel)->SetFits();
+    m_caption->setWordWrap(true);
+  }
+  // A BASIC line runs on to the next screen line, as the SAM itself shows it; a hex line's
+  // columns mean something only whole.
+  if (m_text && m_copy) m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
 
 QString FixedPitchSample() {

@@ -47,6 +47,10 @@ class ViewerWindow : public QWidget {
   QPushButton* CopyButton() const { return m_copy; }
   QPushButton* SaveTextButton() const { return m_saveText; }
 
+  // Shown in a pane rather than a window of its own: the picture scaled to the room it is given
+  // (the screen's shape kept), a listing wrapped to the pane's width, bytes scrolled sideways.
+  void FitToPane();
+
   void SavePictureClick();
   void CopyClick();
   void SaveTextClick();
@@ -76,7 +80,8 @@ class ViewerWindow : public QWidget {
   QString m_name;
   pk::Picture m_shown;  // the picture as shown, at the desktop's size
   QImage m_picture;
-  QLabel* m_pictureLabel = nullptr;
+  QLabel* m_pictureLabel = nullptr;  // a FittedPicture
+  QLabel* m_caption = nullptr;
   QPlainTextEdit* m_text = nullptr;
   QLabel* m_problem = nullptr;
   QPushButton* m_savePicture = nullptr;

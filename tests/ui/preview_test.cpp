@@ -6,11 +6,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QScreen>
 
 #include "samfs/directory.h"
 #include "samfs/direntry.h"
 #include "samfs/files.h"
 #include "samfs/typedfile.h"
+#include "support/fixtures.h"
 #include "support/outcomes.h"
 #include "ui/viewer.h"
 #include "uiimagefiles.h"
@@ -66,6 +69,32 @@ QString PreviewText(Harness& h) {
                 : QStringLiteral("<no viewer: %1>").arg(area->widget() ? area->widget()->objectName() : QString());
 }
 
+// The picture the preview shows, as drawn on the screen.
+QLabel* PreviewPicture(Harness& h) {
+  auto* viewer = qobject_cast<ViewerWindow*>(Widget<QScrollArea>(*h.form, "PreviewArea")->widget());
+  return viewer ? viewer->findChild<QLabel*>(QStringLiteral("Picture")) : nullptr;
+}
+
+// The picture fills its room one way, keeps the screen's 4:3 shape, and is nowhere cut.
+void CheckFitted(Harness& h) {
+  QLabel* label = PreviewPicture(h);
+  QVERIFY(label);
+  QTRY_VERIFY(!label->pixmap().isNull());
+  auto* area = Widget<QScrollArea>(*h.form, "PreviewArea");
+  const QSize shown = label->pixmap().deviceIndependentSize().toSize();
+  const QRect onViewport(label->mapTo(area->viewport(), label->contentsRect().center() - QPoint(shown.width() / 2, shown.height() / 2)),
+                         shown);
+  const QString seen = QStringLiteral("picture %1x%2 at %3,%4 in a viewport %5x%6, its room %7x%8")
+                           .arg(shown.width()).arg(shown.height()).arg(onViewport.x()).arg(onViewport.y())
+                           .arg(area->viewport()->width()).arg(area->viewport()->height())
+                           .arg(label->contentsRect().width()).arg(label->contentsRect().height());
+  QVERIFY2(area->viewport()->rect().contains(onViewport), qPrintable(seen));
+  QVERIFY2(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible(), qPrintable(seen));
+  QVERIFY2(qAbs(shown.width() * 3 - shown.height() * 4) <= 4, qPrintable(seen));
+  QVERIFY2(shown.width() >= label->contentsRect().width() - 1 || shown.height() >= label->contentsRect().height() - 1,
+           qPrintable(seen));
+}
+
 }  // namespace
 
 class PreviewTest : public QObject {
@@ -106,6 +135,107 @@ class PreviewTest : public QObject {
     QTest::qWait(0);
     QVERIFY(Widget<QAction>(again, "ShowPreview1")->isChecked());
     QVERIFY(Widget<QDockWidget>(again, "PreviewPane")->isVisible());
+  }
+
+  void thePaneOpensWideEnoughForAScreenAndKeepsItsWidth() {
+    TempDir dir;
+    const std::string path = dir.file("screens.dsk");
+    pk::test::WriteFile(path, pk::test::FixtureBytes("screens.mgt"));
+    int width = 0;
+    {
+      Harness h;
+      h.open(path);
+      SelectSlot(h, 3);  // a mode 4 screen, 256 pixels across
+      const int designWidth = h.form->width();
+      Widget<QAction>(*h.form, "ShowPreview1")->trigger();
+      auto* pane = Widget<QDockWidget>(*h.form, "PreviewPane");
+      QTRY_VERIFY(PreviewPicture(h));
+      QCoreApplication::processEvents();
+      // At the window's first size, the screen at least at its own size beside a whole listing
+      // (the window grew for it, as far as the screen has room).
+      const int room = h.form->screen()->availableGeometry().width();
+      const QString seen = QStringLiteral("pane %1, window %2 (from %3), listing %4, screen %5")
+                               .arg(pane->width()).arg(h.form->width()).arg(designWidth)
+                               .arg(h.form->centralWidget()->width()).arg(room);
+      QVERIFY2(h.form->centralWidget()->width() >= TForm1::kClientWidth - 8, qPrintable(seen));
+      if (room >= TForm1::kClientWidth + 300) {
+        QVERIFY2(pane->width() >= 256 + 20, qPrintable(seen));
+        QVERIFY2(PreviewPicture(h)->pixmap().deviceIndependentSize().width() >= 256, qPrintable(seen));
+      } else {
+        QVERIFY2(h.form->width() >= room - 8, qPrintable(seen));
+      }
+      CheckFitted(h);
+      // A bigger window and a wider pane: the picture grows with it, still whole.
+      h.form->resize(1100, 640);
+      h.form->resizeDocks({pane}, {520}, Qt::Horizontal);
+      QTRY_COMPARE(pane->width(), 520);
+      CheckFitted(h);
+      QTRY_VERIFY(PreviewPicture(h)->pixmap().deviceIndependentSize().width() > 400);
+      // A mode 3 screen, 512 x 192, shown with its rows doubled as View File does: 4:3 too.
+      SelectSlot(h, 2);
+      QTRY_VERIFY(PreviewPicture(h) && PreviewPicture(h)->pixmap().deviceIndependentSize().width() > 400);
+      CheckFitted(h);
+      // Short and wide: the height decides.
+      h.form->resize(1100, 300);
+      QTRY_VERIFY(PreviewPicture(h)->pixmap().deviceIndependentSize().height() < 250);
+      CheckFitted(h);
+      width = pane->width();
+      QVERIFY(h.form->close());
+    }
+    // The next window opens the pane at the width it had.
+    FakeDialogs dialogs;
+    FakeStarter starter;
+    TForm1 again(dialogs, starter);
+    again.show();
+    auto* pane = Widget<QDockWidget>(again, "PreviewPane");
+    QTRY_VERIFY(pane->isVisible());
+    QTRY_COMPARE(pane->width(), width);
+    // Closed and opened again, it keeps it too.
+    Widget<QAction>(again, "ShowPreview1")->trigger();
+    QVERIFY(!pane->isVisible());
+    Widget<QAction>(again, "ShowPreview1")->trigger();
+    QTRY_COMPARE(pane->width(), width);
+  }
+
+  void theSelectionIsReadableAtTheDesignSize() {
+    TempDir dir;
+    const std::string path = dir.file("screens.dsk");
+    pk::test::WriteFile(path, pk::test::FixtureBytes("screens.mgt"));
+    Harness h;
+    h.open(path);
+    h.form->resize(TForm1::kClientWidth, h.form->height());
+    List(h)->selectAll();
+    auto* selection = Widget<QLabel>(*h.form, "SelectionPanel");
+    // Whole in its panel at the font it is drawn in (letters set closer by at most a pixel, as
+    // the design's panels may have them).
+    const auto readable = [&](const QLabel* panel) {
+      return QFontMetrics(panel->font()).horizontalAdvance(panel->text()) <= panel->contentsRect().width() + 1;
+    };
+    const auto seen = [&] {
+      QString out;
+      for (int i = 0; i < 5; ++i)
+        out += QStringLiteral("[%1 in %2] ").arg(StatusPanel(*h.form, i)->text()).arg(StatusPanel(*h.form, i)->width());
+      return out + QStringLiteral("[%1 in %2]").arg(selection->text()).arg(selection->contentsRect().width());
+    };
+    const QString texts[5] = {StatusPanel(*h.form, 0)->text(), StatusPanel(*h.form, 1)->text(),
+                              StatusPanel(*h.form, 2)->text(), StatusPanel(*h.form, 3)->text(),
+                              StatusPanel(*h.form, 4)->text()};
+    for (const bool preview : {false, true}) {
+      if (preview) Widget<QAction>(*h.form, "ShowPreview1")->trigger();
+      QCoreApplication::processEvents();
+      QTRY_VERIFY2(selection->isVisible() && readable(selection) && selection->font().letterSpacing() == 0,
+                   qPrintable(seen()));
+      QVERIFY2(selection->text().startsWith(QStringLiteral("12 selected, ")), qPrintable(seen()));
+      // The design's panels keep their texts, whole and at their font.
+      for (int i = 0; i < 5; ++i) {
+        QCOMPARE(StatusPanel(*h.form, i)->text(), texts[i]);
+        QVERIFY2(readable(StatusPanel(*h.form, i)), qPrintable(seen()));
+      }
+    }
+    // With room to spare, the selection in full and the panels at the design's widths.
+    h.form->resize(1200, h.form->height());
+    QTRY_COMPARE(selection->text(), QStringLiteral("12 selected, %1 bytes").arg(QLocale().toString(211'692)));
+    QCOMPARE(StatusPanel(*h.form, 1)->width(), 192);
   }
 
   void theStatusBarShowsTheSelectionAndHowFullTheDiskIs() {
