@@ -1,6 +1,8 @@
 // The preview pane that follows the selection, and View File's windows: their titles, raised
 // again rather than opened twice, and CODE bytes at the addresses they load at.
 #include <QDockWidget>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QLineEdit>
@@ -358,5 +360,30 @@ class PreviewTest : public QObject {
   }
 };
 
-QTEST_MAIN(PreviewTest)
+// The offscreen platform's screen is 800 pixels wide, too narrow for the window to grow beside
+// the pane: these run on one of a desktop's size. (Not where a path holds a drive letter, which
+// the platform's options would split.)
+int main(int argc, char** argv) {
+  QTemporaryDir folder;
+  std::vector<char*> arguments(argv, argv + argc);
+  QByteArray platform;
+#ifndef _WIN32
+  if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && folder.isValid()) {
+    QFile config(folder.filePath(QStringLiteral("screens.json")));
+    if (config.open(QIODevice::WriteOnly) &&
+        config.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1600, "height": 1000}]})") > 0) {
+      config.close();
+      platform = "offscreen:configfile=" + QFile::encodeName(config.fileName());
+      arguments.insert(arguments.begin() + 1, {const_cast<char*>("-platform"), platform.data()});
+    }
+  }
+#endif
+  int count = int(arguments.size());
+  arguments.push_back(nullptr);
+  QApplication app(count, arguments.data());
+  QTEST_DISABLE_KEYPAD_NAVIGATION
+  PreviewTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, count, arguments.data());
+}
 #include "preview_test.moc"
