@@ -759,6 +759,14 @@ Open it, or add it to this diskimage as a file ?</source>
         <source>How to open a disk image, and the images opened lately</source>
         <translation>Wie man ein Disk-Image öffnet, und die zuletzt geöffneten</translation>
     </message>
+    <message>
+        <source>1 selected, %1K</source>
+        <translation>1 ausgewählt, %1K</translation>
+    </message>
+    <message>
+        <source>%1 selected, %2K</source>
+        <translation>%1 ausgewählt, %2K</translation>
+    </message>
 </context>
 <context>
     <name>TOKBottomDlg</name>
