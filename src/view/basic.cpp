@@ -286,16 +286,19 @@ LineText PrintLine(unsigned number, std::span<const std::uint8_t> text, const st
 // stored characters before the form that reads as that number and that form. kNotStored if
 // there is none.
 std::size_t NumberStart(const LineText& line, std::span<const std::uint8_t> text, std::size_t at) {
-  constexpr std::size_t kLongestNumber = 64;
+  constexpr std::size_t kTries = 64;  // starts tried from each end of the run of number characters
   const std::size_t hidden = line.HiddenAround(at);
   if (hidden == LineText::kNotStored || hidden == 0 || hidden + kHiddenNumberSize >= text.size()) {
     return LineText::kNotStored;
   }
+  const std::string_view numberCharacters = "0123456789.eE+-&ABCDEFabcdef";
+  std::size_t begin = hidden;
+  while (begin > 0 && numberCharacters.find(static_cast<char>(text[begin - 1])) != std::string_view::npos) --begin;
   const auto form = text.subspan(hidden, kHiddenNumberSize + 1);
-  for (std::size_t start = hidden > kLongestNumber ? hidden - kLongestNumber : 0; start < hidden; ++start) {
-    std::string digits;
-    for (std::size_t k = start; k < hidden; ++k) digits += static_cast<char>(text[k]);
-    if (digits.find_first_not_of("0123456789.eE+-&ABCDEFabcdef") != std::string::npos) continue;
+  for (std::size_t start = begin; start < hidden; ++start) {
+    if (start == begin + kTries && hidden - start > kTries) start = hidden - kTries;
+    const std::string digits(text.begin() + static_cast<std::ptrdiff_t>(start),
+                             text.begin() + static_cast<std::ptrdiff_t>(hidden));
     const Outcome<BasicLineReading> reading = ReadBasicLine(digits, 0);
     if (reading && reading->bytes.size() == digits.size() + form.size() &&
         std::equal(form.begin(), form.end(), reading->bytes.begin() + static_cast<std::ptrdiff_t>(digits.size())) &&
