@@ -300,7 +300,7 @@ std::size_t NumberStart(const LineText& line, std::span<const std::uint8_t> text
     const std::string digits(text.begin() + static_cast<std::ptrdiff_t>(start),
                              text.begin() + static_cast<std::ptrdiff_t>(hidden));
     const Outcome<BasicLineReading> reading = ReadBasicLine(digits, 0);
-    if (reading && reading->bytes.size() == digits.size() + form.size() &&
+    if (reading && !reading->refused && reading->bytes.size() == digits.size() + form.size() &&
         std::equal(form.begin(), form.end(), reading->bytes.begin() + static_cast<std::ptrdiff_t>(digits.size())) &&
         std::equal(digits.begin(), digits.end(), reading->bytes.begin()))
       return start;
@@ -377,13 +377,16 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
   if (text.empty()) return plain.Take(true);
   auto read = [number, text](const LineText& line) {
     const Outcome<BasicLineReading> reading = ReadBasicLine(line.Text().substr(line.BodyStart()), number);
-    return reading ? Mismatch(text, reading->bytes) : 0;
+    return reading && !reading->refused ? Mismatch(text, reading->bytes) : 0;
   };
   for (LineText line = plain;;) {
     const Outcome<BasicLineReading> reading = ReadBasicLine(line.Text().substr(line.BodyStart()), number);
     if (!reading) return plain.Take(false);
     const std::size_t index = Mismatch(text, reading->bytes);
-    if (index > text.size()) return line.Take(false);
+    if (index > text.size()) {
+      if (!reading->refused) return line.Take(false);
+      return plain.Take(false);
+    }
     if (!EscapeWhereReadWrongly(line, text, *reading, index, escape)) {
       bool mended = false;
       std::size_t tried = 0;

@@ -179,6 +179,11 @@ class LineTokenizer {
 
   // For each byte made, the characters [first, last) of the piece (keyword, name, number, ...) that made it.
   const std::vector<std::pair<std::size_t, std::size_t>>& Origins() const { return m_origins; }
+  // What was made before Run refused the line.
+  std::vector<std::uint8_t> Partial() {
+    NoteOrigins(m_at);
+    return m_out;
+  }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -562,9 +567,9 @@ Outcome<BasicLineReading> ReadBasicLine(std::string_view latin1, unsigned number
   const std::vector<Char> in = *chars;
   LineTokenizer tokenizer(std::move(chars).Value(), number);
   Outcome<std::vector<std::uint8_t>> bytes = tokenizer.Run();
-  if (!bytes) return Refuse(bytes.Message());
   BasicLineReading reading;
-  reading.bytes = std::move(bytes).Value();
+  reading.refused = !bytes;
+  reading.bytes = bytes ? std::move(bytes).Value() : tokenizer.Partial();
   auto offset = [&in, &latin1](std::size_t c) { return c < in.size() ? in[c].offset : latin1.size(); };
   for (const auto& [first, last] : tokenizer.Origins()) reading.from.emplace_back(offset(first), offset(last));
   return reading;

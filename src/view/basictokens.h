@@ -22,12 +22,13 @@ namespace pk {
 Outcome<std::vector<std::uint8_t>> TokenizeBasic(std::string_view text);
 
 // One line's text after its number, Latin-1 as ListBasic prints it, read as TokenizeBasic reads
-// it: the bytes between the line's length and its 0x0D, and for each the text [first, last)
-// (byte offsets) of the keyword, name, number or character that made it. The listing checks with
-// it that a line reads back, and finds where it did not.
+// it: the bytes between the line's length and its 0x0D (those made before a refusal), and for each the text [first,
+// last) (byte offsets) of the keyword, name, number or character that made it. The listing checks with it that a line
+// reads back, and finds where it did not.
 struct BasicLineReading {
   std::vector<std::uint8_t> bytes;
   std::vector<std::pair<std::size_t, std::size_t>> from;
+  bool refused = false;  // TokenizeBasic refuses the line where `bytes` end
 };
 Outcome<BasicLineReading> ReadBasicLine(std::string_view latin1, unsigned number);
 
