@@ -297,6 +297,8 @@ std::size_t NumberStart(const LineText& line, std::span<const std::uint8_t> text
   const auto form = text.subspan(hidden, kHiddenNumberSize + 1);
   for (std::size_t start = begin; start < hidden; ++start) {
     if (start == begin + kTries && hidden - start > kTries) start = hidden - kTries;
+    const std::uint8_t opens = text[start];
+    if (!((opens >= '0' && opens <= '9') || opens == '.' || opens == '&')) continue;  // a name, not a number
     const std::string digits(text.begin() + static_cast<std::ptrdiff_t>(start),
                              text.begin() + static_cast<std::ptrdiff_t>(hidden));
     const Outcome<BasicLineReading> reading = ReadBasicLine(digits, 0);

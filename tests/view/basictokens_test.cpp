@@ -413,6 +413,7 @@ TEST(TokenizeBasic, EscapedCharactersRoundTrip) {
       "10 {120}",            // a name at the start of a statement that is no call
       "10 a{58}b",           // an escaped ":" that starts no statement
       "10 x{61}1",           // a call, not an assignment
+      "10 PRINT 1: Ra{40}N",  // a call with an escaped bracket, after a name ending in a hex digit
       "10 PRINT \"{{48}\"",  // inside a string
       "10 PRINT \"{{49}2}\"",
       "10 REM {{48}",  // inside REM
