@@ -357,6 +357,10 @@ bool EscapeWhereReadWrongly(const LineText& line, std::span<const std::uint8_t> 
   }
   if (escape[culprit]) return false;
   escape[culprit] = true;
+  // The digits read into the number before its own were escaped, all of them.
+  if (start != LineText::kNotStored && culprit + 1 == start)
+    for (std::size_t k = culprit; k > piece.front() && ((text[k] >= '0' && text[k] <= '9') || text[k] == '.'); --k)
+      escape[k - 1] = true;
   // Digits with no hidden form after them were all escaped.
   const std::uint8_t opens = text[culprit];
   const bool hiddenAfter = piece.back() + 1 < text.size() && text[piece.back() + 1] == kHiddenNumber;
@@ -369,17 +373,19 @@ bool EscapeWhereReadWrongly(const LineText& line, std::span<const std::uint8_t> 
 // character stored from "{N}" that, shown plainly, joins a number, name or keyword beside it, a
 // "{" that then starts an escape, ...), the stored character that began the piece read wrongly
 // is written as {N} too, until the line reads back. Where the piece tells nothing (the escape
-// stood further back: a DEF FN name that ended at it, and so took no parameters), the nearest
-// stored character before that whose escape gets the reading further is. A line that never
+// stood elsewhere: a DEF FN name that ended at it, and so took no parameters), the nearest
+// stored character whose escape gets the reading further is. A line that never
 // reads back (a hidden number that disagrees with its digits) keeps LIST's text.
 std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
-  constexpr std::size_t kFurthestBack = 64;  // stored characters tried before the mismatch
+  constexpr std::size_t kFurthestBack = 64;  // stored characters tried around the mismatch
   std::vector<bool> escape(text.size(), false);
   LineText plain = PrintLine(number, text, escape);
   if (text.empty()) return plain.Take(true);
   auto read = [number, text](const LineText& line) {
     const Outcome<BasicLineReading> reading = ReadBasicLine(line.Text().substr(line.BodyStart()), number);
-    return reading && !reading->refused ? Mismatch(text, reading->bytes) : 0;
+    if (!reading) return std::size_t{0};
+    const std::size_t index = Mismatch(text, reading->bytes);
+    return reading->refused ? std::min(index, text.size()) : index;  // how far a refused line got
   };
   for (LineText line = plain;;) {
     const Outcome<BasicLineReading> reading = ReadBasicLine(line.Text().substr(line.BodyStart()), number);
@@ -389,15 +395,23 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
       if (!reading->refused) return line.Take(false);
       return plain.Take(false);
     }
-    if (!EscapeWhereReadWrongly(line, text, *reading, index, escape)) {
+    // The piece's own evidence is taken where it gets the reading further.
+    std::vector<bool> mend = escape;
+    if (EscapeWhereReadWrongly(line, text, *reading, index, mend) && read(PrintLine(number, text, mend)) > index) {
+      escape = std::move(mend);
+    } else {
       bool mended = false;
       std::size_t tried = 0;
-      for (std::size_t at = std::min(index, text.size()); at-- > 0 && tried < kFurthestBack && !mended;) {
-        if (escape[at] || !line.ShowsPlainly(at)) continue;
-        ++tried;
-        escape[at] = true;
-        mended = read(PrintLine(number, text, escape)) > index;
-        if (!mended) escape[at] = false;
+      // Nearest first, on both sides: a keyword read after the digits of a name can cut it
+      // short before the escape that kept it whole.
+      for (std::size_t d = 0; d < text.size() && tried < kFurthestBack && !mended; ++d) {
+        for (const std::size_t at : {index + d, index - 1 - d}) {
+          if (at >= text.size() || escape[at] || !line.ShowsPlainly(at) || mended) continue;
+          ++tried;
+          escape[at] = true;
+          mended = read(PrintLine(number, text, escape)) > index;
+          if (!mended) escape[at] = false;
+        }
       }
       if (!mended) return plain.Take(false);
     }

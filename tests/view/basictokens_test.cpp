@@ -407,6 +407,7 @@ TEST(TokenizeBasic, EscapedCharactersRoundTrip) {
       "10 DEF FN w(ab,cd{71}1, e{71}) = 1",  // DEF FN parameters before an escaped letter
       "10 DEF FN wg{71}Ozr( FN RN,u",        // a DEF FN name that ends at an escape takes no parameters
       "10 LET a=h1{71}0MBIN 10",
+      "1 E0P{73}0pBIN0010",  // plainly E0 and PI
       "10 PRINT 00025384{69}072",  // plainly one number, too big
       "30 {71}0: LET a=P{71}1E" + std::string(100, '0') + "1",  // a long number after an escaped letter
       "10 PRINT FN {71}N1R: PRINT FN {97}: DEF FN {97}(x)=1",  // no FN name after an escape
