@@ -50,7 +50,7 @@ struct AddedPcFile {
 // (refused with the reason when it is not sound), restored with its own name unless one is given,
 // and with the protected and hidden flags the request adds; a request for another kind of file
 // for it is refused. Otherwise the content is converted (a listing tokenized, a picture made a
-// screen) and added as the spec says (AddTypedFile), refusing as it refuses. A file that cannot be
+// screen) and added as its FileSpec says (AddTypedFile), refusing as it refuses. A file that cannot be
 // read throws FileError and changes nothing.
 Outcome<AddedPcFile> AddPcFile(Document& doc, const AddRequest& request);
 // The same for a PC file's bytes read whole already (the browser's files come so), with its name
