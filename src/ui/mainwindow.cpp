@@ -796,9 +796,15 @@ void TForm1::FitStatusPanels() {
       }
       return room >= need;
     };
-    const bool whole = fits(m_selectionText);
-    if (!whole) fits(m_selectionShortText);
-    SelectionPanel->setText(whole ? m_selectionText : m_selectionShortText);
+    // A font wider than the design's (Windows' own, say) may leave room for the count alone.
+    const QString* text = &m_selectionText;
+    for (const QString* shorter : {&m_selectionShortText, &m_selectionCountText}) {
+      if (fits(*text)) break;
+      text = shorter;
+      if (shorter == &m_selectionCountText) fits(*text);
+    }
+    const bool whole = text == &m_selectionText;
+    SelectionPanel->setText(*text);
     SelectionPanel->setToolTip(whole ? tr("Selected files") : tr("%1: %2").arg(tr("Selected files"), m_selectionText));
   }
   for (int i = 0; i < 4; ++i) StatusPanels[i]->setFixedWidth(widths[i]);
@@ -824,6 +830,7 @@ void TForm1::ShowSelection() {
   // For a status bar with little room to spare.
   m_selectionShortText = rows.size() == 1 ? tr("1 selected, %1K").arg(kilobytes)
                                           : tr("%1 selected, %2K").arg(rows.size()).arg(kilobytes);
+  m_selectionCountText = tr("%1 selected").arg(rows.size());
   FitStatusPanels();
 }
 

@@ -202,7 +202,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QWidget* StatusBar1;
   QLabel* StatusPanels[5];
   QLabel* SelectionPanel = nullptr;  // "2 selected, 3,100 bytes"
-  QString m_selectionText, m_selectionShortText;  // the selection said in full, and shorter
+  QString m_selectionText, m_selectionShortText, m_selectionCountText;  // in full, shorter, shortest
   FreeSpacePanel* FreeSpaceBar = nullptr;  // StatusPanels[4]
   QLabel* DiskWarning = nullptr;
   QLabel* EmptyHint = nullptr;  // over the empty listing: what to do, and the recent files  // "This does not look like a SAM disk: ...", hidden otherwise

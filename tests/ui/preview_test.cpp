@@ -227,7 +227,8 @@ class PreviewTest : public QObject {
       QCoreApplication::processEvents();
       QTRY_VERIFY2(selection->isVisible() && readable(selection) && selection->font().letterSpacing() == 0,
                    qPrintable(seen()));
-      QVERIFY2(selection->text().startsWith(QStringLiteral("12 selected, ")), qPrintable(seen()));
+      // At least the count; the bytes too where the font leaves room for them.
+      QVERIFY2(selection->text().startsWith(QStringLiteral("12 selected")), qPrintable(seen()));
       // The design's panels keep their texts, whole and at their font.
       for (int i = 0; i < 5; ++i) {
         QCOMPARE(StatusPanel(*h.form, i)->text(), texts[i]);

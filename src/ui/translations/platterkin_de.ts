@@ -767,6 +767,10 @@ Open it, or add it to this diskimage as a file ?</source>
         <source>%1 selected, %2K</source>
         <translation>%1 ausgewählt, %2K</translation>
     </message>
+    <message>
+        <source>%1 selected</source>
+        <translation>%1 ausgewählt</translation>
+    </message>
 </context>
 <context>
     <name>TOKBottomDlg</name>
