@@ -11,21 +11,21 @@ namespace {
 int Run(const Args& args) {
   if (args.positional.empty()) BadUsage("check needs at least one IMAGE");
   const bool json = args.has("--json");
-  return ForEachImage(args.positional, JobsOption(args),
-                      [&](Document& doc, std::size_t, const std::string& path, const std::vector<ListingRow>&, const ImageFormat&) {
-                        const std::vector<Damage> damage = CheckDisk(doc);
-                        if (json) {
-                          Out(CheckJson(doc, path, damage) + "\n");
-                          return damage.empty() ? kExitOk : kExitRefused;
-                        }
-                        const std::string shown = PrintableHostText(path);
-                        if (const std::string warning = NotSamDiskText(doc); !warning.empty())
-                          Out(shown + ": " + warning + "\n");
-                        if (damage.empty()) Out(shown + ": no damage found\n");
-                        for (const Damage& d : damage) Out(shown + ": " + DamageLine(d) + "\n");
-                        Out(shown + ": " + PrintableText(BootReport(doc)) + "\n");
-                        return damage.empty() ? kExitOk : kExitRefused;
-                      });
+  return ForEachImage(
+      args.positional, JobsOption(args),
+      [&](Document& doc, std::size_t, const std::string& path, const std::vector<ListingRow>&, const ImageFormat&) {
+        const std::vector<Damage> damage = CheckDisk(doc);
+        if (json) {
+          Out(CheckJson(doc, path, damage) + "\n");
+          return damage.empty() ? kExitOk : kExitRefused;
+        }
+        const std::string shown = PrintableHostText(path);
+        if (const std::string warning = NotSamDiskText(doc); !warning.empty()) Out(shown + ": " + warning + "\n");
+        if (damage.empty()) Out(shown + ": no damage found\n");
+        for (const Damage& d : damage) Out(shown + ": " + DamageLine(d) + "\n");
+        Out(shown + ": " + PrintableText(BootReport(doc)) + "\n");
+        return damage.empty() ? kExitOk : kExitRefused;
+      });
 }
 
 }  // namespace

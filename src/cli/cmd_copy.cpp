@@ -63,7 +63,8 @@ int Run(const Args& args) {
 Command CopyCommand() {
   return {"copy",
           {{"",
-            {{"SRC-IMAGE", Completes::Image}, {"FILE", Completes::FileInImage, false, true},
+            {{"SRC-IMAGE", Completes::Image},
+             {"FILE", Completes::FileInImage, false, true},
              {"DEST-IMAGE", Completes::Image}},
             "copy files between images, whole",
             {"--damaged"}}},

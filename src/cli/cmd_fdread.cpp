@@ -21,7 +21,8 @@ int Run(const Args& args) {
   Outcome<> result = Done();
   {
     TransferMeter meter("Reading");
-    result = ReadSamDisk(drive.Channel(), image, [&meter](int done) { meter.Show(done); }, &stopped);
+    result = ReadSamDisk(
+        drive.Channel(), image, [&meter](int done) { meter.Show(done); }, &stopped);
   }
   if (!result) RefuseCommand(TransferError("Disk Loading Error", stopped, result));
   // Only a whole disk is written, and atomically: a failure leaves no file behind.
@@ -39,8 +40,8 @@ Command FdreadCommand() {
           "",
           {{"--device", "DEV",
             "the drive: a floppy device such as " PLATTERKIN_DEFAULT_FLOPPY
-            ", or an 819,200-byte file in DSK order standing in for one (default: $PLATTERKIN_FLOPPY, else "
-            PLATTERKIN_DEFAULT_FLOPPY ")",
+            ", or an 819,200-byte file in DSK order standing in for one (default: $PLATTERKIN_FLOPPY, "
+            "else " PLATTERKIN_DEFAULT_FLOPPY ")",
             Completes::PcFile},
            {"--force", "", "replace IMAGE if it exists"}},
           "",

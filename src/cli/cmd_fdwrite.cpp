@@ -18,7 +18,8 @@ int Run(const Args& args) {
   Outcome<> result = Done();
   {
     TransferMeter meter("Writing");
-    result = WriteSamDisk(drive.Channel(), doc.DiskImage, [&meter](int done) { meter.Show(done); }, &stopped);
+    result = WriteSamDisk(
+        drive.Channel(), doc.DiskImage, [&meter](int done) { meter.Show(done); }, &stopped);
   }
   if (!result) RefuseCommand(TransferError("Disk write Error", stopped, result));
   return kExitOk;
@@ -36,8 +37,8 @@ Command FdwriteCommand() {
           "",
           {{"--device", "DEV",
             "the drive: a floppy device such as " PLATTERKIN_DEFAULT_FLOPPY
-            ", or an 819,200-byte file in DSK order standing in for one (default: $PLATTERKIN_FLOPPY, else "
-            PLATTERKIN_DEFAULT_FLOPPY ")",
+            ", or an 819,200-byte file in DSK order standing in for one (default: $PLATTERKIN_FLOPPY, "
+            "else " PLATTERKIN_DEFAULT_FLOPPY ")",
             Completes::PcFile}},
           "",
           Run};

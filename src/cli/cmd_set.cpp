@@ -48,7 +48,8 @@ int Run(const Args& args) {
 
 Command SetCommand() {
   return {"set",
-          {{"", {{"IMAGE", Completes::Image}, {"FILE", Completes::FileInImage}},
+          {{"",
+            {{"IMAGE", Completes::Image}, {"FILE", Completes::FileInImage}},
             "change a file's name, flags, addresses, auto-run line or type"}},
           "Changes properties of one file; the directory entry and the file's header stay in step and\n"
           "nothing else on the disk changes. 'ls --json' shows the current values.\n",
@@ -62,8 +63,11 @@ Command SetCommand() {
            {"--exec", "ADDR|none", "CODE: execution address (below 524288), or none"},
            {"--autorun", "LINE|none", "BASIC: line to run from after loading, or none"},
            {"--mode", "1-4", "SCREEN$: the screen mode", Completes::Choice, {"1", "2", "3", "4"}},
-           {"--type", "TYPE", "BASIC, CODE, SCREEN$, NUMERIC-ARRAY or STRING-ARRAY, where the content has that form",
-            Completes::Choice, {"BASIC", "CODE", "SCREEN$", "NUMERIC-ARRAY", "STRING-ARRAY"}}},
+           {"--type",
+            "TYPE",
+            "BASIC, CODE, SCREEN$, NUMERIC-ARRAY or STRING-ARRAY, where the content has that form",
+            Completes::Choice,
+            {"BASIC", "CODE", "SCREEN$", "NUMERIC-ARRAY", "STRING-ARRAY"}}},
           "Addresses and lines are decimal, or hexadecimal after 0x or &. A file named AUTO... runs by\n"
           "itself after booting; 'check' says what a disk will run.\n",
           Run};

@@ -31,8 +31,9 @@ int Run(const Args& args) {
   const FileView view = ViewSamFile(doc, row.slot, args.has("--hex"));
   // A damaged file is shown as far as it goes, and said to be damaged after it.
   const std::string damage =
-      view.damage.empty() ? "" : image + ": file " + row.number + " (" + PrintableText(TrimName(row.name)) +
-                                     ") is damaged: " + view.damage;
+      view.damage.empty()
+          ? ""
+          : image + ": file " + row.number + " (" + PrintableText(TrimName(row.name)) + ") is damaged: " + view.damage;
   if (png) {
     if (view.kind != ViewKind::Picture) RefuseCommand(name + " is no screen (its type is " + row.type + ")");
     if (!view.screen.Valid()) RefuseCommand(name + ": " + view.screen.problem + (damage.empty() ? "" : "\n" + damage));
@@ -64,8 +65,10 @@ int Run(const Args& args) {
 
 Command ViewCommand() {
   return {"view",
-          {{"", {{"IMAGE", Completes::Image}, {"FILE", Completes::FileInImage}},
-            "list a SAM BASIC program, show bytes, or write a screen as PNG", {"--hex"}},
+          {{"",
+            {{"IMAGE", Completes::Image}, {"FILE", Completes::FileInImage}},
+            "list a SAM BASIC program, show bytes, or write a screen as PNG",
+            {"--hex"}},
            {"", {{"IMAGE", Completes::Image}, {"FILE", Completes::FileInImage}}, "", {"--png"}}},
           "Shows a file of the image. A SAM BASIC program is listed as the SAM lists it; any other\n"
           "file is shown as its bytes, 16 to a line, in hex and as text. FILE is its number as the\n"

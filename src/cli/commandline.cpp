@@ -36,7 +36,9 @@ std::string OperandText(const Operand& operand) {
   return operand.optional ? "[" + text + "]" : text;
 }
 
-std::string ValueText(const Option& option) { return option.value; }
+std::string ValueText(const Option& option) {
+  return option.value;
+}
 
 // "-j, --jobs N": the option as its help line starts.
 std::string LeftText(const Option& option) {
@@ -146,7 +148,8 @@ std::size_t Distance(std::string_view a, std::string_view b) {
     for (std::size_t j = 1; j <= b.size(); ++j) {
       const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
   }
   return d[a.size()][b.size()];
@@ -242,7 +245,9 @@ Args ParseArgs(const std::vector<std::string>& argv, const Command& command) {
 
 namespace {
 
-std::string ToolUsage() { return "platterkin-cli COMMAND [OPTIONS] ARGUMENTS..."; }
+std::string ToolUsage() {
+  return "platterkin-cli COMMAND [OPTIONS] ARGUMENTS...";
+}
 
 std::string ToolDescription() {
   return "Lists, extracts, adds, deletes and renames the files of SAM Coupe disk images (" + ReadableImagesText() +
@@ -338,7 +343,8 @@ int RunTool(const std::vector<std::string>& args) {
 std::string ImagePattern() {
   std::vector<std::string> extensions;
   auto add = [&](std::string extension) {
-    if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end()) extensions.push_back(std::move(extension));
+    if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end())
+      extensions.push_back(std::move(extension));
   };
   for (const ContainerKind& kind : Containers()) {
     std::string extension(kind.extension);

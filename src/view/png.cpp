@@ -187,8 +187,8 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture, const PngWriteOption
   if (!ctx) throw std::bad_alloc();
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
   spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, options.compressionLevel);
-  // Palette pictures compress best unfiltered (as the PNG specification advises), and choosing a
-  // filter for each row costs five trial encodings of it.
+  // Palette pictures compress best unfiltered (zlib finds their runs of equal indices as they
+  // stand), and choosing a filter for each row costs five trial encodings of it.
   if (indexed) spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
   spng_ihdr header{};
   header.width = width;
