@@ -88,15 +88,19 @@ TEST(CliDamage, EveryCommandAgreesOnEveryFile) {
       EXPECT_EQ(broken, !damage.empty());
       damaged += broken;
       const std::string number = std::to_string(i + 1);  // every listed slot here is its row
-      if (broken) EXPECT_NE(check.out.find(": file " + number + " ("), std::string::npos) << check.out;
-      if (broken) EXPECT_NE(check.out.find("): " + damage + "\n"), std::string::npos) << check.out;
+      if (broken) {
+        EXPECT_NE(check.out.find(": file " + number + " ("), std::string::npos) << check.out;
+        EXPECT_NE(check.out.find("): " + damage + "\n"), std::string::npos) << check.out;
+      }
       const auto get = Cli({"get", image, number, "-"});
       EXPECT_EQ(get.status, broken ? 1 : 0) << get.err;
       EXPECT_EQ(get.err.find(") is damaged: " + damage + " (written anyway)") != std::string::npos, broken) << get.err;
       const auto view = Cli({"view", "--hex", image, number});
       EXPECT_EQ(view.status, broken ? 1 : 0) << view.err;
       EXPECT_EQ(view.err.find(") is damaged: " + damage) != std::string::npos, broken) << view.err;
-      if (broken) EXPECT_FALSE(view.out.empty());  // shown all the same
+      if (broken) {
+        EXPECT_FALSE(view.out.empty());  // shown all the same
+      }
     }
     EXPECT_NE(ls.out.find("\"" + std::to_string(damaged) + " Corrupted files\""), std::string::npos);
     EXPECT_EQ(Count(check.out, "): chain "), static_cast<std::size_t>(damaged)) << check.out;

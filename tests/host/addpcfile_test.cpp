@@ -140,8 +140,9 @@ TEST(AddPcFile, GivenNamesKeepToTheOneRule) {
       }
       const Outcome<AddedPcFile> added = AddPcFile(doc, r);
       ASSERT_EQ(test::Verdict(added), c.verdict);
-      if (c.stored)
+      if (c.stored) {
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry::At(doc, 0) + entry::kFileName), 10), c.stored);
+      }
       // The same rule for boot --name and for properties.
       if (!c.stored) {
         EXPECT_EQ(test::Verdict(MakeBootableFromPcFile(doc, dir.file("f.bin"), c.typed)), c.verdict);
