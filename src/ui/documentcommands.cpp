@@ -242,9 +242,9 @@ void DocumentCommands::Revert1Click() {
 // New image
 
 bool DocumentCommands::ExecuteNewDiskDialog() {
-  m_newDiskDialog.Edit1->clear();
-  m_newDiskDialog.RadioButtons[m_newDiskDialog.ItemIndex()]->setFocus();
-  return m_boxes.ExecCentred(m_newDiskDialog);
+  m_newDiskDialog->Edit1->clear();
+  m_newDiskDialog->RadioButtons[m_newDiskDialog->ItemIndex()]->setFocus();
+  return m_boxes.ExecCentred(*m_newDiskDialog);
 }
 
 void DocumentCommands::Newdiskimage1Click() {
@@ -255,8 +255,8 @@ void DocumentCommands::MakeNewDiskImage() {
   // The question about the present image first: the new one's dialog is about what comes after.
   if (!SaveChanges()) return;
   if (!ExecuteNewDiskDialog()) return;
-  const int dosFormat = m_newDiskDialog.ItemIndex();
-  const std::string name = dosFormat == pk::kSamDos ? std::string() : ToDisk(m_newDiskDialog.Edit1->text());
+  const int dosFormat = m_newDiskDialog->ItemIndex();
+  const std::string name = dosFormat == pk::kSamDos ? std::string() : ToDisk(m_newDiskDialog->Edit1->text());
   if (const pk::Outcome<> checked = pk::CheckDiskName(dosFormat, name); !checked) {
     m_boxes.ShowRefusal(checked.Message());
     return;

@@ -6,6 +6,7 @@
 
 #include "host/imagefiles.h"
 #include "samfs/document.h"
+#include "ui/lazydialog.h"
 #include "ui/userdialogs.h"
 
 class DirectoryView;
@@ -16,7 +17,7 @@ class WindowBoxes;
 // before anything replaces an unsaved image. They own the tie between the document and its file.
 class DocumentCommands {
  public:
-  DocumentCommands(pk::Document& doc, DirectoryView& view, WindowBoxes& boxes, TOKBottomDlg1& newDiskDialog)
+  DocumentCommands(pk::Document& doc, DirectoryView& view, WindowBoxes& boxes, LazyDialog<TOKBottomDlg1>& newDiskDialog)
       : m_doc(doc), m_view(view), m_boxes(boxes), m_newDiskDialog(newDiskDialog) {}
 
   void Opendiskimage1Click();
@@ -59,7 +60,7 @@ class DocumentCommands {
   pk::Document& m_doc;
   DirectoryView& m_view;
   WindowBoxes& m_boxes;
-  TOKBottomDlg1& m_newDiskDialog;
+  LazyDialog<TOKBottomDlg1>& m_newDiskDialog;
   pk::ImageFileGuard m_imageFile;  // the file the image was read from or last saved to
   std::optional<pk::ImageFormat> m_format;  // how that file holds it; none: no file
   std::string m_readFrom;                   // that file's name

@@ -33,8 +33,8 @@ constexpr int kNamesInQuestion = 5;
 }  // namespace
 
 bool FileCommands::ExecuteRenameDialog() {
-  m_nameDialog.Edit1->setFocus();
-  return m_boxes.ExecCentred(m_nameDialog);
+  m_nameDialog->Edit1->setFocus();
+  return m_boxes.ExecCentred(*m_nameDialog);
 }
 
 bool FileCommands::KeepHeader() const {
@@ -43,11 +43,11 @@ bool FileCommands::KeepHeader() const {
 
 void FileCommands::Changediskname1Click() {
   pk::Document& doc = m_doc;
-  m_nameDialog.setWindowTitle(QCoreApplication::translate("FileCommands", "Change disk name"));
-  m_nameDialog.Edit1->setMaxLength(pk::DiskNameMaxLength(doc));
-  m_nameDialog.Edit1->setText(FromDisk(pk::TrimName(doc.DiskName)));
+  m_nameDialog->setWindowTitle(QCoreApplication::translate("FileCommands", "Change disk name"));
+  m_nameDialog->Edit1->setMaxLength(pk::DiskNameMaxLength(doc));
+  m_nameDialog->Edit1->setText(FromDisk(pk::TrimName(doc.DiskName)));
   if (!ExecuteRenameDialog()) return;
-  const std::string typed = ToDisk(m_nameDialog.Edit1->text());
+  const std::string typed = ToDisk(m_nameDialog->Edit1->text());
   // A name the disk would not show is refused here, as in the new disk's dialog.
   if (const pk::Outcome<> checked = pk::CheckDiskName(doc.DosFormat, typed); !checked) {
     m_boxes.ShowRefusal(checked.Message());
@@ -323,11 +323,11 @@ void FileCommands::RenameFile1Click() {
   const int row = m_view.SelectedRow();
   if (row < 0) return;
   // The SAM's £ and © (0x60, 0x7F) are offered as themselves, as they are typed.
-  m_nameDialog.Edit1->setText(QString::fromStdString(pk::FileNameForEditing(pk::CurrentFileName(m_doc, row))));
-  m_nameDialog.setWindowTitle(QCoreApplication::translate("FileCommands", "Rename file"));
-  m_nameDialog.Edit1->setMaxLength(pk::entry::kFileNameLength);
+  m_nameDialog->Edit1->setText(QString::fromStdString(pk::FileNameForEditing(pk::CurrentFileName(m_doc, row))));
+  m_nameDialog->setWindowTitle(QCoreApplication::translate("FileCommands", "Rename file"));
+  m_nameDialog->Edit1->setMaxLength(pk::entry::kFileNameLength);
   if (!ExecuteRenameDialog()) return;
-  const pk::Outcome<std::string> typed = pk::TypedFileName(m_nameDialog.Edit1->text().toStdString());
+  const pk::Outcome<std::string> typed = pk::TypedFileName(m_nameDialog->Edit1->text().toStdString());
   if (!typed) {
     m_boxes.ShowRefusal(typed.Message());
     return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "samfs/document.h"
+#include "ui/lazydialog.h"
 #include "ui/userdialogs.h"
 
 class DirectoryView;
@@ -18,7 +19,7 @@ class WindowBoxes;
 // current one.
 class FileCommands {
  public:
-  FileCommands(pk::Document& doc, DirectoryView& view, WindowBoxes& boxes, TOKBottomDlg2& nameDialog)
+  FileCommands(pk::Document& doc, DirectoryView& view, WindowBoxes& boxes, LazyDialog<TOKBottomDlg2>& nameDialog)
       : m_doc(doc), m_view(view), m_boxes(boxes), m_nameDialog(nameDialog) {}
 
   // The option "keep SAM header" of Extract (a checkable action of the window), if any.
@@ -60,6 +61,6 @@ class FileCommands {
   pk::Document& m_doc;
   DirectoryView& m_view;
   WindowBoxes& m_boxes;
-  TOKBottomDlg2& m_nameDialog;
+  LazyDialog<TOKBottomDlg2>& m_nameDialog;
   const QAction* m_keepHeader = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 
 // Outside any namespace, as the resource macro requires; a static library's resources are
@@ -32,8 +34,13 @@ QIcon FromRenderedFiles(const QString& folder, const QString& name) {
   for (const QString& file : files) {
     // "mainicon-16.png" must not be taken for a size of "mainicon2".
     const QString rest = file.mid(name.size());
-    if (rest == QStringLiteral(".png") || rest == QStringLiteral("@2x.png") || rest.startsWith(QLatin1Char('-')))
-      icon.addFile(dir.filePath(file));
+    if (rest != QStringLiteral(".png") && rest != QStringLiteral("@2x.png") && !rest.startsWith(QLatin1Char('-'))) continue;
+    // Read as the PNGs they are: a reader left to guess (as QIcon::addFile's is) asks every image
+    // plugin installed whether it reads "png", which loads them all, the SVG one with its library.
+    QImageReader reader(dir.filePath(file), "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image;
+    if (reader.read(&image)) icon.addPixmap(QPixmap::fromImage(std::move(image)));  // "@2x": ratio 2, from the name
   }
   return icon;
 }

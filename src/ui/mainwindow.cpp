@@ -294,16 +294,16 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
       m_starter(starter),
       m_arguments(std::move(arguments)),
       Form2(new TForm2(this)),
-      OKBottomDlg1(new TOKBottomDlg1(this)),
-      OKBottomDlg2(new TOKBottomDlg2(this)),
-      OKBottomDlg(new TOKBottomDlg(dialogs, this)),
+      OKBottomDlg1([this] { return new TOKBottomDlg1(this); }),
+      OKBottomDlg2([this] { return new TOKBottomDlg2(this); }),
+      OKBottomDlg([this, &dialogs] { return new TOKBottomDlg(dialogs, this); }),
       m_history(m_doc, [this](const std::vector<int>& slots) { ShowUndoneChange(slots); }),
       m_boxes(*this, dialogs),
-      m_documents(m_doc, *this, m_boxes, *OKBottomDlg1),
-      m_files(m_doc, *this, m_boxes, *OKBottomDlg2),
+      m_documents(m_doc, *this, m_boxes, OKBottomDlg1),
+      m_files(m_doc, *this, m_boxes, OKBottomDlg2),
       m_typed(m_doc, *this, m_boxes, this),
       m_floppyCommands(m_doc, *this, m_boxes, m_documents, *Form2),
-      m_options(*OKBottomDlg),
+      m_options(OKBottomDlg),
       m_view(m_doc, *this, dialogs, *this) {
   icons::InitResources();
   setObjectName(QStringLiteral("Form1"));

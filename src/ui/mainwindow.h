@@ -13,6 +13,7 @@
 #include "ui/typeddialogs.h"
 #include "ui/floppycommands.h"
 #include "ui/imagehistory.h"
+#include "ui/lazydialog.h"
 #include "ui/optionscommands.h"
 #include "ui/userdialogs.h"
 #include "ui/viewcommands.h"
@@ -38,9 +39,9 @@ struct ListingRow;
 }
 
 // The main window: the form that builds and holds the widgets (menu, listing, status bar and the
-// dialogs, under the design's names, which tests find by object name), shows the one document it
-// owns, and hands each menu command to the command class that does it. The commands see only the
-// display (DirectoryView), the boxes and the dialogs they need.
+// dialogs, these when first wanted, under the design's names, which tests find by object name),
+// shows the one document it owns, and hands each menu command to the command class that does it.
+// The commands see only the display (DirectoryView), the boxes and the dialogs they need.
 class TForm1 : public QMainWindow, public DirectoryView {
   Q_OBJECT
  public:
@@ -56,6 +57,10 @@ class TForm1 : public QMainWindow, public DirectoryView {
   DocumentCommands& Documents() { return m_documents; }
   FloppyCommands& Floppy() { return m_floppyCommands; }
   ImageHistory& History() { return m_history; }
+  // The dialogs of the window, made the first time they are wanted.
+  TOKBottomDlg1& NewDiskDialog() { return *OKBottomDlg1; }
+  TOKBottomDlg2& NameDialog() { return *OKBottomDlg2; }
+  TOKBottomDlg& OptionsDialog() { return *OKBottomDlg; }
 
   // DirectoryView.
   void InitDiskImage() override;
@@ -208,9 +213,9 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QLabel* EmptyHint = nullptr;  // over the empty listing: what to do, and the recent files  // "This does not look like a SAM disk: ...", hidden otherwise
 
   TForm2* Form2;
-  TOKBottomDlg1* OKBottomDlg1;
-  TOKBottomDlg2* OKBottomDlg2;
-  TOKBottomDlg* OKBottomDlg;
+  LazyDialog<TOKBottomDlg1> OKBottomDlg1;
+  LazyDialog<TOKBottomDlg2> OKBottomDlg2;
+  LazyDialog<TOKBottomDlg> OKBottomDlg;
 
   ImageHistory m_history;
 

@@ -3,5 +3,5 @@
 #include "ui/options.h"
 
 void OptionsCommands::Options1Click() {
-  ShowOptions(m_dialog);
+  ShowOptions(*m_dialog);
 }

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "ui/lazydialog.h"
+
 class TOKBottomDlg;
 
 // "&Options": the dialog of file associations and shortcuts.
 class OptionsCommands {
  public:
-  explicit OptionsCommands(TOKBottomDlg& dialog) : m_dialog(dialog) {}
+  explicit OptionsCommands(LazyDialog<TOKBottomDlg>& dialog) : m_dialog(dialog) {}
 
   void Options1Click();
 
  private:
-  TOKBottomDlg& m_dialog;
+  LazyDialog<TOKBottomDlg>& m_dialog;
 };

@@ -455,22 +455,22 @@ void TypedCommands::AddAsClick() {
   if (!chosen.accepted || chosen.files.isEmpty()) return;
   const std::string path = QStringToPath(chosen.files.first());
   // The bytes for the preview of a picture; the add reads the file again, whole.
-  m_addAs.Prepare(chosen.files.first(), pk::ReadPcFileForPreview(path));
+  m_addAs->Prepare(chosen.files.first(), pk::ReadPcFileForPreview(path));
   // A refusal keeps the dialog open with what the user typed.
   for (;;) {
-    if (!m_boxes.ExecCentred(m_addAs)) return;
+    if (!m_boxes.ExecCentred(*m_addAs)) return;
     QWidget* field = nullptr;
-    const pk::Outcome<pk::AddRequest> request = m_addAs.Request(path, field);
+    const pk::Outcome<pk::AddRequest> request = m_addAs->Request(path, field);
     if (!request) {
-      m_addAs.Refusal.Show(request.Message(), field);
+      m_addAs->Refusal.Show(request.Message(), field);
       continue;
     }
     const pk::Outcome<pk::AddedPcFile> added = pk::AddPcFile(m_doc, *request);
     if (!added) {
-      m_addAs.Refusal.Show(added.Message(), FieldOfRefusal(m_doc, request->name, -1, m_addAs.Name, m_addAs.Type));
+      m_addAs->Refusal.Show(added.Message(), FieldOfRefusal(m_doc, request->name, -1, m_addAs->Name, m_addAs->Type));
       continue;
     }
-    m_addAs.Refusal.Clear();
+    m_addAs->Refusal.Clear();
     m_view.ShowAddedFile(added->result);
     ShowNotes(m_boxes, QCoreApplication::translate("TypedCommands", "Add as"), added->notes);
     return;
@@ -482,25 +482,25 @@ void TypedCommands::PropertiesClick() {
   if (row < 0) return;
   const pk::Outcome<pk::FileProperties> before = pk::ReadFileProperties(m_doc, row);
   if (!before) return m_boxes.ShowRefusal(before.Message());
-  m_properties.Show(*before);
+  m_properties->Show(*before);
   for (;;) {
-    if (!m_boxes.ExecCentred(m_properties)) return;
+    if (!m_boxes.ExecCentred(*m_properties)) return;
     QWidget* field = nullptr;
-    const pk::Outcome<pk::FileProperties> after = m_properties.Properties(*before, field);
+    const pk::Outcome<pk::FileProperties> after = m_properties->Properties(*before, field);
     if (!after) {
-      m_properties.Refusal.Show(after.Message(), field);
+      m_properties->Refusal.Show(after.Message(), field);
       continue;
     }
     if (*after == *before) return;
     if (const pk::Outcome<> written = pk::WriteFileProperties(m_doc, row, *after); !written) {
       const std::string typed = after->name != before->name ? after->name : std::string();
-      m_properties.Refusal.Show(written.Message(),
-                                FieldOfRefusal(m_doc, typed, row, m_properties.Name, m_properties.Type));
+      m_properties->Refusal.Show(written.Message(),
+                                FieldOfRefusal(m_doc, typed, row, m_properties->Name, m_properties->Type));
       continue;
     }
     break;
   }
-  m_properties.Refusal.Clear();
+  m_properties->Refusal.Clear();
   Relist();
   if (const std::string warning = pk::AutoRunWarning(m_doc, row); !warning.empty()) m_boxes.ShowRefusal(warning);
 }

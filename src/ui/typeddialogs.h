@@ -8,6 +8,7 @@
 #include "host/addpcfile.h"
 #include "samfs/document.h"
 #include "samfs/typedfile.h"
+#include "ui/lazydialog.h"
 #include "view/screenconvert.h"
 
 class DirectoryView;
@@ -95,7 +96,11 @@ class PropertiesDialog : public QDialog {
 class TypedCommands {
  public:
   TypedCommands(pk::Document& doc, DirectoryView& view, WindowBoxes& boxes, QWidget* parent)
-      : m_doc(doc), m_view(view), m_boxes(boxes), m_addAs(parent), m_properties(parent) {}
+      : m_doc(doc),
+        m_view(view),
+        m_boxes(boxes),
+        m_addAs([parent] { return new AddAsDialog(parent); }),
+        m_properties([parent] { return new PropertiesDialog(parent); }) {}
 
   void AddAsClick();
   void PropertiesClick();
@@ -107,8 +112,8 @@ class TypedCommands {
   pk::Document& m_doc;
   DirectoryView& m_view;
   WindowBoxes& m_boxes;
-  AddAsDialog m_addAs;
-  PropertiesDialog m_properties;
+  LazyDialog<AddAsDialog> m_addAs;  // children of `parent`
+  LazyDialog<PropertiesDialog> m_properties;
 };
 
 // Shows what an add or a change noted (UTF-8 lines: a name made to fit, a .samfile restored, why

@@ -107,10 +107,10 @@ class AccessibilityTest : public QObject {
 
   void everyFieldOfTheWindowsDialogsIsNamedAndDescribed() {
     Harness h;
-    for (const char* name : {"OKBottomDlg1", "OKBottomDlg2", "OKBottomDlg"}) {
-      QDialog* dialog = Widget<QDialog>(*h.form, name);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&h.form->NewDiskDialog(), &h.form->NameDialog(), &h.form->OptionsDialog()}) {
+      const QString name = dialog->objectName();
       const QStringList faults = Unnamed(dialog);
-      QVERIFY2(faults.isEmpty(), qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+      QVERIFY2(faults.isEmpty(), qPrintable(name + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
     }
   }
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -50,6 +51,33 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // A window is built without its dialogs; a command makes the one it wants and keeps it, with
+  // what was chosen in it, for the next time.
+  void aDialogIsMadeWhenFirstWantedAndKept() {
+    Harness h;
+    for (const char* name : {"OKBottomDlg1", "OKBottomDlg2", "OKBottomDlg", "AddAsDialog", "PropertiesDialog"})
+      QVERIFY2(!h.form->findChild<QDialog*>(QString::fromLatin1(name)), name);
+    QList<QDialog*> shown;
+    QList<int> flavours;
+    for (int i = 0; i < 2; ++i) {
+      h.dialogs.dialogScripts << [&](QDialog& dialog) {
+        shown << &dialog;
+        auto& dlg = static_cast<TOKBottomDlg1&>(dialog);
+        flavours << dlg.ItemIndex();
+        dlg.RadioButtons[2]->click();
+        return false;
+      };
+      uitest::Widget<QAction>(*h.form, "Newdiskimage1")->trigger();
+    }
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0], shown[1]);
+    QCOMPARE(shown[0], h.form->findChild<QDialog*>(QStringLiteral("OKBottomDlg1")));
+    QCOMPARE(shown[0]->parentWidget(), h.form.get());
+    QCOMPARE(flavours.at(1), 2);
+    QVERIFY(!h.form->findChild<QDialog*>(QStringLiteral("OKBottomDlg")));
+    QVERIFY(h.dialogs.unexpected.isEmpty());
+  }
+
   void startUpState() {
     Harness h;
     TForm1& f = *h.form;

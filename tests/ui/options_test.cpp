@@ -44,10 +44,10 @@ class OptionsTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void createdWithTheWindowAndLaidOutAsDesigned() {
+  void aDialogOfTheWindowLaidOutAsDesigned() {
     Harness h;
-    TOKBottomDlg* d = uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg");
-    QVERIFY(d);
+    TOKBottomDlg* d = &h.form->OptionsDialog();
+    QCOMPARE(uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg"), d);
     QCOMPARE(d->parentWidget(), h.form.get());
     QCOMPARE(d->windowTitle(), QStringLiteral("Options"));
     // Room the platform's font needs for the captions, given to the frames and the dialog.
@@ -115,7 +115,7 @@ class OptionsTest : public QObject {
     system.memoryRegistry.Put(CR, pk::kSadKey, "", "otherapp.image");
     system.memoryRegistry.Put(CR, pk::kIconKey, "", system.program + ",1");
     system.memoryFiles.files.insert("/home/sam/apps" + std::string(pk::LinkFileName));
-    uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg")->UseDesktop(system);
+    h.form->OptionsDialog().UseDesktop(system);
 
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       TOKBottomDlg& d = Options(dialog);
@@ -146,7 +146,7 @@ class OptionsTest : public QObject {
   void nothingRegisteredShowsTheFloppyIcon() {
     Harness h;
     MemoryDesktop system;
-    uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg")->UseDesktop(system);
+    h.form->OptionsDialog().UseDesktop(system);
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       TOKBottomDlg& d = Options(dialog);
       [&] {
@@ -162,7 +162,7 @@ class OptionsTest : public QObject {
   void spinButtonStepsWithoutWrapping() {
     Harness h;
     MemoryDesktop system;
-    uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg")->UseDesktop(system);
+    h.form->OptionsDialog().UseDesktop(system);
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       TOKBottomDlg& d = Options(dialog);
       [&] {
@@ -193,7 +193,7 @@ class OptionsTest : public QObject {
     GiveShellFolders(system);
     system.memoryRegistry.Put(CR, pk::kIconKey, "", system.program + ",2");
     system.memoryRegistry.Put(CR, pk::kDskKey, "", "diskimage");
-    uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg")->UseDesktop(system);
+    h.form->OptionsDialog().UseDesktop(system);
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       TOKBottomDlg& d = Options(dialog);
       d.SpinUp->click();
@@ -225,7 +225,7 @@ class OptionsTest : public QObject {
     Harness h;
     MemoryDesktop system;
     GiveShellFolders(system);
-    uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg")->UseDesktop(system);
+    h.form->OptionsDialog().UseDesktop(system);
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       TOKBottomDlg& d = Options(dialog);
       d.SpinUp->click();
@@ -252,7 +252,7 @@ class OptionsTest : public QObject {
     Harness h;
     MemoryDesktop system;
     system.memoryRegistry.refuseWrites.insert("diskimage\\shell\\open\\command");
-    uitest::Widget<TOKBottomDlg>(*h.form, "OKBottomDlg")->UseDesktop(system);
+    h.form->OptionsDialog().UseDesktop(system);
     h.dialogs.dialogScripts << [&](QDialog& dialog) {
       Options(dialog).CheckBox1->setChecked(true);
       return true;

@@ -89,8 +89,8 @@ class TranslationTest : public QObject {
   void theDialogsAndStatusPanelsAreTranslated() {
     QVERIFY(InstallTranslations(QLocale(QLocale::German, QLocale::Germany)));
     Harness h;
-    QCOMPARE(Widget<QDialog>(*h.form, "OKBottomDlg1")->windowTitle(), QStringLiteral("Neues Disk-Image"));
-    QCOMPARE(Widget<QDialog>(*h.form, "OKBottomDlg")->windowTitle(), QStringLiteral("Optionen"));
+    QCOMPARE(h.form->NewDiskDialog().windowTitle(), QStringLiteral("Neues Disk-Image"));
+    QCOMPARE(h.form->OptionsDialog().windowTitle(), QStringLiteral("Optionen"));
     QCOMPARE(StatusPanel(*h.form, 0)->toolTip(), QStringLiteral("Verzeichnisformat"));
     AddAsDialog addAs;
     QCOMPARE(addAs.windowTitle(), QStringLiteral("Hinzufügen als"));
