@@ -5,7 +5,8 @@
 # (BASIC text to program to listing and back) and samfile_fuzzer (.samfile files restored).
 # The fuzzing itself runs in a build made for speed (clang, libFuzzer, UndefinedBehaviorSanitizer),
 # which executes inputs about twice as fast as one under AddressSanitizer (bounds-checked standard
-# containers, whose every check libFuzzer traces as a comparison, cost a third of the speed again);
+# containers, whose every check libFuzzer traces as a comparison, cost a third of the speed again;
+# so does the pointer-overflow check, left to the replay: it compares every pointer sum thrice);
 # the replay then puts each input that reached new code through the AddressSanitizer and
 # UndefinedBehaviorSanitizer build. Any crash, sanitizer report or broken invariant fails the run
 # and leaves the input in build-fuzz/crash-*.

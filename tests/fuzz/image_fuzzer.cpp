@@ -421,8 +421,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(doc.FileSlots.empty() || doc.FileSlots.back() < std::min(doc.DirEntryCount, pk::entry::kMaxSlots),
           "the scan stays within the directory");
   for (const std::string& text : status) Require(pk::IsValidUtf8(pk::PrintableText(text)), "status texts print");
-  // The scan's rows, built with shared chain walks, against rows built alone: a sample of them.
-  const std::size_t step = rows.size() <= 8 ? 1 : rows.size() / 8 + r.byte() % 3;
+  // The scan's rows, built with shared chain walks, against rows built alone: a sample of about
+  // four, as a row alone walks its chain up to 1,601 sectors, and on a directory of long loops
+  // eight such walks cost more than the rest of the input.
+  const std::size_t step = rows.size() <= 4 ? 1 : rows.size() / 4 + r.byte() % 3;
   for (std::size_t i = r.byte() % step; i < rows.size(); i += step) {
     Require(SameRow(rows[i], pk::MakeListingRow(doc, doc.FileSlots[i])), "the scan's row equals the row alone");
     Require(rows[i].broken == doc.FileBroken[i], "broken flag");
@@ -501,12 +503,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(std::binary_search(doc.FileSlots.begin(), doc.FileSlots.end(), d.slot), "damage of listed files");
         }
         break;
-      case 6: {  // the names get --all picks, and the JSON ls --json prints (some rows of a long listing)
+      case 6: {  // the names get --all picks, and the JSON ls --json prints (up to 16 rows of a long listing)
         rows = pk::ScanDirectory(doc);
         CheckNames(rows);
         const std::string path = r.bytes(r.byte() % 12);
         std::vector<pk::ListingRow> some;
-        for (std::size_t k = r.byte() % 8; k < rows.size() && some.size() < 64; k += 1 + rows.size() / 64)
+        for (std::size_t k = r.byte() % 8; k < rows.size() && some.size() < 16; k += 1 + rows.size() / 16)
           some.push_back(rows[k]);
         CheckJson(doc, path, some, pk::UpdateStatusBar(doc));
         break;
