@@ -51,7 +51,8 @@ void MendAdler(std::vector<std::uint8_t>& png, const std::vector<std::pair<std::
   inflateEnd(&z);
   if (status != Z_STREAM_END || used + 4 > stream.size()) return;
   std::uint8_t trailer[4];
-  WriteBE32(trailer, static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), out.data(), static_cast<uInt>(produced))));
+  WriteBE32(trailer,
+            static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), out.data(), static_cast<uInt>(produced))));
   // Back from the stream's offsets to the file's, across the chunks.
   std::size_t offset = 0;
   for (const auto& [at, length] : idat) {
@@ -83,7 +84,8 @@ std::vector<std::uint8_t> WithChecksumsMended(std::span<const std::uint8_t> byte
   }
   MendAdler(png, idat);
   for (const Chunk& c : chunks)
-    WriteBE32(&png[c.at + 8 + c.length], static_cast<std::uint32_t>(crc32(0, &png[c.at + 4], static_cast<uInt>(c.length + 4))));
+    WriteBE32(&png[c.at + 8 + c.length],
+              static_cast<std::uint32_t>(crc32(0, &png[c.at + 4], static_cast<uInt>(c.length + 4))));
   return png;
 }
 
