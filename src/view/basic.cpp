@@ -19,6 +19,8 @@ constexpr int kHiddenNumberSize = 5;
 constexpr std::uint8_t kFunctionPrefix = 0xFF;  // 0xFF nn: a function or operator
 constexpr std::uint8_t kFirstKeyword = 0x85;
 constexpr std::uint8_t kRem = 0xB7;
+constexpr std::uint8_t kDefFn = 0xC8;
+constexpr std::uint8_t kBinCode = 0x43;
 constexpr std::uint8_t kFirstFunction = 0x3B;
 constexpr std::uint8_t kLastFunction = 0x83;
 constexpr std::uint8_t kCopyright = 0x7F;  // the SAM's (c) sign, shown as Latin-1's
@@ -91,11 +93,13 @@ class LineText {
   // blanks LIST puts in).
   std::size_t StoredAt(std::size_t offset) const { return offset < m_stored.size() ? m_stored[offset] : kNotStored; }
   std::string_view Text() const { return m_text; }
-  bool ShowsPlainly(std::size_t stored) const {
-    return std::find(m_stored.begin(), m_stored.end(), stored) != m_stored.end();
-  }
+  bool ShowsPlainly(std::size_t stored) const { return stored < m_shown.size() && m_shown[stored]; }
   // A hidden form (0x0E and five bytes) left out at `at`.
   void Hidden(std::size_t at) { m_hidden.push_back(at); }
+  const std::vector<std::size_t>& HiddenForms() const { return m_hidden; }
+  // A DEF FN whose name would start at stored byte `at`.
+  void DefFn(std::size_t at) { m_defFns.push_back(at); }
+  const std::vector<std::size_t>& DefFns() const { return m_defFns; }
   // The hidden form that holds stored byte `at`, or kNotStored.
   std::size_t HiddenAround(std::size_t at) const {
     for (const std::size_t h : m_hidden)
@@ -157,13 +161,18 @@ class LineText {
   // What the characters added since the last note show: the one stored byte, or none.
   void Note(std::size_t stored) {
     m_stored.resize(m_text.size(), kNotStored);
-    if (stored != kNotStored) m_stored.back() = stored;
+    if (stored == kNotStored) return;
+    m_stored.back() = stored;
+    if (stored >= m_shown.size()) m_shown.resize(stored + 1, false);
+    m_shown[stored] = true;
   }
 
   std::string m_text;
   static constexpr std::size_t kHiddenSize = 5;
   std::vector<std::size_t> m_stored;  // per character of m_text
+  std::vector<bool> m_shown;          // per stored byte: shown as itself
   std::vector<std::size_t> m_hidden;
+  std::vector<std::size_t> m_defFns;
   std::size_t m_bodyStart = 0;
   bool m_afterBlank = true;  // the blank after the line number
   bool m_afterBareKeyword = false;
@@ -275,6 +284,7 @@ LineText PrintLine(unsigned number, std::span<const std::uint8_t> text, const st
     if (const char* word = BasicKeyword(b)) {
       line.Keyword(word, Spacing::Both, true);
       rem = b == kRem;
+      if (b == kDefFn) line.DefFn(i);
     } else {
       line.Code(b);
     }
@@ -369,6 +379,124 @@ bool EscapeWhereReadWrongly(const LineText& line, std::span<const std::uint8_t> 
   return true;
 }
 
+bool IsWordCharacter(std::uint8_t c) {
+  return IsLetter(c) || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Where the digits of the number whose hidden form starts at stored byte `hidden` begin: the first
+// stored character from which the characters up to the form read as one number with that very
+// form. kNotStored where none do.
+std::size_t DigitsStart(std::span<const std::uint8_t> text, std::size_t hidden) {
+  constexpr std::size_t kTries = 64;  // starts tried from each end of the run of number characters
+  const std::string_view numberCharacters = "0123456789.eE+-&ABCDEFabcdef";
+  std::size_t begin = hidden;
+  while (begin > 0 && numberCharacters.find(static_cast<char>(text[begin - 1])) != std::string_view::npos) --begin;
+  const auto form = text.subspan(hidden, kHiddenNumberSize + 1);
+  for (std::size_t start = begin; start < hidden; ++start) {
+    if (start == begin + kTries && hidden - start > kTries) start = hidden - kTries;
+    const std::uint8_t opens = text[start];
+    if (!((opens >= '0' && opens <= '9') || opens == '.' || opens == '&')) continue;
+    const std::string digits(text.begin() + static_cast<std::ptrdiff_t>(start),
+                             text.begin() + static_cast<std::ptrdiff_t>(hidden));
+    const Outcome<BasicLineReading> reading = ReadBasicLine(digits, 0);
+    if (reading && !reading->refused && reading->bytes.size() == digits.size() + form.size() &&
+        reading->from[digits.size()].first == 0 &&
+        std::equal(digits.begin(), digits.end(), reading->bytes.begin()) &&
+        std::equal(form.begin(), form.end(), reading->bytes.begin() + static_cast<std::ptrdiff_t>(digits.size())))
+      return start;
+  }
+  return LineText::kNotStored;
+}
+
+// Whether the hidden form at stored byte `at` holds what the ROM leaves in a DEF FN parameter's:
+// the five bytes after the form's 0x0E as the rest of the line stood (other forms left out, short
+// IF and ELSE still long), then 0x0D, 0xFF and zeros.
+bool HoldsParameterForm(std::span<const std::uint8_t> text, const std::vector<std::size_t>& forms, std::size_t at) {
+  if (at + kHiddenNumberSize >= text.size()) return false;
+  std::vector<std::uint8_t> rest;
+  auto next = std::upper_bound(forms.begin(), forms.end(), at);
+  bool quoted = false;
+  for (std::size_t i = at + kHiddenNumberSize + 1; i < text.size() && rest.size() < kHiddenNumberSize + 1;) {
+    if (next != forms.end() && *next == i) {
+      i += kHiddenNumberSize + 1;
+      ++next;
+      continue;
+    }
+    std::uint8_t b = text[i++];
+    if (b == '"') quoted = !quoted;
+    if (!quoted && b == 0xD8) b = 0xD7;
+    if (!quoted && b == 0xDA) b = 0xD9;
+    rest.push_back(b);
+  }
+  rest.push_back(kEndOfLine);
+  rest.push_back(0xFF);
+  rest.resize(kHiddenNumberSize + 1, 0);
+  return std::equal(rest.begin() + 1, rest.end(), text.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+}
+
+// The stored characters that must show plainly for the line to read back at all: the digits of
+// each number before its hidden form, BIN's digits, the name after FN, a procedure's name with the
+// blanks and ":" that start its statement, DEF FN's name, brackets and parameters. Every other
+// character may be written as {N}: such a byte joins no keyword, name or number beside it.
+std::vector<bool> MustShowPlainly(const LineText& line, std::span<const std::uint8_t> text) {
+  std::vector<bool> plain(text.size(), false);
+  const std::vector<std::size_t>& forms = line.HiddenForms();
+  std::vector<bool> parameter(text.size(), false);
+  for (std::size_t p : line.DefFns()) {
+    auto blanks = [&] {
+      while (p < text.size() && text[p] == ' ') plain[p++] = true;
+    };
+    auto name = [&] {
+      const std::size_t from = p;
+      while (p < text.size() && IsWordCharacter(text[p])) ++p;
+      if (p < text.size() && text[p] == '$') ++p;
+      return from;
+    };
+    auto mark = [&](std::size_t from) { std::fill(plain.begin() + from, plain.begin() + p, true); };
+    blanks();
+    if (p >= text.size() || !IsLetter(text[p])) continue;
+    mark(name());
+    blanks();
+    if (p >= text.size() || text[p] != '(') continue;
+    plain[p++] = true;
+    for (;;) {
+      blanks();
+      if (p >= text.size() || !IsLetter(text[p])) break;
+      const std::size_t from = name();
+      if (p >= text.size() || text[p] != kHiddenNumber || !HoldsParameterForm(text, forms, p)) break;
+      mark(from);
+      parameter[p] = true;
+      p += kHiddenNumberSize + 1;
+      blanks();
+      if (p >= text.size() || text[p] != ',') break;
+      plain[p++] = true;
+    }
+  }
+  static constexpr std::array<std::uint8_t, 5> kProcBuffer = {0xFD, 0xFD, 0xFD, 0x00, 0x00};
+  static constexpr std::array<std::uint8_t, 5> kFnBuffer = {0xFE, 0xFE, 0xFE, 0x00, 0x00};
+  for (const std::size_t h : forms) {
+    if (parameter[h] || h + kHiddenNumberSize >= text.size()) continue;
+    const auto value = text.subspan(h + 1, kHiddenNumberSize);
+    std::size_t k = h;
+    if (std::equal(value.begin(), value.end(), kProcBuffer.begin()) ||
+        std::equal(value.begin(), value.end(), kFnBuffer.begin())) {
+      if (k > 0 && text[k - 1] == '$') plain[--k] = true;
+      while (k > 0 && IsWordCharacter(text[k - 1])) plain[--k] = true;
+      while (k > 0 && text[k - 1] == ' ') plain[--k] = true;
+      if (k > 0 && text[k - 1] == ':') plain[k - 1] = true;
+      continue;
+    }
+    while (k > 0 && (text[k - 1] == '0' || text[k - 1] == '1')) --k;
+    if (k < h && k >= 2 && text[k - 2] == kFunctionPrefix && text[k - 1] == kBinCode) {
+      std::fill(plain.begin() + k, plain.begin() + h, true);
+      continue;
+    }
+    if (const std::size_t start = DigitsStart(text, h); start != LineText::kNotStored)
+      std::fill(plain.begin() + start, plain.begin() + h, true);
+  }
+  return plain;
+}
+
 // The line as LIST prints it, where that reads back as the same bytes. Where it does not (a
 // character stored from "{N}" that, shown plainly, joins a number, name or keyword beside it, a
 // "{" that then starts an escape, ...), the stored character that began the piece read wrongly
@@ -378,29 +506,48 @@ bool EscapeWhereReadWrongly(const LineText& line, std::span<const std::uint8_t> 
 // reads back (a hidden number that disagrees with its digits) keeps LIST's text.
 std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
   constexpr std::size_t kFurthestBack = 64;  // stored characters tried around the mismatch
+  // Characters read in all while looking for the escapes, beyond which the line is written with
+  // every escape it may take: a long line with many pieces to mend stays quick to list.
+  const std::size_t budget = std::max<std::size_t>(std::size_t{1} << 22, 64 * text.size());
+  std::size_t spent = 0;
   std::vector<bool> escape(text.size(), false);
   LineText plain = PrintLine(number, text, escape);
   if (text.empty()) return plain.Take(true);
-  auto read = [number, text](const LineText& line) {
-    const Outcome<BasicLineReading> reading = ReadBasicLine(line.Text().substr(line.BodyStart()), number);
+  auto read = [number, text, &spent](const LineText& line) {
+    const std::string_view body = line.Text().substr(line.BodyStart());
+    spent += body.size();
+    const Outcome<BasicLineReading> reading = ReadBasicLine(body, number);
     if (!reading) return std::size_t{0};
     const std::size_t index = Mismatch(text, reading->bytes);
     return reading->refused ? std::min(index, text.size()) : index;  // how far a refused line got
   };
-  for (LineText line = plain;;) {
-    const Outcome<BasicLineReading> reading = ReadBasicLine(line.Text().substr(line.BodyStart()), number);
-    if (!reading) return plain.Take(false);
-    const std::size_t index = Mismatch(text, reading->bytes);
-    if (index > text.size()) {
-      if (!reading->refused) return line.Take(false);
-      return plain.Take(false);
-    }
-    // The piece's own evidence is taken where it gets the reading further.
+  std::optional<std::vector<bool>> mustShow;
+  // Every stored character escaped that may be, within `reach` of stored byte `index`.
+  auto escapeAround = [&](std::size_t index, std::size_t reach) {
+    if (!mustShow) mustShow = MustShowPlainly(plain, text);
     std::vector<bool> mend = escape;
-    if (EscapeWhereReadWrongly(line, text, *reading, index, mend) && read(PrintLine(number, text, mend)) > index) {
-      escape = std::move(mend);
-    } else {
-      bool mended = false;
+    const std::size_t from = index > reach ? index - reach : 0;
+    const std::size_t to = std::min(text.size(), index + reach);
+    for (std::size_t k = from; k < to; ++k) mend[k] = !(*mustShow)[k];
+    return mend;
+  };
+  for (LineText line = plain;;) {
+    const std::string_view body = line.Text().substr(line.BodyStart());
+    spent += body.size();
+    const Outcome<BasicLineReading> reading = ReadBasicLine(body, number);
+    if (!reading) return plain.Take(false);
+    // A refused line may have made all the stored bytes before it was refused.
+    const std::size_t index = reading->refused ? std::min(Mismatch(text, reading->bytes), text.size())
+                                               : Mismatch(text, reading->bytes);
+    if (index > text.size()) return line.Take(false);
+    bool mended = false;
+    if (spent < budget) {
+      // The piece's own evidence is taken where it gets the reading further.
+      std::vector<bool> mend = escape;
+      if (EscapeWhereReadWrongly(line, text, *reading, index, mend) && read(PrintLine(number, text, mend)) > index) {
+        escape = std::move(mend);
+        mended = true;
+      }
       std::size_t tried = 0;
       // Nearest first, on both sides: a keyword read after the digits of a name can cut it
       // short before the escape that kept it whole.
@@ -413,7 +560,16 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
           if (!mended) escape[at] = false;
         }
       }
-      if (!mended) return plain.Take(false);
+    }
+    // Where no one escape gets further (two pieces that each need one, a DEF FN name that takes
+    // the parameters of another), every character that may be is escaped, nearest first and then
+    // further out, up to the whole line: that much always reads back.
+    for (std::size_t reach = 8; !mended; reach *= 2) {
+      if (spent >= budget) reach = text.size();
+      std::vector<bool> mend = escapeAround(index, reach);
+      mended = read(PrintLine(number, text, mend)) > index;
+      if (mended) escape = std::move(mend);
+      if (!mended && reach >= text.size()) return plain.Take(false);
     }
     line = PrintLine(number, text, escape);
   }

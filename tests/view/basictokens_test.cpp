@@ -420,6 +420,15 @@ TEST(TokenizeBasic, EscapedCharactersRoundTrip) {
       "10 REM {{48}",  // inside REM
       "10 REM {{49}2}",
       "10 REM {",
+      // found by fuzzing: lines that need two escapes at once, or one the piece read wrongly
+      // does not point at
+      "7;g51 DEFFN  wg{70}Orr( P{71}0@,",  // a DEF FN name before "(", a name before a number
+      "10 DEF FN wg{70}( P{71}0",
+      "10 R&&070{70}",  // "&" before a hex number: the number starts at the second
+      "10 %&&81{70}",
+      "10 }&&E1{70}",
+      "10 &{70}1.",
+      "10 {51}.E622",  // plainly a number too big: the line is refused after all its bytes
   };
   for (const std::string& line : lines) {
     const Bytes program = test::MustDo(TokenizeBasic(line + "\n"));
