@@ -320,11 +320,6 @@ std::size_t NumberStart(const LineText& line, std::span<const std::uint8_t> text
   return LineText::kNotStored;
 }
 
-// The line as LIST prints it, where that reads back as the same bytes. Where it does not (a
-// character stored from "{N}" that, shown plainly, joins a number, name or keyword beside it, a
-// "{" that then starts an escape, ...), the stored character that began the piece read wrongly
-// is written as {N} too (all digits of a number), until the line reads back. A line that never
-// reads back (a hidden number that disagrees with its digits) keeps LIST's text.
 // Where the reading of a line first differs from the stored bytes; text.size() + 1 where it does not.
 std::size_t Mismatch(std::span<const std::uint8_t> text, const std::vector<std::uint8_t>& bytes) {
   const auto [stored, read] = std::mismatch(text.begin(), text.end(), bytes.begin(), bytes.end());
@@ -400,8 +395,7 @@ std::size_t DigitsStart(std::span<const std::uint8_t> text, std::size_t hidden) 
                              text.begin() + static_cast<std::ptrdiff_t>(hidden));
     const Outcome<BasicLineReading> reading = ReadBasicLine(digits, 0);
     if (reading && !reading->refused && reading->bytes.size() == digits.size() + form.size() &&
-        reading->from[digits.size()].first == 0 &&
-        std::equal(digits.begin(), digits.end(), reading->bytes.begin()) &&
+        reading->from[digits.size()].first == 0 && std::equal(digits.begin(), digits.end(), reading->bytes.begin()) &&
         std::equal(form.begin(), form.end(), reading->bytes.begin() + static_cast<std::ptrdiff_t>(digits.size())))
       return start;
   }
@@ -502,8 +496,9 @@ std::vector<bool> MustShowPlainly(const LineText& line, std::span<const std::uin
 // "{" that then starts an escape, ...), the stored character that began the piece read wrongly
 // is written as {N} too, until the line reads back. Where the piece tells nothing (the escape
 // stood elsewhere: a DEF FN name that ended at it, and so took no parameters), the nearest
-// stored character whose escape gets the reading further is. A line that never
-// reads back (a hidden number that disagrees with its digits) keeps LIST's text.
+// stored character whose escape gets the reading further is; where none does, every character
+// around the mismatch that may be escaped is, up to the whole line. A line that never reads back
+// (a hidden number that disagrees with its digits, bytes no typing makes) keeps LIST's text.
 std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
   constexpr std::size_t kFurthestBack = 64;  // stored characters tried around the mismatch
   // Characters read in all while looking for the escapes, beyond which the line is written with
@@ -537,8 +532,8 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
     const Outcome<BasicLineReading> reading = ReadBasicLine(body, number);
     if (!reading) return plain.Take(false);
     // A refused line may have made all the stored bytes before it was refused.
-    const std::size_t index = reading->refused ? std::min(Mismatch(text, reading->bytes), text.size())
-                                               : Mismatch(text, reading->bytes);
+    const std::size_t index =
+        reading->refused ? std::min(Mismatch(text, reading->bytes), text.size()) : Mismatch(text, reading->bytes);
     if (index > text.size()) return line.Take(false);
     bool mended = false;
     if (spent < budget) {
