@@ -503,7 +503,7 @@ std::string ListLine(unsigned number, std::span<const std::uint8_t> text) {
   constexpr std::size_t kFurthestBack = 64;  // stored characters tried around the mismatch
   // Characters read in all while looking for the escapes, beyond which the line is written with
   // every escape it may take: a long line with many pieces to mend stays quick to list.
-  const std::size_t budget = std::max<std::size_t>(std::size_t{1} << 22, 64 * text.size());
+  const std::size_t budget = std::max<std::size_t>(std::size_t{1} << 20, 64 * text.size());
   std::size_t spent = 0;
   std::vector<bool> escape(text.size(), false);
   LineText plain = PrintLine(number, text, escape);

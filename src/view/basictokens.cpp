@@ -62,6 +62,21 @@ const std::vector<Keyword>& Keywords() {
 bool IsLetter(std::uint8_t c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
+
+// The keywords that can start with character `c` (any case), still in the table's order: only
+// they need trying, which keeps long lines quick to read.
+const std::vector<const Keyword*>& KeywordsStartingWith(std::uint8_t c) {
+  static const std::array<std::vector<const Keyword*>, 256> byFirst = [] {
+    std::array<std::vector<const Keyword*>, 256> t;
+    for (const Keyword& k : Keywords()) {
+      const auto first = static_cast<std::uint8_t>(k.text[0]);
+      t[first].push_back(&k);
+      if (IsLetter(first)) t[first ^ 0x20].push_back(&k);
+    }
+    return t;
+  }();
+  return byFirst[c];
+}
 bool IsDigit(std::uint8_t c) {
   return c >= '0' && c <= '9';
 }
@@ -215,7 +230,8 @@ class LineTokenizer {
   // between the words of a two-word keyword, and no letter, '_' or '$' after one that ends in a
   // letter.
   const Keyword* Match() const {
-    for (const Keyword& k : Keywords()) {
+    for (const Keyword* candidate : KeywordsStartingWith(m_in[m_at].byte)) {
+      const Keyword& k = *candidate;
       std::size_t j = m_at;
       bool ok = true;
       for (std::size_t i = 0; i < k.text.size() && ok; ++i) {
