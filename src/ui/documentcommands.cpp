@@ -28,7 +28,7 @@ void DocumentCommands::CloseDocument() {
   m_view.InitDiskImage();
 }
 
-void DocumentCommands::LoadDiskImage() {
+bool DocumentCommands::Load(bool sayWhy) {
   pk::Document& doc = m_doc;
   // The file is read aside first: a file that is refused, or cannot be read, leaves the open
   // image as it was.
@@ -37,13 +37,14 @@ void DocumentCommands::LoadDiskImage() {
   pk::ImageFileGuard guard;
   const pk::LoadOutcome outcome = guard.Load(scratch);
   if (!outcome) {
+    if (!sayWhy) return false;
     // What is wrong, and with which file, goes on lines of their own, and the box grows to hold it.
     const QString text = boxes::Text(boxes::kInvalidImage) + QStringLiteral("\r") +
                          PathToQString(std::string(pk::LastComponent(scratch.OpenFileName))) + QStringLiteral(": ") +
                          QString::fromStdString(outcome.Message());
     m_boxes.ShowError(text, m_boxes.MessageWidth(text, boxes::kInvalidImage.width));
     doc.OpenFileName.clear();
-    return;
+    return false;
   }
   CloseDocument();
   std::copy_n(scratch.DiskImage.data(), pk::ImageBuffer::size(), doc.DiskImage.data());
@@ -53,6 +54,7 @@ void DocumentCommands::LoadDiskImage() {
   m_format = *outcome;
   m_readFrom = doc.ImageFileName;
   m_view.InitDiskImage();
+  return true;
 }
 
 bool DocumentCommands::SaveChanges() {

@@ -30,7 +30,10 @@ class DocumentCommands {
   void Revert1Click();
 
   // Loads OpenFileName; a rejected file is reported here. Throws pk::FileError.
-  void LoadDiskImage();
+  void LoadDiskImage() { Load(true); }
+  // The same with nothing said: false, and the open image as it was, when the file is rejected
+  // (OpenFileName is left as the caller set it). Throws pk::FileError.
+  bool LoadDiskImageQuietly() { return Load(false); }
   // True when the caller may go on; may save (and throw pk::FileError).
   bool SaveChanges();
   // True when the user confirmed a name, which is then ImageFileName.
@@ -48,6 +51,7 @@ class DocumentCommands {
   void CloseDocument();
 
  private:
+  bool Load(bool sayWhy);
   // SaveDiskImage under a name just confirmed in the save dialog; when nothing is saved, the
   // previous name is put back and the title stays as it is.
   bool SaveUnderConfirmedName(const std::string& previousName);

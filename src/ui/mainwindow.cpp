@@ -1232,6 +1232,37 @@ void TForm1::showEvent(QShowEvent* event) {
   QueueColdStart();
 }
 
+void TForm1::setVisible(bool visible) {
+  if (visible && !isVisible() && !m_coldStartDone) OpenCommandLineImageEarly();
+  QMainWindow::setVisible(visible);
+}
+
+void TForm1::OpenCommandLineImageEarly() {
+  // The one image named on the command line is read before the window is first shown, so that
+  // its first paint is the listing rather than an empty window painted again a moment later.
+  // Whatever has something to say (a path that names no file, a file refused, images for other
+  // windows) waits for ColdStart, once the window is up, as it always did.
+  if (m_arguments.size() != 1 || m_floppyCommands.TransferRunning() || m_doc.ImageModified) return;
+  const QString& path = m_arguments.front();
+  if (!QFileInfo(path).isFile()) return;
+  const std::string before = m_doc.OpenFileName;
+  m_doc.OpenFileName = QStringToPath(path);
+  bool loaded = false;
+  try {
+    loaded = m_documents.LoadDiskImageQuietly();
+  } catch (const std::exception&) {
+    // ColdStart tries again, and says why in its box.
+  }
+  if (!loaded) {
+    m_doc.OpenFileName = before;
+    return;
+  }
+  m_coldStartDone = true;
+  RecordChange(QString());
+  ShowModified();
+  FocusListing();
+}
+
 void TForm1::QueueColdStart() {
   if (m_coldStartQueued) return;
   m_coldStartQueued = true;

@@ -73,8 +73,10 @@ class TForm1 : public QMainWindow, public DirectoryView {
   int SelectedRow() const override;
   std::vector<int> SelectedRows() const override;
 
-  // Handles the command line once, after the window was first shown.
+  // Handles the command line once, after the window was first shown (a single image that opens
+  // without a word has been opened as the window was about to show).
   void ColdStart();
+  void setVisible(bool visible) override;
   // Files dropped on the window, in the order the file manager gave them.
   void DropFiles(const QStringList& paths);
   // What was dropped on the listing of a loaded image: rows of another Platterkin window are
@@ -117,6 +119,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void ShowEmptyHint();
   void about1Click();
   void QueueColdStart();
+  void OpenCommandLineImageEarly();
   void EmptyStatusPanels();
   void SetFileCommandsEnabled(bool enabled);
   void FitCellText(QTreeWidgetItem* item, int column) const;

@@ -84,6 +84,26 @@ struct PaintCounter : QObject {
   }
 };
 
+// What the listing showed when it was first painted.
+class FirstPaint : public QObject {
+ public:
+  FirstPaint(TForm1& form, QWidget* viewport) : m_form(form) { viewport->installEventFilter(this); }
+  bool painted = false;
+  bool loaded = false;
+  int rows = -1;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted) {
+      painted = true;
+      loaded = m_form.Document().ImageLoaded;
+      rows = uitest::Widget<QTreeWidget>(m_form, "ListView1")->topLevelItemCount();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TForm1& m_form;
+};
+
 }  // namespace
 
 class SamDiskTest : public QObject {
@@ -373,14 +393,16 @@ class SamDiskTest : public QObject {
     QVERIFY(!uitest::Widget<TForm2>(*h.form, "Form2")->isVisible());
   }
 
-  // The file named on the command line is opened once the window is up; a transfer started before
-  // that keeps it waiting, and the save question comes first.
+  // Several files named on the command line are handled once the window is up (a single one is
+  // open before it shows); a transfer started before that keeps them waiting, and the save
+  // question comes first.
   void theCommandLineFileWaitsForATransfer() {
     TempDir dir;
     WriteDisk(dir.file("a.dsk"), pk::kMasterDos, "FILE");
+    WriteDisk(dir.file("b.dsk"), pk::kMasterDos, "OTHER");
     pk::test::MemoryFloppy floppy;
     pk::test::GatedChannel gate(floppy);
-    Harness h(QStringList{Q(dir.file("a.dsk"))}, false);
+    Harness h(QStringList{Q(dir.file("b.dsk")), Q(dir.file("a.dsk"))}, false);
     h.form->Floppy().SetFloppyDrive(std::make_unique<ChannelDrive>(gate));
 
     bool checked = false;
@@ -389,6 +411,7 @@ class SamDiskTest : public QObject {
       h.form->ColdStart();
       QCOMPARE(h.doc().OpenFileName, std::string());
       QVERIFY(h.dialogs.events.isEmpty());
+      QVERIFY(h.starter.started.isEmpty());
       checked = true;
     });
     h.form->show();
@@ -399,6 +422,37 @@ class SamDiskTest : public QObject {
     h.dialogs.boxAnswers << BoxAnswer::No;
     QTRY_COMPARE(h.form->windowTitle(), kTitle + QStringLiteral("a.dsk[*]"));
     QCOMPARE(h.dialogs.events, QStringList{"box:Confirm"});
+    QCOMPARE(h.starter.started, QStringList{Q(dir.file("b.dsk"))});
+  }
+
+  // The one image named on the command line is listed in the window's first paint; a file that is
+  // refused is said in its box once the window is up, as before.
+  void theCommandLineImageIsInTheFirstPaint() {
+    TempDir dir;
+    WriteDisk(dir.file("a.dsk"), pk::kMasterDos, "FILE");
+    pk::test::WriteFile(dir.file("x.dsk"), {1, 2, 3});
+    for (const char* name : {"a.dsk", "x.dsk"}) {
+      const bool good = name == std::string_view("a.dsk");
+      Harness h(QStringList{Q(dir.file(name))}, false);
+      FirstPaint first(*h.form, uitest::Widget<QTreeWidget>(*h.form, "ListView1")->viewport());
+      h.form->show();
+      QVERIFY(h.dialogs.events.isEmpty());
+      QCOMPARE(h.doc().ImageLoaded, good);
+      QTRY_VERIFY(first.painted);
+      QCOMPARE(first.loaded, good);
+      QCOMPARE(first.rows, good ? 1 : 0);
+      QTRY_COMPARE(h.dialogs.boxes.size(), good ? 0 : 1);
+      QCOMPARE(h.form->windowTitle(), good ? kTitle + QStringLiteral("a.dsk[*]") : kTitle.left(kTitle.size() - 3) + QStringLiteral(" - No diskimage loaded"));
+      if (!good) {
+        QCOMPARE(h.dialogs.events, QStringList({"beep", "box:Error"}));
+        QVERIFY2(h.dialogs.boxes[0].text.contains(QStringLiteral("x.dsk: ")), qPrintable(h.dialogs.boxes[0].text));
+        QCOMPARE(h.doc().OpenFileName, std::string());
+      }
+      // Opened once: the command line is not handled again.
+      h.form->ColdStart();
+      QCOMPARE(h.dialogs.boxes.size(), good ? 0 : 1);
+      QVERIFY(h.dialogs.unexpected.isEmpty());
+    }
   }
 
   // --help and --version are answered without a window; after "--" they are file names.
