@@ -76,8 +76,13 @@ Command DupesCommand();
 // read; a rejected file ends the command with "Invalid diskimage" and, when known, what is wrong
 // with it.
 ImageFormat LoadImage(Document& doc, const std::string& path);
+// How much of an image a command reads: all of it, or what its listing shows (CopyListedBytes;
+// the rest of the image is then not what the file holds, and only the listing, its summary and its
+// JSON without hashes may be made from it).
+enum class ImageRead { Whole, Listing };
 // Loads an image as LoadImage does, scans its directory and gives the listing rows.
-std::vector<ListingRow> OpenImage(Document& doc, const std::string& path, ImageFormat* format = nullptr);
+std::vector<ListingRow> OpenImage(Document& doc, const std::string& path, ImageFormat* format = nullptr,
+                                  ImageRead read = ImageRead::Whole);
 // Opens an image as OpenImage does, for a command that changes it: the guard holds the image's
 // lock from before the load until the command ends, so that commands changing one image at once
 // take turns and none loses the other's work.
@@ -90,7 +95,8 @@ std::vector<ListingRow> OpenImageForChange(Document& doc, ImageFileGuard& guard,
 // `index` is the path's place in `paths`.
 using ImageWork = std::function<int(Document& doc, std::size_t index, const std::string& path,
                                     const std::vector<ListingRow>& rows, const ImageFormat& format)>;
-int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWork& each, const char* between = nullptr);
+int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWork& each, const char* between = nullptr,
+                 ImageRead read = ImageRead::Whole);
 // The images that PATHs name for a command that reads a collection: a file as it is, a folder as
 // the image files (IsImageFileName) in it and the folders inside it, in the order of their paths.
 std::vector<std::string> ImagesIn(const std::vector<std::string>& paths);

@@ -92,7 +92,7 @@ int Run(const Args& args) {
         }
         return kExitOk;
       },
-      json ? nullptr : "\n");
+      json ? nullptr : "\n", hashes ? ImageRead::Whole : ImageRead::Listing);
 }
 
 }  // namespace

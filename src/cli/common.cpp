@@ -32,18 +32,22 @@ namespace {
 
 }  // namespace
 
-ImageFormat LoadImage(Document& doc, const std::string& path) {
+ImageFormat LoadImage(Document& doc, const std::string& path, ImageRead read) {
   doc.OpenFileName = path;
   // Read under a reader's lock: a hard-linked image is rewritten in place, under the writer's
   // lock, and must not be read half old and half new.
-  const FileLock lock(path, LockKind::Shared);
-  const LoadOutcome outcome = LoadDiskImage(doc);
+  const PickImageBytes listed = [&](const CopyImageBytes& copy) { CopyListedBytes(doc, copy); };
+  const LoadOutcome outcome = LoadLockedDiskImage(doc, read == ImageRead::Listing ? &listed : nullptr);
   if (!outcome) RefuseInvalidImage(path, outcome);
   return *outcome;
 }
 
-std::vector<ListingRow> OpenImage(Document& doc, const std::string& path, ImageFormat* format) {
-  const ImageFormat loaded = LoadImage(doc, path);
+ImageFormat LoadImage(Document& doc, const std::string& path) {
+  return LoadImage(doc, path, ImageRead::Whole);
+}
+
+std::vector<ListingRow> OpenImage(Document& doc, const std::string& path, ImageFormat* format, ImageRead read) {
+  const ImageFormat loaded = LoadImage(doc, path, read);
   if (format) *format = loaded;
   return ScanDirectory(doc);
 }
@@ -141,7 +145,8 @@ int RunGuarded(const std::string& command, const std::function<int()>& body) {
   }
 }
 
-int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWork& each, const char* between) {
+int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWork& each, const char* between,
+                 ImageRead read) {
   int status = kExitOk;
   bool any = false;
   // One image in memory per worker, however many it reads.
@@ -154,7 +159,7 @@ int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWor
         const std::string& path = paths[i];
         try {
           ImageFormat format;
-          const std::vector<ListingRow> rows = OpenImage(doc, path, &format);
+          const std::vector<ListingRow> rows = OpenImage(doc, path, &format, read);
           const int done = each(doc, i, path, rows, format);
           return done;
         } catch (const Failure& f) {

@@ -7,6 +7,7 @@
 #include "image/cpcdsk.h"
 #include "image/gzip.h"
 #include "platform/fileio.h"
+#include "platform/filelock.h"
 #include "platform/paths.h"
 
 namespace pk {
@@ -183,16 +184,84 @@ LoadOutcome DecodeImageFile(std::string_view path, std::span<const std::uint8_t>
   return outcome;
 }
 
-LoadOutcome ReadImageFile(const std::string& path, ImageBuffer& image) {
-  InputFile file(path);
+namespace {
+
+// Where image offset `at` lies in a raw file: the tracks of the two sides in turn.
+constexpr long RawFileOffset(long at) {
+  const long side = at / kSideSize;
+  const long onSide = at % kSideSize;
+  return (onSide / kTrackSize * 2 + side) * kTrackSize + onSide % kTrackSize;
+}
+
+// Copies pieces of the image out of a mapped plain file of the container.
+void CopyMapped(ConstBytes file, Container container, ImageBuffer& image, long offset, long length, long stride,
+                int count) {
+  const bool raw = IsRaw(container);
+  // Small pieces far apart (the links) each cost a wait for memory; asked for early, the waits overlap.
+  constexpr int kAhead = 16;
+  const bool spread = count > kAhead && stride >= 64 && length <= 64;
+  for (int i = 0; i < count; ++i, offset += stride) {
+    if (spread && i + kAhead < count) {
+      const long ahead = offset + kAhead * stride;
+      if (ahead >= 0 && ahead < kImageSize)
+        __builtin_prefetch(file.data() + (raw ? RawFileOffset(ahead) : kSadHeaderSize + ahead));
+    }
+    if (offset < 0 || length <= 0 || length > kImageSize - offset) continue;
+    std::uint8_t* to = image.data() + offset;
+    if (!raw) {
+      std::memcpy(to, file.data() + kSadHeaderSize + offset, static_cast<std::size_t>(length));
+      continue;
+    }
+    // A track lies whole in the file: pieces are cut where tracks end.
+    for (long at = offset, left = length; left > 0;) {
+      const long n = std::min(left, kTrackSize - at % kTrackSize);
+      const std::uint8_t* from = file.data() + RawFileOffset(at);
+      if (n <= 8) {
+        for (long k = 0; k < n; ++k) to[k] = from[k];  // the links: a call to memcpy costs more
+      } else {
+        std::memcpy(to, from, static_cast<std::size_t>(n));
+      }
+      at += n, left -= n, to += n;
+    }
+  }
+}
+
+// A plain standard file gives the bytes asked for from a mapping; true when it did.
+bool PickMapped(const std::string& path, InputFile& file, std::uint64_t size, std::optional<Container> direct,
+                ImageBuffer& image, const PickImageBytes& pick) {
+  if (!direct) return false;
+  const MappedFile view(file, static_cast<std::size_t>(size));
+  if (!view) return false;
+  const ConstBytes bytes = view.bytes();
+  if (*direct == Container::Sad) {
+    const Outcome<SadGeometry> geometry = ReadSadHeader(path, bytes.first(kSadHeaderSize));
+    if (!geometry || !geometry->standard()) return false;
+  }
+  // A raw file may be gzip-compressed under a plain name, and then is read as one.
+  if (*direct != Container::Sad && gzip::HasMagic(bytes)) return false;
+  pick([&](long offset, long length, long stride, int count) {
+    CopyMapped(bytes, *direct, image, offset, length, stride, count);
+  });
+  return true;
+}
+
+LoadOutcome ReadOpenImageFile(const std::string& path, InputFile& file, ImageBuffer& image,
+                              const PickImageBytes* pick, bool* picked) {
+  if (picked) *picked = false;
   const std::uint64_t size = file.size();
   if (size > kMaxImageFileSize) {
     file.close();
     return Refuse("it holds " + BytesText(size) + ", more than any image file of this disk");
   }
 
-  // The common files go straight into the image in one read.
   const auto direct = ContainerForLoad(path, size);
+  if (pick && PickMapped(path, file, size, direct, image, *pick)) {
+    file.close();
+    if (picked) *picked = true;
+    return ImageFormat{*direct};
+  }
+
+  // The common files go straight into the image in one read.
   if (direct == Container::Sad) {
     std::array<std::uint8_t, kSadHeaderSize> header;
     file.read(header);
@@ -218,10 +287,24 @@ LoadOutcome ReadImageFile(const std::string& path, ImageBuffer& image) {
 
   // Everything else is read whole and decoded in memory.
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (direct == Container::Sad) file.seek(0);  // a SAD file whose header is not the usual one
+  file.seek(0);  // a SAD file whose header is not the usual one
   file.read(bytes);
   file.close();
   return DecodeImageFile(path, bytes, image);
+}
+
+}  // namespace
+
+LoadOutcome ReadImageFile(const std::string& path, ImageBuffer& image) {
+  InputFile file(path);
+  return ReadOpenImageFile(path, file, image, nullptr, nullptr);
+}
+
+LoadOutcome ReadLockedImageFile(const std::string& path, ImageBuffer& image, const PickImageBytes* pick,
+                                bool* picked) {
+  const FileLock lock(path, LockKind::Shared);
+  InputFile file(lock);
+  return ReadOpenImageFile(path, file, image, pick, picked);
 }
 
 namespace {
@@ -261,6 +344,13 @@ void WriteImageFile(const std::string& path, const ImageBuffer& image) {
 LoadOutcome LoadDiskImage(ImageDocument& doc) {
   CloseImage(doc);
   LoadOutcome outcome = ReadImageFile(doc.OpenFileName, doc.DiskImage);
+  if (outcome) MarkLoadedFromFile(doc, doc.OpenFileName);
+  return outcome;
+}
+
+LoadOutcome LoadLockedDiskImage(ImageDocument& doc, const PickImageBytes* pick) {
+  CloseImage(doc);
+  LoadOutcome outcome = ReadLockedImageFile(doc.OpenFileName, doc.DiskImage, pick);
   if (outcome) MarkLoadedFromFile(doc, doc.OpenFileName);
   return outcome;
 }

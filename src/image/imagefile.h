@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,6 +83,23 @@ std::vector<std::uint8_t> EncodeImageFile(SaveForm form, const ImageBuffer& imag
 // Reads the image file at `path` into `image` (as DecodeImageFile does) with as few reads as it
 // can. Throws FileError.
 LoadOutcome ReadImageFile(const std::string& path, ImageBuffer& image);
+// Copies image bytes from the file into the same places of the image: `count` pieces of `length`
+// bytes each, `stride` bytes apart, the first at `offset` (offsets in the image's order, whatever
+// the file's). A piece that does not lie wholly inside the image is not copied.
+using CopyImageBytes = std::function<void(long offset, long length, long stride, int count)>;
+// A reader of part of a disk: asks the copier for the bytes it needs, and may read in the image
+// what it has had copied already (a directory says where the rest lies).
+using PickImageBytes = std::function<void(const CopyImageBytes& copy)>;
+
+// Reads the image file at `path` into `image` as ReadImageFile does, under the file's shared lock
+// (a change rewriting the file waits until the read is over), opening the file once. With `pick`,
+// a plain standard DSK, MGT or SAD file (the usual file: the size of its kind, not compressed, a
+// SAD header of a whole disk) is mapped instead and only the bytes `pick` asks for are copied into
+// `image`, the rest left as it was; `*picked` then says true. Every other file is read whole.
+// Throws FileError.
+LoadOutcome ReadLockedImageFile(const std::string& path, ImageBuffer& image, const PickImageBytes* pick = nullptr,
+                                bool* picked = nullptr);
+
 // Writes `image` to `path` in the container its name chooses, gzip-compressed when the name ends
 // in ".gz", replacing the file atomically. Throws FileError; the previous file is then left whole.
 void WriteImageFile(const std::string& path, const ImageBuffer& image);
@@ -92,6 +110,9 @@ void WriteImageFile(const std::string& path, const ImageBuffer& image);
 // the message, then empties OpenFileName). The directory scan is the caller's next step.
 // Throws FileError with ImageLoaded false.
 LoadOutcome LoadDiskImage(ImageDocument& doc);
+// The same under the file's shared lock, the file opened once; with `pick`, as ReadLockedImageFile
+// reads.
+LoadOutcome LoadLockedDiskImage(ImageDocument& doc, const PickImageBytes* pick = nullptr);
 
 // Writes DiskImage to ImageFileName and clears ImageModified and ImageUntitled. Throws FileError
 // with both flags and the previous file as they were.

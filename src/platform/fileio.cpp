@@ -3,6 +3,7 @@
 // The POSIX side; fileio_win32.cpp is the Windows one.
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "platform/fileerror.h"
+#include "platform/filelock.h"
 #include "platform/signals.h"
 #endif
 
@@ -21,7 +23,21 @@ namespace pk {
 
 #ifndef _WIN32
 InputFile::InputFile(const std::string& path) : m_path(path) {
-  m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  open();
+}
+
+InputFile::InputFile(const FileLock& lock) : m_path(lock.path()) {
+  if (!lock.held()) {
+    open();
+    return;
+  }
+  m_fd = static_cast<int>(lock.m_handle);
+  m_borrowed = true;
+  m_size = lock.m_size;
+}
+
+void InputFile::open() {
+  m_fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (m_fd < 0) ThrowFileError("open", m_path);
   auto refuse = [this](auto&& reason) {
     ::close(m_fd);
@@ -32,32 +48,33 @@ InputFile::InputFile(const std::string& path) : m_path(path) {
   if (::fstat(m_fd, &st) != 0) refuse(std::error_code(errno, std::generic_category()));
   if (S_ISDIR(st.st_mode)) refuse(std::make_error_code(std::errc::is_a_directory));
   if (!S_ISREG(st.st_mode)) refuse(std::string("Not a regular file"));
+  m_size = static_cast<std::uint64_t>(st.st_size);
 }
 
 InputFile::~InputFile() {
-  if (m_fd >= 0) ::close(m_fd);
+  if (m_fd >= 0 && !m_borrowed) ::close(m_fd);
 }
 
 std::uint64_t InputFile::size() {
-  struct stat st {};
-  if (::fstat(m_fd, &st) != 0) ThrowFileError("find the size of", m_path);
-  return static_cast<std::uint64_t>(st.st_size);
+  return m_size;
 }
 
 void InputFile::seek(std::uint64_t position) {
-  if (::lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0) ThrowFileError("seek in", m_path);
+  m_position = position;
 }
 
+// Reads say where they start: a descriptor borrowed from a lock keeps no position of ours.
 void InputFile::read(std::span<std::uint8_t> out) {
   std::size_t done = 0;
   while (done < out.size()) {
-    ssize_t n = ::read(m_fd, out.data() + done, out.size() - done);
+    ssize_t n = ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(m_position));
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowFileError("read", m_path);
     }
     if (n == 0) throw FileError("read", m_path, std::string("Read beyond end of file"));
     done += static_cast<std::size_t>(n);
+    m_position += static_cast<std::uint64_t>(n);
   }
 }
 
@@ -70,12 +87,13 @@ void InputFile::readScattered(std::span<const std::span<std::uint8_t>> pieces) {
   std::size_t next = 0;
   while (next < vectors.size()) {
     const int count = static_cast<int>(std::min<std::size_t>(vectors.size() - next, IOV_MAX));
-    ssize_t n = ::readv(m_fd, vectors.data() + next, count);
+    ssize_t n = ::preadv(m_fd, vectors.data() + next, count, static_cast<off_t>(m_position));
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowFileError("read", m_path);
     }
     if (n == 0) throw FileError("read", m_path, std::string("Read beyond end of file"));
+    m_position += static_cast<std::uint64_t>(n);
     // Step past what was filled; a piece filled in part goes on from where it stopped.
     auto done = static_cast<std::size_t>(n);
     while (done > 0 && done >= vectors[next].iov_len) done -= vectors[next++].iov_len;
@@ -89,7 +107,25 @@ void InputFile::readScattered(std::span<const std::span<std::uint8_t>> pieces) {
 void InputFile::close() {
   int fd = m_fd;
   m_fd = -1;
-  if (fd >= 0 && ::close(fd) != 0) ThrowFileError("close", m_path);
+  if (fd >= 0 && !m_borrowed && ::close(fd) != 0) ThrowFileError("close", m_path);
+}
+
+MappedFile::MappedFile(const InputFile& file, std::size_t size) {
+  if (size == 0 || file.m_fd < 0) return;
+  // The pages are mapped at once: cheaper than a fault for each run of them when all are read.
+#ifdef MAP_POPULATE
+  constexpr int kFlags = MAP_PRIVATE | MAP_POPULATE;
+#else
+  constexpr int kFlags = MAP_PRIVATE;
+#endif
+  void* at = ::mmap(nullptr, size, PROT_READ, kFlags, file.m_fd, 0);
+  if (at == MAP_FAILED) return;
+  m_data = static_cast<const std::uint8_t*>(at);
+  m_size = size;
+}
+
+MappedFile::~MappedFile() {
+  if (m_data) ::munmap(const_cast<std::uint8_t*>(m_data), m_size);
 }
 
 std::vector<std::uint8_t> ReadFileUpTo(const std::string& path, std::size_t limit) {

@@ -7,6 +7,8 @@
 
 namespace pk {
 
+class FileLock;
+
 using ConstBytes = std::span<const std::uint8_t>;
 
 // A regular file opened for reading only. Every call checks its outcome and throws FileError.
@@ -15,6 +17,10 @@ class InputFile {
   // Opens without waiting, and refuses anything but a regular file ("Is a directory.", "Not a
   // regular file."): naming a FIFO or a device must not hang the program or read for ever.
   explicit InputFile(const std::string& path);
+  // The file a lock holds, read through the lock's own descriptor where it has one (POSIX: the file
+  // is not opened again; the size is the one it had once locked); otherwise opened by the lock's
+  // path as above. The lock must outlive the InputFile.
+  explicit InputFile(const FileLock& lock);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -29,12 +35,37 @@ class InputFile {
   void close();
 
  private:
+  friend class MappedFile;
   std::string m_path;
 #ifdef _WIN32
   void* m_handle;  // a HANDLE, INVALID_HANDLE_VALUE once closed
 #else
+  void open();
   int m_fd = -1;
+  bool m_borrowed = false;      // the lock's descriptor: closed by the lock
+  std::uint64_t m_size = 0;     // as it was when opened or locked
+  std::uint64_t m_position = 0;  // where the next read starts
 #endif
+};
+
+// The first `size` bytes of an open regular file mapped read-only, so that a reader of a few
+// scattered bytes of it need not copy it all. Empty where the system maps nothing (Windows here)
+// or the mapping fails: the caller then reads the file instead. A file that another program
+// shortens while it is mapped cannot be read through the mapping, so map only under the reader's
+// lock (FileLock), which our own programs' changes wait for, and read soon.
+class MappedFile {
+ public:
+  MappedFile(const InputFile& file, std::size_t size);
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  explicit operator bool() const { return m_data != nullptr; }
+  ConstBytes bytes() const { return {m_data, m_size}; }
+
+ private:
+  const std::uint8_t* m_data = nullptr;
+  std::size_t m_size = 0;
 };
 
 // The whole content of a regular file.

@@ -6,6 +6,7 @@
 
 #include "platform/fileerror.h"
 #include "platform/fileio.h"
+#include "platform/filelock.h"
 
 namespace pk {
 
@@ -41,6 +42,8 @@ InputFile::InputFile(const std::string& path) : m_path(path), m_handle(INVALID_H
   }
 }
 
+InputFile::InputFile(const FileLock& lock) : InputFile(lock.path()) {}
+
 InputFile::~InputFile() {
   if (m_handle != INVALID_HANDLE_VALUE) ::CloseHandle(m_handle);
 }
@@ -72,6 +75,10 @@ void InputFile::readScattered(std::span<const std::span<std::uint8_t>> pieces) {
   // ReadFileScatter wants page-sized pieces and an unbuffered file: one read per piece instead.
   for (const auto& piece : pieces) read(piece);
 }
+
+// Nothing is mapped here: the callers read instead.
+MappedFile::MappedFile(const InputFile&, std::size_t) {}
+MappedFile::~MappedFile() = default;
 
 void InputFile::close() {
   HANDLE handle = m_handle;

@@ -112,6 +112,7 @@ FileLock::FileLock(const std::string& path, LockKind kind) : m_path(path) {
     const int statError = errno;
     if (named && now.st_dev == locked.st_dev && now.st_ino == locked.st_ino) {
       m_handle = fd;
+      m_size = static_cast<std::uint64_t>(now.st_size);
       return;
     }
     ::close(fd);

@@ -33,9 +33,13 @@ class FileLock {
   const std::string& path() const { return m_path; }
 
  private:
+  // Reads the locked file through the lock's own descriptor where there is one (POSIX), so that
+  // a read under the lock opens the file once.
+  friend class InputFile;
   static constexpr std::intptr_t kNone = -1;
   std::string m_path;
   std::intptr_t m_handle = kNone;  // a file descriptor, or a HANDLE on Windows
+  std::uint64_t m_size = 0;        // POSIX: the locked file's size once the lock was held
 };
 
 }  // namespace pk

@@ -12,7 +12,6 @@ namespace pk {
 
 namespace {
 
-constexpr SectorAddress kBootSector{4, 1};
 constexpr std::uint8_t kSignature[4] = {'B', 'O', 'O', 'T' | 0x80};
 // The ROM compares each byte with bits 5 and 7 masked off.
 constexpr std::uint8_t kSignatureMask = 0x5F;

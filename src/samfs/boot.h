@@ -13,6 +13,8 @@
 // loads the rest of itself and runs the first file whose name starts with AUTO.
 namespace pk {
 
+// The sector the ROM loads and runs: track 4 sector 1.
+inline constexpr SectorAddress kBootSector{4, 1};
 // Where the ROM looks for "BOOT" in the DOS file's content (sector bytes 256-259 after the
 // 9-byte header); bits 5 and 7 of each byte are not compared.
 inline constexpr std::size_t kBootSignatureOffset = 247;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "samfs/boot.h"
 #include "samfs/chain.h"
 #include "samfs/direntry.h"
 #include "samfs/diskname.h"
@@ -42,6 +43,7 @@ void Scan(const Document& doc, DirectoryState& state, std::vector<ListingRow>* r
   state.DirEntryCount = DirectorySize(doc, state.DosFormat);
   chain::ChainLengths chains(doc.DiskImage);
   const int end = std::min(state.DirEntryCount, entry::kMaxSlots);
+  if (rows) rows->reserve(static_cast<std::size_t>(std::min(end, entry::kStandardSlots)));
   for (int slot = 0; slot < end; ++slot) {
     const std::uint8_t* e = entry::At(doc, slot);
     if (entry::IsFree(e)) {
@@ -58,6 +60,24 @@ void Scan(const Document& doc, DirectoryState& state, std::vector<ListingRow>* r
 }
 
 }  // namespace
+
+void CopyListedBytes(const Document& doc, const CopyImageBytes& copy) {
+  // Tracks 0-3 of side 0: the standard directory, entry 0 with what says how long it is.
+  copy(0, entry::kStandardSlots * entry::kSize, 0, 1);
+  const int end = std::min(DirectorySize(doc, DecideDosFormat(doc)), entry::kMaxSlots);
+  if (end > entry::kStandardSlots)
+    copy(entry::EntryOffset(entry::kStandardSlots), entry::EntryOffset(end) - entry::EntryOffset(entry::kStandardSlots),
+         0, 1);
+  copy(SectorOffset(kBootSector), kSectorSize, 0, 1);
+  copy(entry::kLinkTrack, 2, kSectorSize, kImageSectors);
+  constexpr long kFirstBytes = 32;  // the file header and the code signature after it
+  for (int slot = 0; slot < end; ++slot) {
+    const std::uint8_t* e = entry::At(doc, slot);
+    if (entry::IsFree(e)) continue;
+    if (const SectorAddress first = entry::FirstSector(e); IsInsideImage(first))
+      copy(SectorOffset(first), kFirstBytes, 0, 1);
+  }
+}
 
 std::vector<ListingRow> ScanDirectory(Document& doc) {
   std::vector<ListingRow> rows;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/outcome.h"
+#include "image/imagefile.h"
 #include "samfs/document.h"
 #include "samfs/listing.h"
 
@@ -23,6 +24,14 @@ int DirectorySize(const Document& doc, int dosFormat);
 // shows FileSlots[i]).
 // Work grows with the number of slots, not with the sector counts the entries claim.
 std::vector<ListingRow> ScanDirectory(Document& doc);
+
+// Asks `copy` for the bytes of the image that the scan, the listing rows, the summary, the boot
+// report and the listing's JSON without hashes read, no more: the directory (as long as entry 0
+// says it is), the boot sector, the link of every sector and the start of every listed file's
+// first sector (its code signature). Reads what it has asked for already from doc.DiskImage, into
+// which `copy` puts the bytes. A listing of an image of which only these are in place is the
+// listing of the whole image.
+void CopyListedBytes(const Document& doc, const CopyImageBytes& copy);
 
 // The directory state a fresh scan of the document's image would build (DiskName left empty).
 DirectoryState ScannedState(const Document& doc);
