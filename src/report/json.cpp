@@ -86,31 +86,25 @@ class Writer {
     first_ = false;
   }
   void Key(std::string_view key) {
-    Next();
-    out_ += '"';
-    out_ += key;
-    out_ += "\":";
+    char text[kMaxKey + 4];
+    out_.append(text, KeyInto(text, key));
   }
 
+  // Each member is put together first and appended whole: a listing has thousands of them.
   void Int(std::string_view key, long long value) {
-    Key(key);
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out_.append(digits, end);
+    char text[kMaxKey + 4 + 24];
+    char* at = KeyInto(text, key);
+    out_.append(text, std::to_chars(at, at + 24, value).ptr);
   }
-  void Bool(std::string_view key, bool value) {
-    Key(key);
-    out_ += value ? "true" : "false";
-  }
-  void Null(std::string_view key) {
-    Key(key);
-    out_ += "null";
-  }
+  void Bool(std::string_view key, bool value) { Word(key, value ? std::string_view("true") : "false"); }
+  void Null(std::string_view key) { Word(key, "null"); }
   void Utf8(std::string_view key, std::string_view utf8) {
+    if (Plain(utf8) && utf8.size() <= kShortValue) return PlainMember(key, utf8);
     Key(key);
     Utf8Value(utf8);
   }
   void Latin1(std::string_view key, std::string_view bytes) {
+    if (Plain(bytes) && bytes.size() <= kShortValue) return PlainMember(key, bytes);
     Key(key);
     Latin1Value(bytes);
   }
@@ -158,9 +152,40 @@ class Writer {
     return plain;
   }
   void Quoted(std::string_view text) {
-    out_ += '"';
-    out_ += text;
-    out_ += '"';
+    const std::size_t at = out_.size();
+    out_.resize(at + text.size() + 2);
+    char* to = out_.data() + at;
+    *to++ = '"';
+    to = std::copy(text.begin(), text.end(), to);
+    *to = '"';
+  }
+
+  static constexpr std::size_t kMaxKey = 32;      // the longest key here is far shorter
+  static constexpr std::size_t kShortValue = 64;  // a plain value put together with its key
+
+  // `,"key":` (the comma unless first) at `text`; gives the end.
+  char* KeyInto(char* text, std::string_view key) {
+    char* at = text;
+    if (!first_) *at++ = ',';
+    first_ = false;
+    *at++ = '"';
+    at = std::copy_n(key.data(), std::min(key.size(), kMaxKey), at);
+    *at++ = '"';
+    *at++ = ':';
+    return at;
+  }
+  void Word(std::string_view key, std::string_view word) {
+    char text[kMaxKey + 4 + 8];
+    char* at = KeyInto(text, key);
+    out_.append(text, std::copy(word.begin(), word.end(), at));
+  }
+  void PlainMember(std::string_view key, std::string_view value) {
+    char text[kMaxKey + 4 + kShortValue + 2];
+    char* at = KeyInto(text, key);
+    *at++ = '"';
+    at = std::copy(value.begin(), value.end(), at);
+    *at++ = '"';
+    out_.append(text, at);
   }
 
   std::string& out_;
@@ -170,9 +195,9 @@ class Writer {
   bool first_ = true;
 };
 
-std::string WithoutPadding(std::string_view name) {
+std::string_view WithoutPadding(std::string_view name) {
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return std::string(name);
+  return name;
 }
 
 // The fields every document starts with.
@@ -250,7 +275,7 @@ void AppendListingJson(std::string& out, const Document& doc, std::string_view p
     w.Utf8("type", r.type);
     w.Int("typeByte", d.typeByte);
     w.Utf8("size", r.size);
-    w.Int("length", ContentLength(doc, r.slot));
+    w.Int("length", d.ContentLength());
     w.Int("sectors", d.sectorCount);
     w.Utf8("details", r.details);
     w.Utf8("date", r.date);

@@ -46,7 +46,8 @@ std::uint16_t ChainLengths::From(SectorAddress link) {
   if (m_state[start] == 2) return m_length[start];
 
   // Walk forward until the chain ends, meets a known position or closes a loop.
-  std::vector<int> path;
+  std::vector<int>& path = m_path;
+  path.clear();
   std::uint16_t tail = 0;  // distinct sectors yielded after the last position on the path
   Walk(m_image, link, kPositions + 1, [&](SectorAddress a, unsigned) {
     const int pos = SectorPosition(a);

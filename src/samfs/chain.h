@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "image/diskimage.h"
 #include "samfs/direntry.h"
@@ -82,6 +83,7 @@ class ChainLengths {
   const ImageBuffer& m_image;
   std::array<std::uint16_t, kPositions> m_length;  // from the link to this position; valid once known
   std::array<std::uint8_t, kPositions> m_state;    // 0 unknown, 1 on the current walk, 2 known
+  std::vector<int> m_path;                         // the current walk's positions, kept for the next
 };
 
 }  // namespace pk::chain

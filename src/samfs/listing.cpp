@@ -1,6 +1,7 @@
 #include "samfs/listing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "samfs/chain.h"
@@ -23,9 +24,26 @@ constexpr std::uint8_t kCodeSignature[16] = {0xED, 0x73, 0x3D, 0x80, 0x31, 0x43,
 
 constexpr int kLastName = 22;
 
-// v in decimal, at least two digits.
-std::string Two(unsigned v) {
-  return (v < 10 ? "0" : "") + std::to_string(v);
+// v in decimal at `at`, at least two digits; gives the end. Dates are written into a buffer of
+// their own: they are made for every row of every listing.
+char* Two(char* at, unsigned v) {
+  if (v >= 100) {
+    const auto [end, ec] = std::to_chars(at, at + 10, v);
+    return end;
+  }
+  at[0] = static_cast<char>('0' + v / 10);
+  at[1] = static_cast<char>('0' + v % 10);
+  return at + 2;
+}
+
+char* Four(char* at, unsigned v) {
+  const auto [end, ec] = std::to_chars(at, at + 10, v);
+  return end;
+}
+
+char* Put(char* at, char c) {
+  *at = c;
+  return at + 1;
 }
 
 }  // namespace
@@ -62,9 +80,14 @@ bool ReadDateStamp(const std::uint8_t* stamp, StampTime& t) {
 std::string DateText(const std::uint8_t* stamp) {
   StampTime t;
   if (!ReadDateStamp(stamp, t)) return {};
-  const std::string date =
-      Two(t.day) + "-" + Two(t.month) + "-" + std::to_string(t.year) + " " + Two(t.hour) + ":" + Two(t.minute);
-  return t.withSeconds ? date + ":" + Two(t.second) : date;
+  char text[48];
+  char* at = Put(Two(text, t.day), '-');
+  at = Put(Two(at, t.month), '-');
+  at = Put(Four(at, t.year), ' ');
+  at = Put(Two(at, t.hour), ':');
+  at = Two(at, t.minute);
+  if (t.withSeconds) at = Two(Put(at, ':'), t.second);
+  return std::string(text, at);
 }
 
 std::string DateIso(const std::uint8_t* stamp) {
@@ -75,9 +98,14 @@ std::string DateIso(const std::uint8_t* stamp) {
   if (t.month < 1 || t.month > 12 || t.day > kDays[t.month - 1] || (t.month == 2 && t.day == 29 && !leap) ||
       t.hour > 23 || t.minute > 59 || t.second > 59)
     return {};
-  const std::string iso =
-      std::to_string(t.year) + "-" + Two(t.month) + "-" + Two(t.day) + "T" + Two(t.hour) + ":" + Two(t.minute);
-  return t.withSeconds ? iso + ":" + Two(t.second) : iso;
+  char text[48];
+  char* at = Put(Four(text, t.year), '-');
+  at = Put(Two(at, t.month), '-');
+  at = Put(Two(at, t.day), 'T');
+  at = Put(Two(at, t.hour), ':');
+  at = Two(at, t.minute);
+  if (t.withSeconds) at = Two(Put(at, ':'), t.second);
+  return std::string(text, at);
 }
 
 ListingRow MakeListingRow(const Document& doc, int slot, bool chainGood) {
@@ -88,7 +116,9 @@ ListingRow MakeListingRow(const Document& doc, int slot, bool chainGood) {
   row.broken = !chainGood;
   row.rowIcon = chainGood ? ((e.typeByte >> 6) & 3) - 1 : kIconBroken;
   row.name.assign(e.name.begin(), std::find(e.name.begin(), e.name.end(), '\0'));
-  row.size = std::to_string(e.sectorCount / 2) + (e.sectorCount % 2 ? ".5K" : ".0K");
+  char text[64];
+  char* at = std::to_chars(text, text + 16, e.sectorCount / 2).ptr;
+  row.size.assign(text, at).append(e.sectorCount % 2 ? ".5K" : ".0K");
 
   const int c = std::min(e.type, static_cast<int>(kLastName));
   row.type = FileTypeNames[c];
@@ -99,7 +129,8 @@ ListingRow MakeListingRow(const Document& doc, int slot, bool chainGood) {
       if (e.zxAutostartLine) row.details = "Autostart at line " + std::to_string(*e.zxAutostartLine);
       break;
     case entry::kZxCodeType:
-      row.details = std::to_string(e.zxStart) + "," + std::to_string(e.zxLength);
+      at = Put(std::to_chars(text, text + 16, e.zxStart).ptr, ',');
+      row.details.assign(text, std::to_chars(at, at + 16, e.zxLength).ptr);
       break;
     case entry::kBasicType:
       if (e.autorunLine) {
@@ -108,11 +139,13 @@ ListingRow MakeListingRow(const Document& doc, int slot, bool chainGood) {
       }
       break;
     case entry::kCodeType:
-      row.details = std::to_string(e.load) + "," + std::to_string(e.length);
+      at = Put(std::to_chars(text, text + 16, e.load).ptr, ',');
+      at = std::to_chars(at, at + 16, e.length).ptr;
       if (e.exec) {
-        row.details += "," + std::to_string(*e.exec);
+        at = std::to_chars(Put(at, ','), at + 17, *e.exec).ptr;
         row.typeIcon = kIconCodeExec;
       }
+      row.details.assign(text, at);
       if (HasCodeSignature(doc, static_cast<int>(entry::EntryOffset(slot)))) row.typeIcon = kIconCodeSignature;
       break;
     case entry::kScreenType:
