@@ -5,9 +5,12 @@
 // pictures of each form the viewer writes. samfile_fuzzer: .samfile files, alone and in a row.
 // (basic_fuzzer's seeds are listings kept as text in tests/fuzz/seeds.)
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,72 @@ std::vector<std::uint8_t> RawLayout(std::span<const std::uint8_t> image) {
     out.insert(out.end(), track.begin(), track.end());
   }
   return out;
+}
+
+void AppendBE32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (24 - 8 * i)));
+}
+
+void AppendChunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
+  AppendBE32(png, static_cast<std::uint32_t>(data.size()));
+  const std::size_t from = png.size();
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), data.begin(), data.end());
+  AppendBE32(png, static_cast<std::uint32_t>(crc32(0, &png[from], static_cast<uInt>(png.size() - from))));
+}
+
+// A PNG file of an 8 x 8 picture in a form our writer never makes (grey, grey with alpha, RGBA,
+// 16-bit samples, palettes of 1 to 8 bits, Adam7 interlacing, tRNS transparency), every row
+// under another of the five filters: the decoder's paths from the first input on.
+std::vector<std::uint8_t> SmallPng(std::uint8_t colourType, std::uint8_t depth, bool interlaced, bool trns) {
+  constexpr int kSide = 8;
+  const int channels = colourType == 0 || colourType == 3 ? 1 : colourType == 4 ? 2 : colourType == 2 ? 3 : 4;
+  const int bits = channels * depth;
+  struct Pass {
+    int x, y, dx, dy;
+  };
+  const std::vector<Pass> passes = interlaced
+                                       ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                       : std::vector<Pass>{{0, 0, 1, 1}};
+  std::vector<std::uint8_t> raw;
+  int row = 0;
+  for (const Pass& pass : passes) {
+    const int width = (kSide - pass.x + pass.dx - 1) / pass.dx;
+    const int height = (kSide - pass.y + pass.dy - 1) / pass.dy;
+    for (int y = 0; y < height; ++y, ++row) {
+      raw.push_back(static_cast<std::uint8_t>(row % 5));
+      for (int i = 0; i < (width * bits + 7) / 8; ++i) raw.push_back(static_cast<std::uint8_t>(row * 29 + i * 53));
+    }
+  }
+  std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(raw.size())));
+  uLongf length = static_cast<uLongf>(packed.size());
+  if (compress2(packed.data(), &length, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+    throw std::runtime_error("zlib refused the seed picture");
+  packed.resize(length);
+
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  AppendBE32(header, kSide);
+  AppendBE32(header, kSide);
+  header.insert(header.end(), {depth, colourType, 0, 0, static_cast<std::uint8_t>(interlaced)});
+  AppendChunk(png, "IHDR", header);
+  if (colourType == 3) {
+    std::vector<std::uint8_t> palette;
+    for (int i = 0; i < (1 << depth); ++i)
+      palette.insert(palette.end(), {static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i * 13),
+                                     static_cast<std::uint8_t>(255 - i)});
+    AppendChunk(png, "PLTE", palette);
+  }
+  if (trns) {
+    const std::vector<std::uint8_t> alpha = colourType == 3   ? std::vector<std::uint8_t>{0, 128, 255}
+                                            : colourType == 0 ? std::vector<std::uint8_t>{0, 1}
+                                                              : std::vector<std::uint8_t>{0, 1, 0, 2, 0, 3};
+    AppendChunk(png, "tRNS", alpha);
+  }
+  AppendChunk(png, "IDAT", packed);
+  AppendChunk(png, "IEND", {});
+  return png;
 }
 
 }  // namespace
@@ -140,6 +209,21 @@ int main(int argc, char** argv) {
                                                static_cast<std::uint8_t>(c & 0xF0)});
       }
       Write(root + "/png_fuzzer/colours" + std::to_string(colours), pk::EncodePng(picture));
+    }
+
+    struct Form {
+      std::uint8_t colourType, depth;
+      bool trns;
+    };
+    for (const Form form :
+         {Form{0, 1, false}, Form{0, 2, false}, Form{0, 4, false}, Form{0, 8, true}, Form{0, 16, false},
+          Form{2, 8, true}, Form{2, 16, false}, Form{3, 1, false}, Form{3, 2, true}, Form{3, 4, false},
+          Form{3, 8, true}, Form{4, 8, false}, Form{4, 16, false}, Form{6, 8, false}, Form{6, 16, false}}) {
+      for (const bool interlaced : {false, true}) {
+        Write(root + "/png_fuzzer/type" + std::to_string(form.colourType) + "-" + std::to_string(form.depth) +
+                  (form.trns ? "-trns" : "") + (interlaced ? "-adam7" : ""),
+              SmallPng(form.colourType, form.depth, interlaced, form.trns));
+      }
     }
 
     // The small file alone on each flavour, and twice in a row.
