@@ -44,7 +44,8 @@ endfunction()
 # libspng, the PNG reader and writer below both front ends, as the target Platterkin::spng.
 # Linux and native builds elsewhere: libspng through pkg-config (Debian's libspng-dev). Cross
 # builds: the static library that scripts/deps/libspng-<flavour>.sh built into the cache
-# (libspng-mingw for Windows, libspng-wasm for the browser), over the toolchain's zlib.
+# (libspng-mingw for Windows, libspng-wasm for the browser), over the toolchain's zlib; so too the
+# fuzz builds (libspng-fuzz, libspng-fuzz-asan).
 function(platterkin_find_spng)
   if(TARGET Platterkin::spng)
     return()
@@ -54,6 +55,17 @@ function(platterkin_find_spng)
     platterkin_cached_dependency(libspng-wasm dir REQUIRED)
   elseif(WIN32 AND CMAKE_CROSSCOMPILING)
     platterkin_cached_dependency(libspng-mingw dir REQUIRED)
+  elseif(PLATTERKIN_BUILD_FUZZ)
+    # The fuzz builds: libspng compiled with the fuzzer's coverage and the build's sanitizers
+    # (scripts/deps/libspng-fuzz.sh), so that the PNG fuzzer is steered by the decoder's branches.
+    if(PLATTERKIN_SANITIZE)
+      platterkin_cached_dependency(libspng-fuzz-asan dir)
+    else()
+      platterkin_cached_dependency(libspng-fuzz dir)
+    endif()
+    if(dir STREQUAL "")
+      message(STATUS "libspng: Debian's, whose branches the PNG fuzzer cannot see (run scripts/deps/libspng-fuzz.sh)")
+    endif()
   endif()
   if(NOT dir STREQUAL "")
     platterkin_find_zlib()

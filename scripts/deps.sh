@@ -45,10 +45,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# Libraries the cross builds need, built from Debian's source packages into the per-machine cache
+# Libraries the cross builds and the fuzz builds need, built from Debian's source packages into the per-machine cache
 # (each does nothing when the cache already holds its build).
 deps=$(cd "$(dirname "$0")" && pwd)/deps
 "$deps/libspng-mingw.sh"
+"$deps/libspng-fuzz.sh"
 "$deps/zlib-wasm.sh"
 "$deps/libspng-wasm.sh"
 "$deps/qt-mingw.sh"
