@@ -36,8 +36,13 @@ bool Yields(const ImageBuffer& image, SectorAddress first, unsigned count) {
   return FindBreak(image, first, count).kind == ChainBreak::Kind::None;
 }
 
-ChainLengths::ChainLengths(const ImageBuffer& image) : m_image(image) {
+ChainLengths::ChainLengths(const ImageBuffer& image) {
   m_state.fill(0);
+  for (int pos = 0; pos < kPositions; ++pos) {
+    const std::uint8_t* p = image.data() + static_cast<long>(pos) * kSectorSize;
+    const SectorAddress link{p[entry::kLinkTrack], p[entry::kLinkSector]};
+    m_next[pos] = IsEnd(link) || !IsInsideImage(link) ? kNowhere : static_cast<std::int16_t>(SectorPosition(link));
+  }
 }
 
 std::uint16_t ChainLengths::From(SectorAddress link) {
@@ -45,36 +50,33 @@ std::uint16_t ChainLengths::From(SectorAddress link) {
   const int start = SectorPosition(link);
   if (m_state[start] == 2) return m_length[start];
 
-  // Walk forward until the chain ends, meets a known position or closes a loop.
-  std::vector<int>& path = m_path;
-  path.clear();
+  // Walk forward until the chain ends, meets a known position or closes a loop (as Walk does:
+  // every position on the path is new, so the path never holds more than all of them).
+  std::size_t steps = 0;
   std::uint16_t tail = 0;  // distinct sectors yielded after the last position on the path
-  Walk(m_image, link, kPositions + 1, [&](SectorAddress a, unsigned) {
-    const int pos = SectorPosition(a);
+  for (int pos = start; pos != kNowhere; pos = m_next[pos]) {
     if (m_state[pos] == 2) {
       tail = m_length[pos];
-      return false;
+      break;
     }
     if (m_state[pos] == 1) {
       // Every position from the repeated one on lies in the loop, and a walk from any of them
       // reads the whole loop once.
-      const auto from = std::find(path.begin(), path.end(), pos);
-      const auto loop = static_cast<std::uint16_t>(path.end() - from);
-      for (auto p = from; p != path.end(); ++p) {
+      const auto from = std::find(m_path.begin(), m_path.begin() + steps, pos);
+      const auto loop = static_cast<std::uint16_t>(m_path.begin() + steps - from);
+      for (auto p = from; p != m_path.begin() + steps; ++p) {
         m_length[*p] = loop;
         m_state[*p] = 2;
       }
-      path.erase(from, path.end());
+      steps = static_cast<std::size_t>(from - m_path.begin());
       tail = loop;
-      return false;
+      break;
     }
     m_state[pos] = 1;
-    path.push_back(pos);
-    return true;
-  });
-  while (!path.empty()) {
-    const int p = path.back();
-    path.pop_back();
+    m_path[steps++] = static_cast<std::uint16_t>(pos);
+  }
+  while (steps > 0) {
+    const int p = m_path[--steps];
     ++tail;
     m_length[p] = tail;
     m_state[p] = 2;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "image/diskimage.h"
 #include "samfs/direntry.h"
@@ -73,6 +72,8 @@ bool Yields(const ImageBuffer& image, SectorAddress first, unsigned count);
 // per sector position and shared by every entry; a whole directory costs O(1,600) steps at most.
 class ChainLengths {
  public:
+  // Reads every sector's link once, in image order: a walk along links read where they lie
+  // waits for memory at every step.
   explicit ChainLengths(const ImageBuffer& image);
   // Distinct sectors a walk from `link` reads before it ends, leaves the image or comes back to
   // one it has read (at most 1,600).
@@ -80,10 +81,11 @@ class ChainLengths {
   bool Yields(SectorAddress first, unsigned count) { return count == 0 || From(first) >= count; }
 
  private:
-  const ImageBuffer& m_image;
+  static constexpr std::int16_t kNowhere = -1;
+  std::array<std::int16_t, kPositions> m_next;     // the position a sector links to; kNowhere for an end or a link out of the image
   std::array<std::uint16_t, kPositions> m_length;  // from the link to this position; valid once known
   std::array<std::uint8_t, kPositions> m_state;    // 0 unknown, 1 on the current walk, 2 known
-  std::vector<int> m_path;                         // the current walk's positions, kept for the next
+  std::array<std::uint16_t, kPositions> m_path;    // the current walk's positions
 };
 
 }  // namespace pk::chain
