@@ -71,7 +71,9 @@ class Writer {
     out_ += '}';
     first_ = false;
   }
-  void OpenArray(std::string_view key) {
+  // Member names are the literals here, so that each is copied as a constant of its size.
+  template <std::size_t N>
+  void OpenArray(const char (&key)[N]) {
     Key(key);
     out_ += '[';
     first_ = true;
@@ -85,30 +87,44 @@ class Writer {
     if (!first_) out_ += ',';
     first_ = false;
   }
-  void Key(std::string_view key) {
-    char text[kMaxKey + 4];
+  template <std::size_t N>
+  void Key(const char (&key)[N]) {
+    char text[N + 4];
     out_.append(text, KeyInto(text, key));
   }
 
   // Each member is put together first and appended whole: a listing has thousands of them.
-  void Int(std::string_view key, long long value) {
-    char text[kMaxKey + 4 + 24];
+  template <std::size_t N>
+  void Int(const char (&key)[N], long long value) {
+    char text[N + 4 + 24];
     char* at = KeyInto(text, key);
     out_.append(text, std::to_chars(at, at + 24, value).ptr);
   }
-  void Bool(std::string_view key, bool value) { Word(key, value ? std::string_view("true") : "false"); }
-  void Null(std::string_view key) { Word(key, "null"); }
-  void Utf8(std::string_view key, std::string_view utf8) {
-    if (Plain(utf8) && utf8.size() <= kShortValue) return PlainMember(key, utf8);
+  template <std::size_t N>
+  void Bool(const char (&key)[N], bool value) {
+    if (value)
+      Word(key, "true");
+    else
+      Word(key, "false");
+  }
+  template <std::size_t N>
+  void Null(const char (&key)[N]) {
+    Word(key, "null");
+  }
+  template <std::size_t N>
+  void Utf8(const char (&key)[N], std::string_view utf8) {
+    if (utf8.size() <= kShortValue && Plain(utf8)) return PlainMember(key, utf8);
     Key(key);
     Utf8Value(utf8);
   }
-  void Latin1(std::string_view key, std::string_view bytes) {
-    if (Plain(bytes) && bytes.size() <= kShortValue) return PlainMember(key, bytes);
+  template <std::size_t N>
+  void Latin1(const char (&key)[N], std::string_view bytes) {
+    if (bytes.size() <= kShortValue && Plain(bytes)) return PlainMember(key, bytes);
     Key(key);
     Latin1Value(bytes);
   }
-  void Utf8OrNull(std::string_view key, std::string_view utf8) {
+  template <std::size_t N>
+  void Utf8OrNull(const char (&key)[N], std::string_view utf8) {
     if (utf8.empty())
       Null(key);
     else
@@ -160,30 +176,35 @@ class Writer {
     *to = '"';
   }
 
-  static constexpr std::size_t kMaxKey = 32;      // the longest key here is far shorter
   static constexpr std::size_t kShortValue = 64;  // a plain value put together with its key
 
   // `,"key":` (the comma unless first) at `text`; gives the end.
-  char* KeyInto(char* text, std::string_view key) {
+  template <std::size_t N>
+  char* KeyInto(char* text, const char (&key)[N]) {
     char* at = text;
     if (!first_) *at++ = ',';
     first_ = false;
     *at++ = '"';
-    at = std::copy_n(key.data(), std::min(key.size(), kMaxKey), at);
+    std::memcpy(at, key, N - 1);
+    at += N - 1;
     *at++ = '"';
     *at++ = ':';
     return at;
   }
-  void Word(std::string_view key, std::string_view word) {
-    char text[kMaxKey + 4 + 8];
+  template <std::size_t N, std::size_t M>
+  void Word(const char (&key)[N], const char (&word)[M]) {
+    char text[N + 4 + M];
     char* at = KeyInto(text, key);
-    out_.append(text, std::copy(word.begin(), word.end(), at));
+    std::memcpy(at, word, M - 1);
+    out_.append(text, at + M - 1);
   }
-  void PlainMember(std::string_view key, std::string_view value) {
-    char text[kMaxKey + 4 + kShortValue + 2];
+  template <std::size_t N>
+  void PlainMember(const char (&key)[N], std::string_view value) {
+    char text[N + 4 + kShortValue + 2];
     char* at = KeyInto(text, key);
     *at++ = '"';
-    at = std::copy(value.begin(), value.end(), at);
+    std::memcpy(at, value.data(), value.size());
+    at += value.size();
     *at++ = '"';
     out_.append(text, at);
   }
@@ -279,7 +300,8 @@ void AppendListingJson(std::string& out, const Document& doc, std::string_view p
     w.Int("sectors", d.sectorCount);
     w.Utf8("details", r.details);
     w.Utf8("date", r.date);
-    w.Utf8OrNull("dateIso", DateIso(e + entry::kDateStamp));
+    char iso[kDateIsoRoom];
+    w.Utf8OrNull("dateIso", std::string_view(iso, DateIsoInto(e + entry::kDateStamp, iso)));
     w.Bool("broken", r.broken);
     // Only rows the listing marks broken have a damage to tell (the same rule).
     w.Utf8OrNull("damage", r.broken ? ChainDamage(doc, r.slot) : std::string());

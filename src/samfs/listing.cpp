@@ -90,22 +90,26 @@ std::string DateText(const std::uint8_t* stamp) {
   return std::string(text, at);
 }
 
-std::string DateIso(const std::uint8_t* stamp) {
+std::size_t DateIsoInto(const std::uint8_t* stamp, char* text) {
   StampTime t;
-  if (!ReadDateStamp(stamp, t)) return {};
+  if (!ReadDateStamp(stamp, t)) return 0;
   static constexpr unsigned kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = t.year % 4 == 0 && (t.year % 100 != 0 || t.year % 400 == 0);
   if (t.month < 1 || t.month > 12 || t.day > kDays[t.month - 1] || (t.month == 2 && t.day == 29 && !leap) ||
       t.hour > 23 || t.minute > 59 || t.second > 59)
-    return {};
-  char text[48];
+    return 0;
   char* at = Put(Four(text, t.year), '-');
   at = Put(Two(at, t.month), '-');
   at = Put(Two(at, t.day), 'T');
   at = Put(Two(at, t.hour), ':');
   at = Two(at, t.minute);
   if (t.withSeconds) at = Two(Put(at, ':'), t.second);
-  return std::string(text, at);
+  return static_cast<std::size_t>(at - text);
+}
+
+std::string DateIso(const std::uint8_t* stamp) {
+  char text[kDateIsoRoom];
+  return std::string(text, DateIsoInto(stamp, text));
 }
 
 ListingRow MakeListingRow(const Document& doc, int slot, bool chainGood) {

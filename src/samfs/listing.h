@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -62,5 +63,9 @@ std::string DateText(const std::uint8_t* stamp);
 // The same date in ISO 8601 ("2025-10-31T16:10", "1999-07-05T09:11:20"); empty when the bytes hold
 // no date or one no calendar has (a 31 February, an hour of 24 or more).
 std::string DateIso(const std::uint8_t* stamp);
+// The same written into `text`, which has room for kDateIsoRoom characters; gives its length (0
+// where DateIso is empty).
+inline constexpr std::size_t kDateIsoRoom = 24;
+std::size_t DateIsoInto(const std::uint8_t* stamp, char* text);
 
 }  // namespace pk
