@@ -166,5 +166,10 @@ std::string SaveRuleText(const std::string& name);
 
 // Writes all of `text` to standard output.
 void Out(std::string_view text);
+// The same for a text that is not needed any more: what a worker prints is kept without a copy.
+void Out(std::string&& text);
+inline void Out(const char* text) {
+  Out(std::string_view(text));
+}
 
 }  // namespace pk::cli

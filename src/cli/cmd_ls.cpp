@@ -82,13 +82,13 @@ int Run(const Args& args) {
       args.positional, JobsOption(args),
       [&](Document& doc, std::size_t, const std::string& path, const std::vector<ListingRow>& rows,
           const ImageFormat& format) {
-        StatusTexts texts = UpdateStatusBar(doc);
         if (json) {
           std::string line;
-          AppendListingJson(line, doc, path, format, rows, texts, hashes);
-          Out(line);
+          pk::AppendListingJson(line, doc, path, format, rows, hashes);
+          line += '\n';
+          Out(std::move(line));
         } else {
-          Out(Text(path, rows, texts, NotSamDiskText(doc)));
+          Out(Text(path, rows, UpdateStatusBar(doc), NotSamDiskText(doc)));
         }
         return kExitOk;
       },

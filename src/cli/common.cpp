@@ -352,6 +352,11 @@ void AppendJsonLatin1(std::string& out, std::string_view bytes) {
   out += JsonLatin1(bytes);
 }
 
+void Out(std::string&& text) {
+  if (CapturedOutput* capture = CurrentCapture()) return capture->Add(false, std::move(text));
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
 void Out(std::string_view text) {
   if (CapturedOutput* capture = CurrentCapture()) return capture->Add(false, text);
   std::fwrite(text.data(), 1, text.size(), stdout);

@@ -25,6 +25,14 @@ void CapturedOutput::Add(bool error, std::string_view text) {
   }
 }
 
+void CapturedOutput::Add(bool error, std::string&& text) {
+  if (!chunks.empty() && chunks.back().error == error) {
+    chunks.back().text += text;
+  } else {
+    chunks.push_back({error, std::move(text)});
+  }
+}
+
 void CapturedOutput::Emit() const {
   for (const Chunk& c : chunks) {
     if (c.error) std::fflush(stdout);

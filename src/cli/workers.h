@@ -17,6 +17,7 @@ struct CapturedOutput {
   };
   std::vector<Chunk> chunks;
   void Add(bool error, std::string_view text);
+  void Add(bool error, std::string&& text);
   // Writes the chunks out to the two streams, in order.
   void Emit() const;
 };
