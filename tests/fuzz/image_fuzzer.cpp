@@ -217,7 +217,13 @@ class OverlapWatch {
   // After such a change: every overlap must have been there before it. An add may bring entries
   // after the end of the directory to light, with overlaps of their own: only the new file's count.
   void Changed(const Document& doc, const char* change, int newFile) {
-    if (!m_on || !CheckIsQuick(doc)) return;
+    if (!m_on) return;
+    // A change not followed leaves the overlaps known out of date (an add may have brought entries
+    // to light whose overlaps were there all along): the watch stops for this input.
+    if (!CheckIsQuick(doc)) {
+      m_on = false;
+      return;
+    }
     auto now = Overlaps(doc);
     for (const auto& overlap : now) {
       if (m_overlaps.count(overlap) || OverlappedBefore(overlap.first, overlap.second)) continue;
