@@ -31,6 +31,7 @@
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <utility>
 #include <QFontMetricsF>
 #include <QTreeWidget>
 #include <QUrl>
@@ -464,6 +465,7 @@ void TForm1::ShowDriveInMenu() {
 }
 
 TForm1::~TForm1() {
+  ReleaseRecentFile();
   // QWidget's destructor hides and deletes the children after this part of the window is gone:
   // the dock's visibility, the listing's selection and the like must no longer reach it.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
@@ -774,6 +776,9 @@ void TForm1::CreateStatusBar() {
 }
 
 void TForm1::FitStatusPanels() {
+  // Until the window is first shown there is nothing to fit: the bar gets its size in a resize
+  // event as it is shown, and is fitted then.
+  if (!m_everShown) return;
   int widths[4];
   std::copy_n(kPanelWidths, 4, widths);
   if (!SelectionPanel->isHidden()) {
@@ -1021,7 +1026,7 @@ void TForm1::ShowTitle() {
     name.replace(QStringLiteral("[*]"), QStringLiteral("[[*]]"));  // a literal "[*]" in a name
     setWindowTitle(kApplicationTitle + QStringLiteral(" - ") + name + QStringLiteral("[*]"));
     // An image with a file of its own (opened, or saved under a name) is a recent file.
-    if (!m_doc.ImageUntitled) settings::RememberRecentFile(PathToQString(m_doc.ImageFileName));
+    if (!m_doc.ImageUntitled) RememberRecentFile(PathToQString(m_doc.ImageFileName));
   } else {
     setWindowTitle(kApplicationTitle + tr(" - No diskimage loaded"));
   }
@@ -1190,6 +1195,7 @@ void TForm1::ShowEmptyHint() {
     EmptyHint->hide();
     return;
   }
+  if (!m_everShown) return;  // made as the window is first shown, if it is still empty then
   // Links by number: a file's path goes into no markup.
   QString html = QStringLiteral("<p>%1</p>").arg(tr("Drop a disk image here, or use File > Open").toHtmlEscaped());
   const QStringList recent = settings::RecentFiles();
@@ -1216,6 +1222,8 @@ void TForm1::about1Click() {
 // Window life: start, command line, dropped files, close
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (m_holdRecentFile && watched == ListView1->viewport() && event->type() == QEvent::Paint)
+    QTimer::singleShot(0, this, &TForm1::ReleaseRecentFile);
   if (EmptyHint && watched == ListView1->viewport() && event->type() == QEvent::Resize)
     EmptyHint->setGeometry(ListView1->viewport()->rect());
   if (watched == StatusBar1 && event->type() == QEvent::Resize) FitStatusPanels();
@@ -1233,8 +1241,27 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::setVisible(bool visible) {
-  if (visible && !isVisible() && !m_coldStartDone) OpenCommandLineImageEarly();
+  if (visible && !isVisible()) {
+    if (!m_coldStartDone) OpenCommandLineImageEarly();
+    // The hint over an empty listing is made only for a window that is shown without an image.
+    m_everShown = true;
+    ShowEmptyHint();
+  }
   QMainWindow::setVisible(visible);
+}
+
+void TForm1::RememberRecentFile(const QString& path) {
+  if (m_holdRecentFile) {
+    m_heldRecentFile = path;
+  } else {
+    settings::RememberRecentFile(path);
+  }
+}
+
+void TForm1::ReleaseRecentFile() {
+  if (!m_holdRecentFile) return;
+  m_holdRecentFile = false;
+  if (!m_heldRecentFile.isEmpty()) settings::RememberRecentFile(std::exchange(m_heldRecentFile, QString()));
 }
 
 void TForm1::OpenCommandLineImageEarly() {
@@ -1247,6 +1274,9 @@ void TForm1::OpenCommandLineImageEarly() {
   if (!QFileInfo(path).isFile()) return;
   const std::string before = m_doc.OpenFileName;
   m_doc.OpenFileName = QStringToPath(path);
+  // The settings file is written after the listing has been painted (or in a second, for a window
+  // that is not painted): the write waits for the disk, and the first paint does not need it.
+  m_holdRecentFile = true;
   bool loaded = false;
   try {
     loaded = m_documents.LoadDiskImageQuietly();
@@ -1255,8 +1285,11 @@ void TForm1::OpenCommandLineImageEarly() {
   }
   if (!loaded) {
     m_doc.OpenFileName = before;
+    m_holdRecentFile = false;
+    m_heldRecentFile.clear();
     return;
   }
+  QTimer::singleShot(1000, this, &TForm1::ReleaseRecentFile);
   m_coldStartDone = true;
   RecordChange(QString());
   ShowModified();
@@ -1488,6 +1521,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   bool mayClose = false;
   m_boxes.RunCommand([this, &mayClose] { mayClose = m_documents.SaveChanges(); });
   if (mayClose) {
+    ReleaseRecentFile();
     SaveWindowSettings();
     event->accept();
   } else {

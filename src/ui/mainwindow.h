@@ -120,6 +120,10 @@ class TForm1 : public QMainWindow, public DirectoryView {
   void about1Click();
   void QueueColdStart();
   void OpenCommandLineImageEarly();
+  // An image opened is a recent file; while the first paint is held up by nothing else, the
+  // write of the recent files waits for it.
+  void RememberRecentFile(const QString& path);
+  void ReleaseRecentFile();
   void EmptyStatusPanels();
   void SetFileCommandsEnabled(bool enabled);
   void FitCellText(QTreeWidgetItem* item, int column) const;
@@ -160,6 +164,9 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QStringList m_arguments;
   bool m_coldStartQueued = false;
   bool m_coldStartDone = false;
+  bool m_everShown = false;  // shown once: until then the empty hint and the status panels wait
+  bool m_holdRecentFile = false;  // until the first paint after opening the command line's image
+  QString m_heldRecentFile;
 
   // Menu.
   QMenu* File1;

@@ -1,5 +1,6 @@
 // "&SAM disk": "&Load" and "&Save" of the main window against image-file drives and a drive whose
 // requests the test lets through one by one, through the scripted seam.
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -448,6 +449,9 @@ class SamDiskTest : public QObject {
         QVERIFY2(h.dialogs.boxes[0].text.contains(QStringLiteral("x.dsk: ")), qPrintable(h.dialogs.boxes[0].text));
         QCOMPARE(h.doc().OpenFileName, std::string());
       }
+      // An image opened is a recent file, in the settings once the window has been painted.
+      QTRY_COMPARE(QSettings().value(QStringLiteral("recent/files")).toStringList(),
+                   good ? QStringList{QFileInfo(Q(dir.file(name))).absoluteFilePath()} : QStringList{});
       // Opened once: the command line is not handled again.
       h.form->ColdStart();
       QCOMPARE(h.dialogs.boxes.size(), good ? 0 : 1);
