@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "cli/cli.h"
 #include "image/imagefile.h"
@@ -50,25 +51,41 @@ std::string Text(const std::string& path, const std::vector<ListingRow>& rows, c
   if (rows.empty()) return out;
 
   // Columns sized to what they hold; the details come last so that a long one runs on alone.
-  std::vector<std::array<std::string, 7>> table;
-  table.push_back({"#", "", "Name", "Size", "Type", "Date", "Details"});
-  for (const ListingRow& r : rows)
-    table.push_back({r.number, RowFlags(r.rowIcon), PrintableText(r.name), r.size, r.type, r.date, r.details});
+  static constexpr std::array<std::string_view, 7> kHeads = {"#", "", "Name", "Size", "Type", "Date", "Details"};
+  std::vector<std::string> names;
+  names.reserve(rows.size());
+  for (const ListingRow& r : rows) names.push_back(PrintableText(r.name));
+  auto cell = [&](std::size_t row, std::size_t c) -> std::string_view {
+    if (row == 0) return kHeads[c];
+    const ListingRow& r = rows[row - 1];
+    switch (c) {
+      case 0: return r.number;
+      case 1: return RowFlags(r.rowIcon);
+      case 2: return names[row - 1];
+      case 3: return r.size;
+      case 4: return r.type;
+      case 5: return r.date;
+      default: return r.details;
+    }
+  };
   std::array<std::size_t, 7> width{};
-  for (const auto& line : table)
-    for (std::size_t c = 0; c < line.size(); ++c) width[c] = std::max(width[c], CharCount(line[c]));
-  for (const auto& line : table) {
-    std::string text;
-    for (std::size_t c = 0; c < line.size(); ++c) {
-      std::size_t pad = width[c] - CharCount(line[c]);
+  out.reserve(out.size() + (rows.size() + 1) * 80);
+  for (std::size_t row = 0; row <= rows.size(); ++row)
+    for (std::size_t c = 0; c < width.size(); ++c) width[c] = std::max(width[c], CharCount(cell(row, c)));
+  for (std::size_t row = 0; row <= rows.size(); ++row) {
+    const std::size_t start = out.size();
+    for (std::size_t c = 0; c < width.size(); ++c) {
+      const std::string_view text = cell(row, c);
+      const std::size_t pad = width[c] - CharCount(text);
       if (c == 0) {
-        text += std::string(pad, ' ') + line[c];
+        out.append(pad, ' ').append(text);
       } else if (width[c] != 0) {
-        text += " " + line[c] + (c + 1 < line.size() ? std::string(pad, ' ') : "");
+        out.append(1, ' ').append(text);
+        if (c + 1 < width.size()) out.append(pad, ' ');
       }
     }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    out += text + "\n";
+    while (out.size() > start && out.back() == ' ') out.pop_back();
+    out += '\n';
   }
   return out;
 }
