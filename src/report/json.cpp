@@ -62,43 +62,45 @@ class Writer {
  public:
   explicit Writer(std::string& out)
       : out_(out), start_(out.size()), serializer_(nlohmann::detail::output_adapter<char>(out), ' ') {}
+  ~Writer() { Flush(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
   void Open() {
-    out_ += '{';
+    Put('{');
     first_ = true;
   }
   void Close() {
-    out_ += '}';
+    Put('}');
     first_ = false;
   }
   // Member names are the literals here, so that each is copied as a constant of its size.
   template <std::size_t N>
   void OpenArray(const char (&key)[N]) {
     Key(key);
-    out_ += '[';
+    Put('[');
     first_ = true;
   }
   void CloseArray() {
-    out_ += ']';
+    Put(']');
     first_ = false;
   }
   // A comma before every member of an object or array but its first.
   void Next() {
-    if (!first_) out_ += ',';
+    if (!first_) Put(',');
     first_ = false;
   }
   template <std::size_t N>
   void Key(const char (&key)[N]) {
-    char text[N + 4];
-    out_.append(text, KeyInto(text, key));
+    Took(KeyInto(Room(N + 4), key));
   }
 
-  // Each member is put together first and appended whole: a listing has thousands of them.
+  // Members are put together in a buffer of the writer's own and added to the text a run at a
+  // time: a listing has thousands of them.
   template <std::size_t N>
   void Int(const char (&key)[N], long long value) {
-    char text[N + 4 + 24];
-    char* at = KeyInto(text, key);
-    out_.append(text, std::to_chars(at, at + 24, value).ptr);
+    char* at = KeyInto(Room(N + 4 + 24), key);
+    Took(std::to_chars(at, at + 24, value).ptr);
   }
   template <std::size_t N>
   void Bool(const char (&key)[N], bool value) {
@@ -134,11 +136,13 @@ class Writer {
   // Values of an array.
   void Utf8Value(std::string_view utf8) {
     if (Plain(utf8)) return Quoted(utf8);
+    Flush();
     scratch_.get_ref<std::string&>().assign(utf8);
     serializer_.dump(scratch_, false, false, 0);
   }
   void Latin1Value(std::string_view bytes) {
     if (Plain(bytes)) return Quoted(bytes);
+    Flush();
     std::string& text = scratch_.get_ref<std::string&>();
     text.clear();
     for (const char ch : bytes) {
@@ -154,7 +158,10 @@ class Writer {
   }
 
   // The whole document written: DEL and C1 escaped in it.
-  void Finish() { EscapeDelAndC1(out_, start_); }
+  void Finish() {
+    Flush();
+    EscapeDelAndC1(out_, start_);
+  }
 
  private:
   // Printable ASCII without a quote or a backslash: the library writes it as it is, between
@@ -168,12 +175,38 @@ class Writer {
     return plain;
   }
   void Quoted(std::string_view text) {
-    const std::size_t at = out_.size();
-    out_.resize(at + text.size() + 2);
-    char* to = out_.data() + at;
-    *to++ = '"';
-    to = std::copy(text.begin(), text.end(), to);
-    *to = '"';
+    if (text.size() + 2 > kPending) {
+      Flush();
+      out_ += '"';
+      out_ += text;
+      out_ += '"';
+      return;
+    }
+    char* at = Room(text.size() + 2);
+    *at++ = '"';
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+    *at++ = '"';
+    Took(at);
+  }
+
+  // The writer's buffer: what is put together waits there until it is full or the library
+  // serializer (which adds to the text itself) is called.
+  static constexpr std::size_t kPending = 4096;
+  // Where `n` more bytes (n <= kPending) go; Took(end) then says where they ended.
+  char* Room(std::size_t n) {
+    if (used_ + n > kPending) Flush();
+    return pending_ + used_;
+  }
+  void Took(const char* end) { used_ = static_cast<std::size_t>(end - pending_); }
+  void Put(char c) {
+    char* at = Room(1);
+    *at = c;
+    Took(at + 1);
+  }
+  void Flush() {
+    out_.append(pending_, used_);
+    used_ = 0;
   }
 
   static constexpr std::size_t kShortValue = 64;  // a plain value put together with its key
@@ -193,26 +226,26 @@ class Writer {
   }
   template <std::size_t N, std::size_t M>
   void Word(const char (&key)[N], const char (&word)[M]) {
-    char text[N + 4 + M];
-    char* at = KeyInto(text, key);
+    char* at = KeyInto(Room(N + 4 + M), key);
     std::memcpy(at, word, M - 1);
-    out_.append(text, at + M - 1);
+    Took(at + M - 1);
   }
   template <std::size_t N>
   void PlainMember(const char (&key)[N], std::string_view value) {
-    char text[N + 4 + kShortValue + 2];
-    char* at = KeyInto(text, key);
+    char* at = KeyInto(Room(N + 4 + kShortValue + 2), key);
     *at++ = '"';
     std::memcpy(at, value.data(), value.size());
     at += value.size();
     *at++ = '"';
-    out_.append(text, at);
+    Took(at);
   }
 
   std::string& out_;
   std::size_t start_;
   nlohmann::detail::serializer<Json> serializer_;
   Json scratch_ = Json::string_t();  // each string value in turn, its buffer kept
+  char pending_[kPending];
+  std::size_t used_ = 0;
   bool first_ = true;
 };
 
