@@ -21,11 +21,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-25}"
 fresh="${2:-}"
 targets=("${@:3}")
-# basic_fuzzer runs only when named: a listing line that needs two escapes at once before it reads
-# back (DEF FN names, runs of name{N}digit such as "7;g51 DEFFN  wg{70}Orr( P{71}0@,") still lists
-# as text that tokenizes to other bytes, and a run that may find that would fail the test command
-# by chance.
-[ ${#targets[@]} -gt 0 ] || targets=(image_fuzzer imagefile_fuzzer png_fuzzer samfile_fuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(image_fuzzer imagefile_fuzzer png_fuzzer basic_fuzzer samfile_fuzzer)
 each=$(( seconds / ${#targets[@]} ))
 [ "$each" -ge 1 ] || each=1
 
