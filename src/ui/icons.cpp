@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -24,17 +25,27 @@ void InitResources() {
 
 namespace {
 
+// The files of a folder of the compiled-in pictures, by name, listed once: a listing filtered by
+// name patterns for each picture compiles its patterns every time.
+const QStringList& FilesIn(const QString& folder) {
+  static QHash<QString, QStringList> listed;
+  auto found = listed.constFind(folder);
+  if (found == listed.constEnd()) found = listed.insert(folder, QDir(folder).entryList(QDir::Files, QDir::Name));
+  return *found;
+}
+
 // Every size of one picture that the build rendered: NAME.png and NAME@2x.png, or NAME-SIZE.png.
 QIcon FromRenderedFiles(const QString& folder, const QString& name) {
   QIcon icon;
   const QDir dir(folder);
-  const QStringList files =
-      dir.entryList({name + QStringLiteral(".png"), name + QStringLiteral("@2x.png"), name + QStringLiteral("-*.png")},
-                    QDir::Files, QDir::Name);
-  for (const QString& file : files) {
+  for (const QString& file : FilesIn(folder)) {
     // "mainicon-16.png" must not be taken for a size of "mainicon2".
+    if (!file.startsWith(name, Qt::CaseInsensitive)) continue;
     const QString rest = file.mid(name.size());
-    if (rest != QStringLiteral(".png") && rest != QStringLiteral("@2x.png") && !rest.startsWith(QLatin1Char('-'))) continue;
+    const bool plain = rest.compare(QStringLiteral(".png"), Qt::CaseInsensitive) == 0 ||
+                       rest.compare(QStringLiteral("@2x.png"), Qt::CaseInsensitive) == 0;
+    const bool sized = rest.startsWith(QLatin1Char('-')) && rest.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+    if (!plain && !sized) continue;
     // Read as the PNGs they are: a reader left to guess (as QIcon::addFile's is) asks every image
     // plugin installed whether it reads "png", which loads them all, the SVG one with its library.
     QImageReader reader(dir.filePath(file), "png");
