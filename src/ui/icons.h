@@ -15,6 +15,8 @@ QIcon ListingIcon(int index);
 // "mainicon", "mainicon2", "mainicon3" or "logo" at every size rendered, or a null icon while
 // they are missing.
 QIcon AppIcon(const QString& name);
+// The same icon, its files read only when it is first drawn or asked for a size or a pixmap.
+QIcon AppIconReadWhenShown(const QString& name);
 // ":/icons/app/NAME.svg": the picture's SVG source, which the desktop's icon folders take.
 QString AppPicturePath(const QString& name);
 

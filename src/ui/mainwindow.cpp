@@ -308,7 +308,7 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
       m_view(m_doc, *this, dialogs, *this) {
   icons::InitResources();
   setObjectName(QStringLiteral("Form1"));
-  setWindowIcon(icons::AppIcon(QStringLiteral("mainicon")));
+  setWindowIcon(icons::AppIconReadWhenShown(QStringLiteral("mainicon")));
   setAcceptDrops(true);
   // The platform's font family at the size the layout was made for (8 points), so that the fixed
   // column and panel widths hold their texts; dialogs and boxes of this window follow it.

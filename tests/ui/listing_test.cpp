@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 
 #include "ui/icons.h"
@@ -79,6 +80,34 @@ class ListingTest : public QObject {
       QVERIFY(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) == rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     QCOMPARE(icons::AppIcon(QStringLiteral("logo")).pixmap(QSize(130, 32), 2.0).size(), QSize(260, 64));
+    // The window's icon, its files read when it is first shown, answers as the one read at once.
+    for (const char* name : {"mainicon", "nosuchicon"}) {
+      const QIcon now = icons::AppIcon(QString::fromLatin1(name));
+      const QIcon later = icons::AppIconReadWhenShown(QString::fromLatin1(name));
+      QCOMPARE(later.isNull(), now.isNull());
+      QCOMPARE(later.availableSizes(), now.availableSizes());
+      for (const int size : {16, 20, 24, 32, 48, 64, 100, 128, 256}) {
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+          const QString what = QStringLiteral("%1 at %2, mode %3").arg(QString::fromLatin1(name)).arg(size).arg(int(mode));
+          QCOMPARE(later.actualSize(QSize(size, size), mode), now.actualSize(QSize(size, size), mode));
+          for (const qreal ratio : {1.0, 2.0}) {
+            const QPixmap a = later.pixmap(QSize(size, size), ratio, mode);
+            const QPixmap b = now.pixmap(QSize(size, size), ratio, mode);
+            QCOMPARE(a.size(), b.size());
+            QCOMPARE(a.devicePixelRatio(), b.devicePixelRatio());
+            QVERIFY2(a.toImage() == b.toImage(), qPrintable(what));
+          }
+          QImage drawnLater(70, 70, QImage::Format_ARGB32_Premultiplied);
+          QImage drawnNow(70, 70, QImage::Format_ARGB32_Premultiplied);
+          for (auto [icon, image] : {std::pair{&later, &drawnLater}, std::pair{&now, &drawnNow}}) {
+            image->fill(Qt::white);
+            QPainter painter(image);
+            icon->paint(&painter, QRect(3, 5, 60, 40), Qt::AlignCenter, mode);
+          }
+          QVERIFY2(drawnLater == drawnNow, qPrintable(what));
+        }
+      }
+    }
   }
 
   void rowsIconsAndStatus() {
