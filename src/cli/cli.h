@@ -78,7 +78,8 @@ Command DupesCommand();
 ImageFormat LoadImage(Document& doc, const std::string& path);
 // How much of an image a command reads: all of it, or what its listing shows (CopyListedBytes;
 // the rest of the image is then not what the file holds, and only the listing, its summary and its
-// JSON without hashes may be made from it).
+// JSON without hashes may be made from it). ForEachImage reads only what the listing shows when it
+// reads on one worker; several read whole.
 enum class ImageRead { Whole, Listing };
 // Loads an image as LoadImage does, scans its directory and gives the listing rows.
 std::vector<ListingRow> OpenImage(Document& doc, const std::string& path, ImageFormat* format = nullptr,

@@ -151,6 +151,9 @@ int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWor
   bool any = false;
   // One image in memory per worker, however many it reads.
   std::vector<std::unique_ptr<Document>> docs(WorkerCount(paths.size(), jobs));
+  // A mapping is cheaper than a read for one thread only: in a process of several threads each
+  // unmapping must flush the others' address translations too, and their mappings take turns.
+  if (docs.size() > 1) read = ImageRead::Whole;
   RunInOrder(
       paths.size(), jobs,
       [&](std::size_t i, std::size_t worker) {
