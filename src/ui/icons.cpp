@@ -86,7 +86,9 @@ class RenderedIconEngine : public QIconEngine {
   QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
     return Icon().pixmap(size, 1.0, mode, state).size();
   }
-  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override { return Icon().availableSizes(mode, state); }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
   bool isNull() override { return false; }  // made only for a picture the build rendered
   QIconEngine* clone() const override { return new RenderedIconEngine(*this); }
 

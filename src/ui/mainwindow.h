@@ -10,11 +10,11 @@
 #include "ui/directoryview.h"
 #include "ui/documentcommands.h"
 #include "ui/filecommands.h"
-#include "ui/typeddialogs.h"
 #include "ui/floppycommands.h"
 #include "ui/imagehistory.h"
 #include "ui/lazydialog.h"
 #include "ui/optionscommands.h"
+#include "ui/typeddialogs.h"
 #include "ui/userdialogs.h"
 #include "ui/viewcommands.h"
 #include "ui/windowboxes.h"
@@ -164,7 +164,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QStringList m_arguments;
   bool m_coldStartQueued = false;
   bool m_coldStartDone = false;
-  bool m_everShown = false;  // shown once: until then the empty hint and the status panels wait
+  bool m_everShown = false;       // shown once: until then the empty hint and the status panels wait
   bool m_holdRecentFile = false;  // until the first paint after opening the command line's image
   QString m_heldRecentFile;
 

@@ -495,7 +495,7 @@ void TypedCommands::PropertiesClick() {
     if (const pk::Outcome<> written = pk::WriteFileProperties(m_doc, row, *after); !written) {
       const std::string typed = after->name != before->name ? after->name : std::string();
       m_properties->Refusal.Show(written.Message(),
-                                FieldOfRefusal(m_doc, typed, row, m_properties->Name, m_properties->Type));
+                                 FieldOfRefusal(m_doc, typed, row, m_properties->Name, m_properties->Type));
       continue;
     }
     break;

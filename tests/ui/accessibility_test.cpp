@@ -107,7 +107,8 @@ class AccessibilityTest : public QObject {
 
   void everyFieldOfTheWindowsDialogsIsNamedAndDescribed() {
     Harness h;
-    for (QDialog* dialog : std::initializer_list<QDialog*>{&h.form->NewDiskDialog(), &h.form->NameDialog(), &h.form->OptionsDialog()}) {
+    for (QDialog* dialog :
+         std::initializer_list<QDialog*>{&h.form->NewDiskDialog(), &h.form->NameDialog(), &h.form->OptionsDialog()}) {
       const QString name = dialog->objectName();
       const QStringList faults = Unnamed(dialog);
       QVERIFY2(faults.isEmpty(), qPrintable(name + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));

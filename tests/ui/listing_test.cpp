@@ -88,7 +88,8 @@ class ListingTest : public QObject {
       QCOMPARE(later.availableSizes(), now.availableSizes());
       for (const int size : {16, 20, 24, 32, 48, 64, 100, 128, 256}) {
         for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
-          const QString what = QStringLiteral("%1 at %2, mode %3").arg(QString::fromLatin1(name)).arg(size).arg(int(mode));
+          const QString what =
+              QStringLiteral("%1 at %2, mode %3").arg(QString::fromLatin1(name)).arg(size).arg(int(mode));
           QCOMPARE(later.actualSize(QSize(size, size), mode), now.actualSize(QSize(size, size), mode));
           for (const qreal ratio : {1.0, 2.0}) {
             const QPixmap a = later.pixmap(QSize(size, size), ratio, mode);

@@ -13,9 +13,9 @@
 #include "support/imagebuilder.h"
 #include "ui/about.h"
 #include "ui/commandline.h"
+#include "ui/messages.h"
 #include "ui/progbar.h"
 #include "ui/qtstrings.h"
-#include "ui/messages.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
@@ -443,7 +443,8 @@ class SamDiskTest : public QObject {
       QCOMPARE(first.loaded, good);
       QCOMPARE(first.rows, good ? 1 : 0);
       QTRY_COMPARE(h.dialogs.boxes.size(), good ? 0 : 1);
-      QCOMPARE(h.form->windowTitle(), good ? kTitle + QStringLiteral("a.dsk[*]") : kTitle.left(kTitle.size() - 3) + QStringLiteral(" - No diskimage loaded"));
+      QCOMPARE(h.form->windowTitle(), good ? kTitle + QStringLiteral("a.dsk[*]")
+                                           : kTitle.left(kTitle.size() - 3) + QStringLiteral(" - No diskimage loaded"));
       if (!good) {
         QCOMPARE(h.dialogs.events, QStringList({"beep", "box:Error"}));
         QVERIFY2(h.dialogs.boxes[0].text.contains(QStringLiteral("x.dsk: ")), qPrintable(h.dialogs.boxes[0].text));
