@@ -269,8 +269,14 @@ void CheckScreen(const pk::ScreenResult& screen) {
   }
 }
 
+// Each line is its number right-aligned in five columns, then a blank and the text; an empty line
+// is the number alone (a blank after it would read back as a line holding one).
 void CheckListing(const pk::BasicListing& listing) {
-  for (const std::string& line : listing.lines) Require(line.size() >= 6 && line[5] == ' ', "numbered lines");
+  for (const std::string& line : listing.lines) {
+    const std::size_t digits = line.find_first_not_of(' ');
+    Require(line.size() >= 5 && digits < 5 && line.find_first_not_of("0123456789", digits) >= 5, "numbered lines");
+    Require(line.size() == 5 || line[5] == ' ', "a blank after the number");
+  }
 }
 
 void CheckView(const pk::FileView& view, const std::vector<std::uint8_t>& content) {
