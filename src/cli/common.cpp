@@ -151,8 +151,9 @@ int ForEachImage(const std::vector<std::string>& paths, int jobs, const ImageWor
   bool any = false;
   // One image in memory per worker, however many it reads.
   std::vector<std::unique_ptr<Document>> docs(WorkerCount(paths.size(), jobs));
-  // A mapping is cheaper than a read for one thread only: in a process of several threads each
-  // unmapping must flush the others' address translations too, and their mappings take turns.
+  // A mapping is cheaper than a read for one thread only: every mapping takes the process's
+  // address-space lock for writing, so several workers' mappings wait for each other, whether
+  // each is let go of at once or many of them together later.
   if (docs.size() > 1) read = ImageRead::Whole;
   RunInOrder(
       paths.size(), jobs,

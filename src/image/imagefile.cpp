@@ -1,11 +1,13 @@
 #include "image/imagefile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
 #include "image/cpcdsk.h"
 #include "image/gzip.h"
+#include "platform/fileerror.h"
 #include "platform/fileio.h"
 #include "platform/filelock.h"
 #include "platform/paths.h"
@@ -226,6 +228,11 @@ void CopyMapped(ConstBytes file, Container container, ImageBuffer& image, long o
   }
 }
 
+// The error of a mapped file that another program shortened while we read it.
+[[noreturn]] void ThrowShortened(const std::string& path) {
+  throw FileError("read", path, std::string("Read beyond end of file"));
+}
+
 // A plain standard file gives the bytes asked for from a mapping; true when it did.
 bool PickMapped(const std::string& path, InputFile& file, std::uint64_t size, std::optional<Container> direct,
                 ImageBuffer& image, const PickImageBytes& pick) {
@@ -233,14 +240,19 @@ bool PickMapped(const std::string& path, InputFile& file, std::uint64_t size, st
   const MappedFile view(file, static_cast<std::size_t>(size));
   if (!view) return false;
   const ConstBytes bytes = view.bytes();
+  // What says which file this is, copied out first: every touch of the mapping goes through ReadMapped.
+  std::array<std::uint8_t, kSadHeaderSize> head{};
+  auto readHead = [&] { std::memcpy(head.data(), bytes.data(), std::min(head.size(), bytes.size())); };
+  if (!ReadMapped(bytes, readHead)) ThrowShortened(path);
   if (*direct == Container::Sad) {
-    const Outcome<SadGeometry> geometry = ReadSadHeader(path, bytes.first(kSadHeaderSize));
+    const Outcome<SadGeometry> geometry = ReadSadHeader(path, head);
     if (!geometry || !geometry->standard()) return false;
   }
   // A raw file may be gzip-compressed under a plain name, and then is read as one.
-  if (*direct != Container::Sad && gzip::HasMagic(bytes)) return false;
+  if (*direct != Container::Sad && gzip::HasMagic(head)) return false;
   pick([&](long offset, long length, long stride, int count) {
-    CopyMapped(bytes, *direct, image, offset, length, stride, count);
+    auto copy = [&] { CopyMapped(bytes, *direct, image, offset, length, stride, count); };
+    if (!ReadMapped(bytes, copy)) ThrowShortened(path);
   });
   return true;
 }

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <string_view>
@@ -144,6 +146,65 @@ MappedFile::MappedFile(const InputFile& file, std::size_t size) {
 
 MappedFile::~MappedFile() {
   if (m_data) ::munmap(const_cast<std::uint8_t*>(m_data), m_size);
+}
+
+namespace {
+
+// The mapped read in progress on a thread: where it runs, and where a fault in it goes back to.
+struct MappedRead {
+  sigjmp_buf back;
+  const std::uint8_t* begin;
+  const std::uint8_t* end;
+};
+
+thread_local MappedRead* t_read = nullptr;
+struct sigaction g_previousBus {};
+
+void OnBusError(int signal, siginfo_t* info, void* context) {
+  const MappedRead* read = t_read;
+  const auto* at = static_cast<const std::uint8_t*>(info->si_addr);
+  if (read && at >= read->begin && at < read->end) siglongjmp(const_cast<MappedRead*>(read)->back, 1);
+  // Not a mapped read's: as it would have been without us.
+  if (g_previousBus.sa_flags & SA_SIGINFO) {
+    if (g_previousBus.sa_sigaction) return g_previousBus.sa_sigaction(signal, info, context);
+  } else if (g_previousBus.sa_handler != SIG_DFL && g_previousBus.sa_handler != SIG_IGN) {
+    return g_previousBus.sa_handler(signal);
+  }
+  // The default action: the faulting access runs again and ends the program.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  ::sigaction(SIGBUS, &fallback, nullptr);
+}
+
+bool CatchBusErrors() {
+  struct sigaction action {};
+  action.sa_sigaction = OnBusError;
+  // SA_NODEFER: the jump back leaves the thread's signal mask as it was, so sigsetjmp need not save it.
+  action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  return ::sigaction(SIGBUS, &action, &g_previousBus) == 0;
+}
+
+}  // namespace
+
+bool ReadMapped(ConstBytes mapping, void (*read)(void*), void* context) {
+  static const bool caught = CatchBusErrors();
+  if (!caught) {
+    read(context);
+    return true;
+  }
+  MappedRead here;
+  here.begin = mapping.data();
+  here.end = mapping.data() + mapping.size();
+  MappedRead* const outer = t_read;
+  if (sigsetjmp(here.back, 0) != 0) {
+    t_read = outer;
+    return false;
+  }
+  t_read = &here;
+  read(context);
+  t_read = outer;
+  return true;
 }
 
 std::vector<std::uint8_t> ReadFileUpTo(const std::string& path, std::size_t limit) {

@@ -53,6 +53,8 @@ class InputFile {
 // or the mapping fails: the caller then reads the file instead. A file that another program
 // shortens while it is mapped cannot be read through the mapping, so map only under the reader's
 // lock (FileLock), which our own programs' changes wait for, and read soon.
+// Read its bytes through ReadMapped: a file shortened all the same then gives a read error, not a
+// crash.
 class MappedFile {
  public:
   MappedFile(const InputFile& file, std::size_t size);
@@ -67,6 +69,16 @@ class MappedFile {
   const std::uint8_t* m_data = nullptr;
   std::size_t m_size = 0;
 };
+
+// Runs read(context), which reads the bytes of `mapping`; gives false, the read cut short, if the
+// mapped file turns out shorter than the mapping (another program, heedless of our lock, cut it):
+// the system would otherwise end the program (SIGBUS). `read` must hold nothing that needs
+// destroying, since it is left at the faulting byte: plain copies only.
+bool ReadMapped(ConstBytes mapping, void (*read)(void*), void* context);
+template <class Read>
+bool ReadMapped(ConstBytes mapping, Read& read) {
+  return ReadMapped(mapping, [](void* context) { (*static_cast<Read*>(context))(); }, &read);
+}
 
 // The whole content of a regular file.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);

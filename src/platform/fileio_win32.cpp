@@ -80,6 +80,13 @@ void InputFile::readScattered(std::span<const std::span<std::uint8_t>> pieces) {
 MappedFile::MappedFile(const InputFile&, std::size_t) {}
 MappedFile::~MappedFile() = default;
 
+// Nothing is mapped here, so a mapped read is a plain one.
+
+bool ReadMapped(ConstBytes, void (*read)(void*), void* context) {
+  read(context);
+  return true;
+}
+
 void InputFile::close() {
   HANDLE handle = m_handle;
   m_handle = INVALID_HANDLE_VALUE;

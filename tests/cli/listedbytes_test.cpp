@@ -2,8 +2,13 @@
 // holds must not change a byte of the listing: each image here is listed read whole, then read in
 // part into buffers filled beforehand with different bytes, and all three listings must be equal.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -248,6 +253,45 @@ TEST(ListedBytes, CopiesOnlyWithinTheImageAndInTheImagesOrder) {
                          << int(doc.DiskImage[wrong]);
   }
 }
+
+#ifndef _WIN32
+// Another program, heedless of our lock, may cut the file short while it is mapped: reading on is
+// a read error, not the end of the program, and the next image reads as usual.
+TEST(ListedBytes, AFileCutShortWhileMappedIsAReadError) {
+  const TempDir dir;
+  Document doc;
+  const std::vector<std::uint8_t> noise = test::Pattern(kImageSize, 5);
+  std::copy(noise.begin(), noise.end(), doc.DiskImage.data());
+  for (const std::string& path : WriteEveryPlainForm(dir, "cut", doc.DiskImage)) {
+    SCOPED_TRACE(path);
+    const std::vector<std::uint8_t> bytes = test::ReadFile(path);
+    ImageBuffer image;
+    int copied = 0;
+    const PickImageBytes cutMidway = [&](const CopyImageBytes& copy) {
+      copy(0, kSectorSize, 0, 1);
+      ++copied;
+      ASSERT_EQ(::truncate(path.c_str(), 0), 0) << std::strerror(errno);
+      copy(510, 2, kSectorSize, kImageSectors);
+      ++copied;
+    };
+    try {
+      static_cast<void>(ReadLockedImageFile(path, image, &cutMidway));
+      ADD_FAILURE() << "read a file cut to nothing";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.message(), "cannot read " + path + ": Read beyond end of file.");
+    }
+    EXPECT_EQ(copied, 1);
+    EXPECT_TRUE(std::equal(image.data(), image.data() + kSectorSize, doc.DiskImage.data()));
+
+    test::WriteFile(path, bytes);
+    bool picked = false;
+    const PickImageBytes links = [](const CopyImageBytes& copy) { copy(510, 2, kSectorSize, kImageSectors); };
+    ASSERT_TRUE(ReadLockedImageFile(path, image, &links, &picked));
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(image[kImageSize - 1], doc.DiskImage[kImageSize - 1]);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace pk::cli

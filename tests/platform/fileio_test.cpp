@@ -55,6 +55,44 @@ int InChild(Body&& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A mapped file cut short by another program: a read of it through ReadMapped stops with false;
+// a fault anywhere else still ends the program as it would have.
+TEST(ReadMapped, AFileCutShortEndsTheReadAndOtherFaultsStillEndTheProgram) {
+  TempDir dir;
+  const std::string path = dir.file("mapped");
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<std::uint8_t> bytes(3 * page);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  WriteFile(path, bytes);
+  std::vector<std::uint8_t> copy(bytes.size());
+  {
+    InputFile file(path);
+    const MappedFile view(file, bytes.size());
+    ASSERT_TRUE(view);
+    auto read = [&] { std::memcpy(copy.data(), view.bytes().data(), copy.size()); };
+    EXPECT_TRUE(ReadMapped(view.bytes(), read));
+    EXPECT_EQ(copy, bytes);
+    ASSERT_EQ(::truncate(path.c_str(), 0), 0) << std::strerror(errno);
+    EXPECT_FALSE(ReadMapped(view.bytes(), read));
+    EXPECT_FALSE(ReadMapped(view.bytes(), read));  // again: the first left nothing behind
+  }
+  WriteFile(path, bytes);
+  const int ended = InChild([&] {
+    InputFile file(path);
+    const MappedFile view(file, bytes.size());
+    if (!view) ::_exit(2);
+    auto nothing = [] {};
+    if (!ReadMapped(view.bytes(), nothing)) ::_exit(3);
+    if (::truncate(path.c_str(), 0) != 0) ::_exit(4);
+    static_cast<void>(*static_cast<const volatile std::uint8_t*>(view.bytes().data() + page));
+  });
+  EXPECT_NE(ended, 0) << "the program went on past the fault";
+  EXPECT_TRUE(ended < 2 || ended > 4) << "the child could not set up: " << ended;
+#ifndef __SANITIZE_ADDRESS__
+  EXPECT_EQ(ended, 128 + SIGBUS);  // (the address sanitizer reports the fault and exits instead)
+#endif
+}
+
 TEST(WriteFileAtomically, ALinkAtTheNameIsFollowedForAFileAndReplacedForAName) {
   TempDir dir;
   WriteFile(dir.file("target"), kOld);
