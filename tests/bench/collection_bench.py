@@ -17,7 +17,7 @@ The load average is printed before and after: on a shared machine quote the rati
   --fuzz    also run each fuzz target of build-fuzz-fast for SECONDS and print its exec/s
   --window  also time the window's start-up beside a bare Qt window with an 80-row list
             (tests/bench/startup_bench.py --x11: offscreen, and on Xvfb with and without openbox)
-  --keep    build the collection in DIR and leave it there
+  --keep    build the collection in DIR and leave it there (one already there is used again)
 """
 import argparse
 import gzip
@@ -100,10 +100,36 @@ def has_option(verb, option):
     return option in out
 
 
+def collection_names(work):
+    """The images' paths, raw and gzip-compressed."""
+    raw = [os.path.join(work, "raw", "img%04d.%s" % (i, "dsk" if i % 2 == 0 else "sad")) for i in range(ARGS.count)]
+    return raw, [os.path.join(work, "gz", os.path.basename(img) + ".gz") for img in raw]
+
+
+def kept_collection(work):
+    """The collection a previous --keep left in WORK, when it is whole and of COUNT images."""
+    raw, gz = collection_names(work)
+    for folder in ("raw", "gz"):
+        if not os.path.isdir(os.path.join(work, folder)) or len(os.listdir(os.path.join(work, folder))) != ARGS.count:
+            return None
+    if not all(os.path.isfile(p) for p in raw + gz + [os.path.join(work, "base.dsk")]):
+        return None
+    return raw, gz
+
+
 def build_collection(work):
     """COUNT different full disks (80 files of 19 sectors, each disk its own name), half .dsk and
-    half .sad; the same disks gzip-compressed; a folder tree of them for find."""
+    half .sad; the same disks gzip-compressed; a folder tree of them for find. A whole collection
+    of COUNT images already in WORK (from --keep) is used as it is; anything else there is made anew."""
+    kept = kept_collection(work)
+    if kept:
+        print("using the collection in %s" % work)
+        return kept
+    for folder in ("raw", "gz"):
+        shutil.rmtree(os.path.join(work, folder), ignore_errors=True)
     base = os.path.join(work, "base.dsk")
+    if os.path.exists(base):
+        os.remove(base)
     run([CLI, "new", base, "--format", "masterdos", "--name", "BENCH"])
     payloads = []
     for i in range(80):
@@ -112,18 +138,14 @@ def build_collection(work):
             f.write(bytes((i * 7 + j) & 0xFF for j in range(9600)))
         payloads.append(p)
     run([CLI, "put", base] + payloads)
-    raw, gz = [], []
+    raw, gz = collection_names(work)
     os.makedirs(os.path.join(work, "raw"))
     os.makedirs(os.path.join(work, "gz"))
-    for i in range(ARGS.count):
-        img = os.path.join(work, "raw", "img%04d.%s" % (i, "dsk" if i % 2 == 0 else "sad"))
+    for i, (img, packed) in enumerate(zip(raw, gz)):
         run([CLI, "convert", base, img])
         run([CLI, "label", img, "DISK%04d" % i])
-        raw.append(img)
-        packed = os.path.join(work, "gz", os.path.basename(img) + ".gz")
         with open(img, "rb") as f, gzip.open(packed, "wb", compresslevel=6) as g:
             g.write(f.read())
-        gz.append(packed)
     return raw, gz
 
 
@@ -199,6 +221,8 @@ def main():
             subprocess.run([CLI, "view", basic, "1"], stdout=f, check=True)
         shutil.copy(os.path.join(work, "base.dsk"), os.path.join(work, "put.dsk"))
         target = os.path.join(work, "empty.dsk")
+        if os.path.exists(target):  # from a kept collection
+            os.remove(target)
         run([CLI, "new", target])
         run([CLI, "view", screens, "4", "--png", png])
         # put --screen takes 256x192 for mode 4; a 512x384 view is halved with ImageMagick when it
