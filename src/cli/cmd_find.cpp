@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "samfs/files.h"
 #include "samfs/hashes.h"
+#include "samfs/listing.h"
 #include "samfs/text.h"
 
 namespace pk::cli {
@@ -128,12 +129,35 @@ std::string FileText(const std::string& path, const FileFacts& row) {
          ")";
 }
 
+// A type as the user may type it: letter case aside, and "screen" for SCREEN$, as a shell makes
+// "$" awkward to type.
+std::string TypeKey(std::string_view type) {
+  std::string key = UpperAscii(type);
+  if (!key.empty() && key.back() == '$') key.pop_back();
+  return key;
+}
+
+// The --type the user gave, as a key; a type no file can have is a mistake worth saying, not an
+// empty result.
+std::string TypeQuery(const std::string& given) {
+  const std::string key = TypeKey(given);
+  std::vector<std::string_view> known;
+  for (const char* name : FileTypeNames) {
+    if (TypeKey(name) == key) return key;
+    if (std::string_view(name) != "Erased" && std::find(known.begin(), known.end(), name) == known.end())
+      known.push_back(name);
+  }
+  std::string list;
+  for (std::string_view name : known) list += (list.empty() ? "" : ", ") + std::string(name);
+  BadUsage("no file has the type '" + given + "'; the types are " + list);
+}
+
 int RunFind(const Args& args) {
   if (args.positional.empty()) BadUsage("find needs at least one IMAGE or FOLDER");
   Query query;
   if (const auto v = args.options.find("--name"); v != args.options.end())
     query.name = DiskText(v->second, 255, "the pattern");
-  if (const auto v = args.options.find("--type"); v != args.options.end()) query.type = UpperAscii(v->second);
+  if (const auto v = args.options.find("--type"); v != args.options.end()) query.type = TypeQuery(v->second);
   if (const auto v = args.options.find("--hash"); v != args.options.end()) query.hash = LowerHex(v->second);
   const bool json = args.has("--json");
   const std::vector<std::string> images = ImagesIn(args.positional);
@@ -145,7 +169,7 @@ int RunFind(const Args& args) {
                                     std::string out;
                                     for (const ListingRow& row : rows) {
                                       if (query.name && !Matches(*query.name, TrimName(row.name))) continue;
-                                      if (query.type && UpperAscii(row.type) != *query.type) continue;
+                                      if (query.type && TypeKey(row.type) != *query.type) continue;
                                       std::string hash;
                                       if (query.hash || json) hash = FileContentHash(doc, row.slot, content).Hex();
                                       if (query.hash && !hash.starts_with(*query.hash)) continue;
@@ -315,7 +339,7 @@ Command FindFilesCommand() {
       {{"--name", "PATTERN",
         "the file's name, letter case aside: * any characters, ? one, [a-z] one of those (quote it from "
         "the shell)"},
-       {"--type", "TYPE", "the type as ls shows it: Basic, Code, SCREEN$, ... (letter case aside)"},
+       {"--type", "TYPE", "the type as ls shows it: Basic, Code, SCREEN$ (or SCREEN), ... (letter case aside)"},
        {"--hash", "HASH", "the file's content hash as ls --json --hash gives it, or its first 8 or more hex digits"},
        {"--json", "",
         "one JSON document per file found, one per line: image, and slot, number, name, paddedName, type, "

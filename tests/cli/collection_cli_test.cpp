@@ -10,6 +10,7 @@
 #include "samfs/document.h"
 #include "samfs/files.h"
 #include "samfs/hashes.h"
+#include "support/fixtures.h"
 #include "support/imagebuilder.h"
 #include "support/outcomes.h"
 #include "support/process.h"
@@ -244,6 +245,18 @@ TEST(CollectionCli, FindSearchesFoldersByNameTypeAndHash) {
   EXPECT_EQ(r.out, c.root + "/a/one.dsk: file 2 (F1) Code, 1600 bytes\n" + c.root +
                        "/a/one.dsk: file 3 (F2) Code, 2500 bytes\n" + c.other + ": file 2 (F1) Code, 1600 bytes\n" +
                        c.other + ": file 3 (F2) Code, 2500 bytes\n");
+  // Types as a user types them: "screen" for SCREEN$; one no file can have is a mistake.
+  for (const char* type : {"CODE", "code", "Code"}) EXPECT_EQ(Cli({"find", "--type", type, c.other}).status, 0) << type;
+  EXPECT_EQ(Cli({"find", "--type", "screen", c.other}).status, 1);
+  const std::string screens = test::FixturePath("screens.sad.gz");
+  const auto asTyped = Cli({"find", "--type", "screen", screens});
+  EXPECT_EQ(asTyped.status, 0) << asTyped.err;
+  EXPECT_EQ(std::count(asTyped.out.begin(), asTyped.out.end(), '\n'), 12) << asTyped.out;
+  EXPECT_EQ(asTyped.out, Cli({"find", "--type", "SCREEN$", screens}).out);
+  r = Cli({"find", "--type", "picture", c.other});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("no file has the type 'picture'; the types are ZX Basic, "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(", Unknown, Basic, Data array, String array, Code, SCREEN$, Directory\n"), std::string::npos) << r.err;
   r = Cli({"find", "--name", "?gain", c.root});
   EXPECT_EQ(r.out, c.sharing + ": file 2 (again) Code, 1600 bytes\n");
 
