@@ -308,7 +308,6 @@ TForm1::TForm1(UserDialogs& dialogs, InstanceStarter& starter, QStringList argum
       m_view(m_doc, *this, dialogs, *this) {
   icons::InitResources();
   setObjectName(QStringLiteral("Form1"));
-  setWindowIcon(icons::AppIconReadWhenShown(QStringLiteral("mainicon")));
   setAcceptDrops(true);
   // The platform's font family at the size the layout was made for (8 points), so that the fixed
   // column and panel widths hold their texts; dialogs and boxes of this window follow it.
@@ -1224,6 +1223,8 @@ void TForm1::about1Click() {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (m_holdRecentFile && watched == ListView1->viewport() && event->type() == QEvent::Paint)
     QTimer::singleShot(0, this, &TForm1::ReleaseRecentFile);
+  if (m_iconPending && watched == ListView1->viewport() && event->type() == QEvent::Paint)
+    QTimer::singleShot(0, this, &TForm1::GiveWindowIcon);
   if (EmptyHint && watched == ListView1->viewport() && event->type() == QEvent::Resize)
     EmptyHint->setGeometry(ListView1->viewport()->rect());
   if (watched == StatusBar1 && event->type() == QEvent::Resize) FitStatusPanels();
@@ -1238,6 +1239,16 @@ void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // The command line as soon as the window is on the screen (its first paint comes first).
   QueueColdStart();
+  // A window shown but never painted (as it starts minimized) gets its icon all the same.
+  if (m_iconPending) QTimer::singleShot(500, this, &TForm1::GiveWindowIcon);
+}
+
+void TForm1::GiveWindowIcon() {
+  if (!m_iconPending) return;
+  m_iconPending = false;
+  // Given after the first paint, not as the window is built: X11 and Windows read every size of
+  // it as soon as it is given (the window made or not), which would hold up the first paint.
+  setWindowIcon(icons::AppIconReadWhenShown(QStringLiteral("mainicon")));
 }
 
 void TForm1::setVisible(bool visible) {

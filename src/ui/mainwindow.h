@@ -124,6 +124,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   // write of the recent files waits for it.
   void RememberRecentFile(const QString& path);
   void ReleaseRecentFile();
+  void GiveWindowIcon();
   void EmptyStatusPanels();
   void SetFileCommandsEnabled(bool enabled);
   void FitCellText(QTreeWidgetItem* item, int column) const;
@@ -166,6 +167,7 @@ class TForm1 : public QMainWindow, public DirectoryView {
   bool m_coldStartDone = false;
   bool m_everShown = false;       // shown once: until then the empty hint and the status panels wait
   bool m_holdRecentFile = false;  // until the first paint after opening the command line's image
+  bool m_iconPending = true;      // the window's icon is given once the window has first been painted
   QString m_heldRecentFile;
 
   // Menu.
