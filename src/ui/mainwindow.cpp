@@ -177,46 +177,6 @@ const QCollator& NameCollator() {
   return collator;
 }
 
-// A row that sorts by its cells' sort keys, and by slot where they are equal, so that every
-// order is stable and "File #" gives the disk's own order.
-class ListingItem : public QTreeWidgetItem {
- public:
-  bool operator<(const QTreeWidgetItem& other) const override {
-    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-    const QVariant mine = data(column, kSortRole);
-    const QVariant theirs = other.data(column, kSortRole);
-    if (mine.typeId() == QMetaType::QString && theirs.typeId() == QMetaType::QString) {
-      const int order = NameCollator().compare(mine.toString(), theirs.toString());
-      if (order != 0) return order < 0;
-    } else {
-      const QPartialOrdering order = QVariant::compare(mine, theirs);
-      if (order == QPartialOrdering::Less) return true;
-      if (order == QPartialOrdering::Greater) return false;
-    }
-    return data(0, kSlotRole).toInt() < other.data(0, kSlotRole).toInt();
-  }
-};
-
-// The listing: rows dragged out carry what the window makes of them.
-class ListingView : public QTreeWidget {
- public:
-  using QTreeWidget::QTreeWidget;
-  std::function<QMimeData*(const std::vector<int>&)> dragData;
-
- protected:
-  QStringList mimeTypes() const override {
-    return {QStringLiteral("text/uri-list"), QString::fromLatin1(TForm1::kSamFilesMimeType),
-            QString::fromLatin1(TForm1::kSourceMimeType), QString::fromLatin1(TForm1::kDamageMimeType)};
-  }
-  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
-    std::vector<int> slots;
-    for (const QTreeWidgetItem* item : items) slots.push_back(item->data(0, kSlotRole).toInt());
-    std::sort(slots.begin(), slots.end());
-    return dragData ? dragData(slots) : nullptr;
-  }
-  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
-};
-
 // What the row pictures mean, for their tooltips.
 QString RowIconTip(int icon) {
   switch (icon) {
@@ -245,6 +205,90 @@ QString TypeIconTip(int icon, const QString& type) {
       return type;
   }
 }
+
+// A row that sorts by its cells' sort keys, and by slot where they are equal, so that every
+// order is stable and "File #" gives the disk's own order. The keys and the tooltips are made when
+// asked for (a sort, a hover) from the entry as it was listed, not for every row as it is filled.
+class ListingItem : public QTreeWidgetItem {
+ public:
+  ListingItem(int slot, int rowIcon, int typeIcon, pk::DirEntry entry, qlonglong sizeKey)
+      : m_slot(slot), m_rowIcon(rowIcon), m_typeIcon(typeIcon), m_entry(std::move(entry)), m_sizeKey(sizeKey) {}
+
+  QVariant data(int column, int role) const override {
+    if (role == kSortRole) return SortKey(column);
+    if (role == kSlotRole && column == 0) return m_slot;
+    if (role == Qt::ToolTipRole) {
+      switch (column) {
+        case 0:
+          return RowIconTip(m_rowIcon);
+        case 1:
+          return TypeIconTip(m_typeIcon, text(3));
+        case 4:
+          return DetailsTip(m_entry);
+        default:
+          break;
+      }
+    }
+    return QTreeWidgetItem::data(column, role);
+  }
+
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    const QVariant mine = data(column, kSortRole);
+    const QVariant theirs = other.data(column, kSortRole);
+    if (mine.typeId() == QMetaType::QString && theirs.typeId() == QMetaType::QString) {
+      const int order = NameCollator().compare(mine.toString(), theirs.toString());
+      if (order != 0) return order < 0;
+    } else {
+      const QPartialOrdering order = QVariant::compare(mine, theirs);
+      if (order == QPartialOrdering::Less) return true;
+      if (order == QPartialOrdering::Greater) return false;
+    }
+    return data(0, kSlotRole).toInt() < other.data(0, kSlotRole).toInt();
+  }
+
+ private:
+  // What each column sorts by: the number and size as numbers (the size in sectors, then bytes),
+  // the texts without regard to case, the date by time.
+  QVariant SortKey(int column) const {
+    switch (column) {
+      case 0:
+        return m_slot;
+      case 2:
+        return m_sizeKey;
+      case 5:
+        return DateKey(m_entry);
+      default:
+        return text(column).toLower();
+    }
+  }
+
+  int m_slot;
+  int m_rowIcon;
+  int m_typeIcon;
+  pk::DirEntry m_entry;
+  qlonglong m_sizeKey;
+};
+
+// The listing: rows dragged out carry what the window makes of them.
+class ListingView : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+  std::function<QMimeData*(const std::vector<int>&)> dragData;
+
+ protected:
+  QStringList mimeTypes() const override {
+    return {QStringLiteral("text/uri-list"), QString::fromLatin1(TForm1::kSamFilesMimeType),
+            QString::fromLatin1(TForm1::kSourceMimeType), QString::fromLatin1(TForm1::kDamageMimeType)};
+  }
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+    std::vector<int> slots;
+    for (const QTreeWidgetItem* item : items) slots.push_back(item->data(0, kSlotRole).toInt());
+    std::sort(slots.begin(), slots.end());
+    return dragData ? dragData(slots) : nullptr;
+  }
+  Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+};
 
 }  // namespace
 
@@ -888,29 +932,18 @@ void TForm1::UpdateSelectionCommands() {
 }
 
 void TForm1::AddDirEntry(int row, const pk::ListingRow& listing) {
-  auto* item = new ListingItem;
-  item->setData(0, kSlotRole, listing.slot);
+  const std::uint8_t* e = pk::entry::At(m_doc, listing.slot);
+  pk::DirEntry decoded = pk::DirEntry::Read(e);
+  const qlonglong sizeKey = qlonglong(decoded.sectorCount) << 32 | pk::ContentLength(m_doc, listing.slot);
+  auto* item = new ListingItem(listing.slot, listing.rowIcon, listing.typeIcon, std::move(decoded), sizeKey);
   item->setText(0, FromDisk(listing.number));
   item->setIcon(0, icons::ListingIcon(listing.rowIcon));
-  item->setToolTip(0, RowIconTip(listing.rowIcon));
   item->setText(1, FromDisk(listing.name));
   item->setIcon(1, icons::ListingIcon(listing.typeIcon));
-  item->setToolTip(1, TypeIconTip(listing.typeIcon, FromDisk(listing.type)));
   item->setText(2, FromDisk(listing.size));
   item->setText(3, FromDisk(listing.type));
   item->setText(4, FromDisk(listing.details));
   item->setText(5, FromDisk(listing.date));
-  // What each column sorts by: the number and size as numbers (the size in sectors, then bytes),
-  // the texts without regard to case, the date by time.
-  const std::uint8_t* e = pk::entry::At(m_doc, listing.slot);
-  const pk::DirEntry decoded = pk::DirEntry::Read(e);
-  item->setData(0, kSortRole, listing.slot);
-  item->setData(1, kSortRole, FromDisk(listing.name).toLower());
-  item->setData(2, kSortRole, qlonglong(decoded.sectorCount) << 32 | pk::ContentLength(m_doc, listing.slot));
-  item->setData(3, kSortRole, FromDisk(listing.type).toLower());
-  item->setData(4, kSortRole, FromDisk(listing.details).toLower());
-  item->setData(5, kSortRole, DateKey(decoded));
-  item->setToolTip(4, DetailsTip(decoded));
   for (int column = 0; column < 6; ++column) FitCellText(item, column);
   // The listing sorts it into its place.
   ListView1->insertTopLevelItem(qBound(0, row, ListView1->topLevelItemCount()), item);
@@ -956,7 +989,6 @@ void TForm1::ShowFileName(int slot, const std::string& name) {
   QTreeWidgetItem* item = ItemOfSlot(slot);
   if (!item) return;
   item->setText(1, FromDisk(name));
-  item->setData(1, kSortRole, FromDisk(name).toLower());
   FitCellText(item, 1);
 }
 
