@@ -7,6 +7,7 @@
 #include "image/imagefile.h"
 #include "platform/filelock.h"
 #include "samfs/document.h"
+#include "samfs/hashes.h"
 
 namespace pk {
 
@@ -41,7 +42,9 @@ class ImageFileGuard {
   bool ChangedSinceNoted(const std::string& path) const;
 
   std::string m_path;          // the file last read or written; empty when none
-  std::uint64_t m_diskHash{};  // the hash of the disk it held then
+  // The disk it held then, by its content hash: the disk's bytes, not the file's, so that a file
+  // another tool rewrote with the same disk in another container counts as unchanged.
+  ContentHash m_diskHash{};
   std::unique_ptr<FileLock> m_held;
 };
 
