@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <algorithm>
+#include <optional>
 #include <QRadioButton>
 
 #include "image/containers.h"
@@ -31,25 +32,38 @@ void DocumentCommands::CloseDocument() {
 bool DocumentCommands::Load(bool sayWhy) {
   pk::Document& doc = m_doc;
   // The file is read aside first: a file that is refused, or cannot be read, leaves the open
-  // image as it was.
-  pk::Document scratch;
-  scratch.OpenFileName = pk::DisplayFileName(doc.OpenFileName);
+  // image as it was. With none open (a window's first image) it is read straight into the
+  // document, whose bytes mean nothing until an image has loaded.
+  std::optional<pk::Document> aside;
+  if (doc.ImageLoaded) aside.emplace();
+  pk::Document& target = aside ? *aside : doc;
+  const std::string given = doc.OpenFileName;
+  const std::string openName = pk::DisplayFileName(given);
+  target.OpenFileName = openName;
   pk::ImageFileGuard guard;
-  const pk::LoadOutcome outcome = guard.Load(scratch);
+  const pk::LoadOutcome outcome = [&] {
+    try {
+      return guard.Load(target);
+    } catch (...) {
+      doc.OpenFileName = given;  // as it was, as for a file read aside
+      throw;
+    }
+  }();
   if (!outcome) {
     if (!sayWhy) return false;
     // What is wrong, and with which file, goes on lines of their own, and the box grows to hold it.
     const QString text = boxes::Text(boxes::kInvalidImage) + QStringLiteral("\r") +
-                         PathToQString(std::string(pk::LastComponent(scratch.OpenFileName))) + QStringLiteral(": ") +
+                         PathToQString(std::string(pk::LastComponent(openName))) + QStringLiteral(": ") +
                          QString::fromStdString(outcome.Message());
     m_boxes.ShowError(text, m_boxes.MessageWidth(text, boxes::kInvalidImage.width));
     doc.OpenFileName.clear();
     return false;
   }
+  const std::string fileName = target.ImageFileName;
   CloseDocument();
-  std::copy_n(scratch.DiskImage.data(), pk::ImageBuffer::size(), doc.DiskImage.data());
-  pk::MarkLoadedFromFile(doc, scratch.ImageFileName);
-  doc.OpenFileName = scratch.OpenFileName;
+  if (aside) std::copy_n(aside->DiskImage.data(), pk::ImageBuffer::size(), doc.DiskImage.data());
+  pk::MarkLoadedFromFile(doc, fileName);
+  doc.OpenFileName = openName;
   m_imageFile = std::move(guard);
   m_format = *outcome;
   m_readFrom = doc.ImageFileName;
