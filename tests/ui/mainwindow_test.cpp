@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "image/containers.h"
+#include "image/imagefile.h"
 #include "platform/fileerror.h"
 #include "ui/about.h"
 #include "ui/messages.h"
@@ -321,6 +323,40 @@ class MainWindowTest : public QObject {
     QVERIFY(!h.doc().ImageLoaded);
     QCOMPARE(h.doc().OpenFileName, dir.file("gone.dsk"));  // kept after a file error
     QCOMPARE(h.form->windowTitle(), kNoImageTitle);
+  }
+
+  // A window's first image is read straight into the document: one that is refused halfway
+  // (a gzip stream cut short) leaves the window without an image, and the next opens whole.
+  void refusedFirstImageLeavesTheWindowEmpty() {
+    TempDir dir;
+    const std::string good = dir.file("good.dsk");
+    WriteImage(good, 0x11);
+    pk::ImageBuffer image;
+    std::fill(image.data(), image.data() + pk::kImageSize, 0x11);
+    pk::SaveForm packedForm;
+    packedForm.compressed = true;
+    std::vector<std::uint8_t> packed = pk::EncodeImageFile(packedForm, image);
+    packed.resize(packed.size() / 2);
+    const std::string gz = dir.file("cut.dsk.gz");
+    pk::test::WriteFile(gz, packed);
+
+    Harness h;
+    h.open(gz);
+    QCOMPARE(h.dialogs.boxes.size(), 1);
+    QVERIFY2(h.dialogs.boxes[0].text.startsWith(QStringLiteral("\rInvalid diskimage\rcut.dsk.gz: ")),
+             qPrintable(h.dialogs.boxes[0].text));
+    QVERIFY(!h.doc().ImageLoaded);
+    QVERIFY(h.doc().OpenFileName.empty());
+    QCOMPARE(h.form->windowTitle(), kNoImageTitle);
+    QCOMPARE(uitest::Widget<QTreeWidget>(*h.form, "ListView1")->topLevelItemCount(), 0);
+    QVERIFY(!uitest::Widget<QAction>(*h.form, "Savediskimage1")->isEnabled());
+
+    h.open(good);
+    QVERIFY(h.doc().ImageLoaded);
+    QCOMPARE(h.doc().ImageFileName, good);
+    const std::vector<std::uint8_t> bytes(h.doc().DiskImage.data(), h.doc().DiskImage.data() + pk::kImageSize);
+    QVERIFY(bytes == std::vector<std::uint8_t>(pk::kImageSize, 0x11));
+    QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - good.dsk[*]"));
   }
 
   // SaveChanges through the open command: Yes saves (titled), No goes on, Cancel stops.
