@@ -111,6 +111,16 @@ class ListingTest : public QObject {
     }
   }
 
+  // The window's icon is given once the window has been painted: the program's icon, every size.
+  void windowIconOnceShown() {
+    Harness h(QStringList(), false);
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+    QTRY_VERIFY(!h.form->windowIcon().isNull());
+    QCOMPARE(h.form->windowIcon().availableSizes(), icons::AppIcon(QStringLiteral("mainicon")).availableSizes());
+    QVERIFY(!h.form->windowIcon().availableSizes().isEmpty());
+  }
+
   void rowsIconsAndStatus() {
     TempDir dir;
     const std::string path = dir.file("mixed.dsk");
