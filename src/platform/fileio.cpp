@@ -84,19 +84,7 @@ void InputFile::readScattered(std::span<const std::span<std::uint8_t>> pieces) {
 #ifdef __EMSCRIPTEN__
   // Emscripten's preadv reads every piece from the same offset (it does not step past what the
   // pieces before took), so the browser build reads piece by piece.
-  for (const auto& piece : pieces) {
-    std::size_t done = 0;
-    while (done < piece.size()) {
-      ssize_t n = ::pread(m_fd, piece.data() + done, piece.size() - done, static_cast<off_t>(m_position));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ThrowFileError("read", m_path);
-      }
-      if (n == 0) throw FileError("read", m_path, std::string("Read beyond end of file"));
-      done += static_cast<std::size_t>(n);
-      m_position += static_cast<std::uint64_t>(n);
-    }
-  }
+  for (const auto& piece : pieces) read(piece);
 #else
   std::vector<struct iovec> vectors;
   vectors.reserve(pieces.size());
