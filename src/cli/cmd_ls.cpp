@@ -59,13 +59,20 @@ std::string Text(const std::string& path, const std::vector<ListingRow>& rows, c
     if (row == 0) return kHeads[c];
     const ListingRow& r = rows[row - 1];
     switch (c) {
-      case 0: return r.number;
-      case 1: return RowFlags(r.rowIcon);
-      case 2: return names[row - 1];
-      case 3: return r.size;
-      case 4: return r.type;
-      case 5: return r.date;
-      default: return r.details;
+      case 0:
+        return r.number;
+      case 1:
+        return RowFlags(r.rowIcon);
+      case 2:
+        return names[row - 1];
+      case 3:
+        return r.size;
+      case 4:
+        return r.type;
+      case 5:
+        return r.date;
+      default:
+        return r.details;
     }
   };
   std::array<std::size_t, 7> width{};

@@ -6,14 +6,14 @@
 #include <new>
 
 #include "cli/cli.h"
-#include "report/json.h"
 #include "cli/workers.h"
 #include "image/imagefile.h"
 #include "platform/fileerror.h"
 #include "platform/filelock.h"
 #include "platform/paths.h"
-#include "samfs/direntry.h"
+#include "report/json.h"
 #include "samfs/directory.h"
+#include "samfs/direntry.h"
 #include "samfs/files.h"
 #include "samfs/text.h"
 
@@ -250,7 +250,8 @@ bool IsPattern(std::string_view text) {
 std::vector<std::string> DiskForms(const std::string& typed) {
   std::vector<std::string> forms;
   if (const std::string bytes = Utf8ToLatin1(typed); Latin1ToUtf8(bytes) == typed) forms.push_back(bytes);
-  if (const Outcome<std::string> stored = TypedFileName(typed); stored && std::ranges::find(forms, *stored) == forms.end())
+  if (const Outcome<std::string> stored = TypedFileName(typed);
+      stored && std::ranges::find(forms, *stored) == forms.end())
     forms.push_back(*stored);
   return forms;
 }

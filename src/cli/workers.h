@@ -46,14 +46,15 @@ int ParseJobs(const std::string& text);
 std::size_t WorkerCount(std::size_t count, int jobs);
 
 // Runs work(i, worker) for i = 0..count-1 on up to `jobs` threads (the calling thread alone for one
-// job or one piece), `worker` (below WorkerCount) telling which of them does it, so that the
-// caller can keep something to reuse for each worker; and gives each piece's result and what it printed through Out() and ReportLine()
-// to done(i, result, output) on the calling thread in the order of i, as soon as all before it
-// are done, so that output comes out in the order asked for, each piece's messages beside its
-// output, while the rest is still being worked on; done() writes the output out (Emit). An
-// exception that leaves work(i) is thrown again on the calling thread when piece i's turn comes,
-// once the workers have stopped; no piece after it is handed on. Workers never run more than a few
-// pieces ahead of the one being handed on, so memory stays bounded however many there are.
+// job or one piece), `worker` (below WorkerCount) telling which of them does it, so that the caller
+// can keep something to reuse for each worker; and gives each piece's result and what it printed
+// through Out() and ReportLine() to done(i, result, output) on the calling thread in the order of
+// i, as soon as all before it are done, so that output comes out in the order asked for, each
+// piece's messages beside its output, while the rest is still being worked on; done() writes the
+// output out (Emit). An exception that leaves work(i) is thrown again on the calling thread when
+// piece i's turn comes, once the workers have stopped; no piece after it is handed on. Workers
+// never run more than a few pieces ahead of the one being handed on, so memory stays bounded
+// however many there are.
 // Work done on the workers must keep nothing in a thread_local object that has a destructor: when
 // a thread ends, MinGW's runtime may free such an object's storage before running its destructor,
 // which then frees whatever the heap has put there since (a crash or corrupt output, seen under

@@ -17,8 +17,9 @@ inline constexpr char kChangedOnDisk[] = "changed on disk since it was opened; n
 
 // The one way both front ends load and save the image files they change. Loads wait for the
 // shared lock on the file (FileLock), so that they never read a change half-done; saves wait for
-// the exclusive one, so that two programs saving one image take turns; and a save writes nothing when another program has changed the disk in that file since this
-// guard read or wrote it: that program's work would otherwise be lost unseen.
+// the exclusive one, so that two programs saving one image take turns; and a save writes nothing when another program
+// has changed the disk in that file since this guard read or wrote it: that program's work would otherwise be lost
+// unseen.
 class ImageFileGuard {
  public:
   // For a whole read-modify-write (the command-line tool): holds the lock on `path` from now until
@@ -41,7 +42,7 @@ class ImageFileGuard {
  private:
   bool ChangedSinceNoted(const std::string& path) const;
 
-  std::string m_path;          // the file last read or written; empty when none
+  std::string m_path;  // the file last read or written; empty when none
   // The disk it held then, by its content hash: the disk's bytes, not the file's, so that a file
   // another tool rewrote with the same disk in another container counts as unchanged.
   ContentHash m_diskHash{};

@@ -33,7 +33,8 @@ bool HasGzSuffix(std::string_view path) {
 bool IsImageFileName(std::string_view path) {
   const std::string_view name = WithoutGzSuffix(path);
   const std::vector<std::string_view> extensions = ImageExtensions();
-  return std::any_of(extensions.begin(), extensions.end(), [&](std::string_view ext) { return IsExtension(name, ext); });
+  return std::any_of(extensions.begin(), extensions.end(),
+                     [&](std::string_view ext) { return IsExtension(name, ext); });
 }
 
 namespace {
@@ -110,9 +111,10 @@ Outcome<SadGeometry> ReadSadHeader(std::string_view path, std::span<const std::u
       others += (others.empty() ? "" : " or ") + std::string(extension);
     what = "not a disk image: a file not named " + others + " must be a SAD file, and ";
   }
-  const auto signature = std::string_view(reinterpret_cast<const char*>(header.data()),
-                                          std::min(header.size(), kSadSignatureSize));
-  if (header.size() < kSadHeaderSize || std::find(std::begin(kSadSignatures), std::end(kSadSignatures), signature) == std::end(kSadSignatures)) {
+  const auto signature =
+      std::string_view(reinterpret_cast<const char*>(header.data()), std::min(header.size(), kSadSignatureSize));
+  if (header.size() < kSadHeaderSize ||
+      std::find(std::begin(kSadSignatures), std::end(kSadSignatures), signature) == std::end(kSadSignatures)) {
     if (header.empty()) return Refuse(what + "this one is empty");
     return Refuse(what + "this one does not begin with \"" + std::string(kSadSignatures[0]) + "\"");
   }
@@ -122,12 +124,14 @@ Outcome<SadGeometry> ReadSadHeader(std::string_view path, std::span<const std::u
                                std::to_string(sectorSize) + " bytes";
   if (sides < 1 || sides > kSides || tracks < 1 || tracks > kTracksPerSide || sectors != kSectorsPerTrack ||
       sectorSize != kSectorSize)
-    return Refuse("unsupported SAD: it holds " + geometry + "; a SAM disk has 2 sides of 80 tracks with 10 sectors of 512 bytes");
+    return Refuse("unsupported SAD: it holds " + geometry +
+                  "; a SAM disk has 2 sides of 80 tracks with 10 sectors of 512 bytes");
   return SadGeometry{sides, tracks};
 }
 
 Outcome<ImageFormat> DecodeSad(std::string_view path, std::span<const std::uint8_t> file, ImageBuffer& image) {
-  const Outcome<SadGeometry> geometry = ReadSadHeader(path, file.first(std::min<std::size_t>(file.size(), kSadHeaderSize)));
+  const Outcome<SadGeometry> geometry =
+      ReadSadHeader(path, file.first(std::min<std::size_t>(file.size(), kSadHeaderSize)));
   if (!geometry) return Refuse(geometry.Message());
   if (file.size() != geometry->fileSize()) {
     return Refuse("a SAD file of " + std::to_string(geometry->sides) + (geometry->sides == 1 ? " side" : " sides") +
@@ -257,8 +261,8 @@ bool PickMapped(const std::string& path, InputFile& file, std::uint64_t size, st
   return true;
 }
 
-LoadOutcome ReadOpenImageFile(const std::string& path, InputFile& file, ImageBuffer& image,
-                              const PickImageBytes* pick, bool* picked) {
+LoadOutcome ReadOpenImageFile(const std::string& path, InputFile& file, ImageBuffer& image, const PickImageBytes* pick,
+                              bool* picked) {
   if (picked) *picked = false;
   const std::uint64_t size = file.size();
   if (size > kMaxImageFileSize) {
@@ -312,8 +316,7 @@ LoadOutcome ReadImageFile(const std::string& path, ImageBuffer& image) {
   return ReadOpenImageFile(path, file, image, nullptr, nullptr);
 }
 
-LoadOutcome ReadLockedImageFile(const std::string& path, ImageBuffer& image, const PickImageBytes* pick,
-                                bool* picked) {
+LoadOutcome ReadLockedImageFile(const std::string& path, ImageBuffer& image, const PickImageBytes* pick, bool* picked) {
   const FileLock lock(path, LockKind::Shared);
   InputFile file(lock);
   return ReadOpenImageFile(path, file, image, pick, picked);

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
 #include <csignal>
-#include <climits>
 #include <cstdlib>
 #include <string_view>
 
@@ -120,7 +120,7 @@ void InputFile::close() {
 
 MappedFile::MappedFile(const InputFile& file, std::size_t size) {
   if (size == 0 || file.m_fd < 0) return;
-  // The pages are mapped at once: cheaper than a fault for each run of them when all are read.
+    // The pages are mapped at once: cheaper than a fault for each run of them when all are read.
 #ifdef MAP_POPULATE
   constexpr int kFlags = MAP_PRIVATE | MAP_POPULATE;
 #else

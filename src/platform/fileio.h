@@ -42,8 +42,8 @@ class InputFile {
 #else
   void open();
   int m_fd = -1;
-  bool m_borrowed = false;      // the lock's descriptor: closed by the lock
-  std::uint64_t m_size = 0;     // as it was when opened or locked
+  bool m_borrowed = false;       // the lock's descriptor: closed by the lock
+  std::uint64_t m_size = 0;      // as it was when opened or locked
   std::uint64_t m_position = 0;  // where the next read starts
 #endif
 };
@@ -77,7 +77,8 @@ class MappedFile {
 bool ReadMapped(ConstBytes mapping, void (*read)(void*), void* context);
 template <class Read>
 bool ReadMapped(ConstBytes mapping, Read& read) {
-  return ReadMapped(mapping, [](void* context) { (*static_cast<Read*>(context))(); }, &read);
+  return ReadMapped(
+      mapping, [](void* context) { (*static_cast<Read*>(context))(); }, &read);
 }
 
 // The whole content of a regular file.

@@ -60,7 +60,8 @@ FileLock::FileLock(const std::string& path, LockKind kind) : m_path(path) {
     throw FileError("open", path, std::make_error_code(std::errc::is_a_directory));
   }
   HANDLE mutex = ::CreateMutexA(nullptr, FALSE, MutexName(path).c_str());
-  if (!mutex) throw FileError("lock", path, std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
+  if (!mutex)
+    throw FileError("lock", path, std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
   const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     const DWORD error = ::GetLastError();
