@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-
 #include <nlohmann/json.hpp>
 
 #include "samfs/boot.h"
@@ -260,6 +259,14 @@ void ImageFields(Writer& w, std::string_view path) {
   w.Utf8("image", Utf8Of(path));
 }
 
+// The fields that name a file, in the listing and in the check alike.
+void FileIdentity(Writer& w, int slot, std::string_view paddedName) {
+  w.Int("slot", slot);
+  w.Int("number", slot + 1);
+  w.Latin1("name", WithoutPadding(paddedName));
+  w.Latin1("paddedName", paddedName);
+}
+
 // Whether the disk boots, and the line that says what it then runs or why it does not boot.
 void AddBoot(Writer& w, const Document& doc) {
   const std::string report = BootReport(doc);
@@ -322,10 +329,7 @@ void AppendListingJson(std::string& out, const Document& doc, std::string_view p
     const DirEntry d = DirEntry::Read(e);
     w.Next();
     w.Open();
-    w.Int("slot", r.slot);
-    w.Int("number", r.slot + 1);
-    w.Latin1("name", WithoutPadding(r.name));
-    w.Latin1("paddedName", r.name);
+    FileIdentity(w, r.slot, r.name);
     w.Utf8("type", r.type);
     w.Int("typeByte", d.typeByte);
     w.Utf8("size", r.size);
@@ -382,10 +386,7 @@ std::string CheckJson(const Document& doc, std::string_view path, const std::vec
   for (const Damage& d : damage) {
     w.Next();
     w.Open();
-    w.Int("slot", d.slot);
-    w.Int("number", d.slot + 1);
-    w.Latin1("name", WithoutPadding(d.name));
-    w.Latin1("paddedName", d.name);
+    FileIdentity(w, d.slot, d.name);
     w.Latin1("damage", d.problem);
     w.Close();
   }
