@@ -117,7 +117,9 @@ TEST(CliFloppy, ADriveThatIsNoDiskIsRefusedBeforeAnythingIsReadOrWritten) {
     auto fromEnvironment = CliWithFloppy(c.drive, {"fdwrite", dir.file("image.dsk")});
     EXPECT_EQ(fromEnvironment.status, 1);
     EXPECT_EQ(fromEnvironment.err, refusal);
-    if (file) EXPECT_EQ(ReadFile(c.drive), before);
+    if (file) {
+      EXPECT_EQ(ReadFile(c.drive), before);
+    }
   }
 }
 

@@ -81,7 +81,9 @@ TEST(DirEntry, WriteTouchesOnlyTheFieldsThatChange) {
   d.Write(e.data());
   for (int i = 0; i < entry::kSize; ++i) {
     const bool field = i == entry::kTypeByte || (i >= entry::kExecPage && i < entry::kExecPage + 3);
-    if (!field) EXPECT_EQ(e[i], before[i]) << "byte " << i;
+    if (!field) {
+      EXPECT_EQ(e[i], before[i]) << "byte " << i;
+    }
   }
   EXPECT_EQ(e[entry::kTypeByte], 0x20 | entry::kProtectedBit | entry::kCodeType);
   const DirEntry after = DirEntry::Read(e.data());

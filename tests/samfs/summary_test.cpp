@@ -171,8 +171,9 @@ TEST(CheckDiskName, RefusesAFirstAsteriskOutsideBDos) {
     SCOPED_TRACE(testing::Message() << c.dosFormat << " " << c.typed);
     const Outcome<> checked = CheckDiskName(c.dosFormat, c.typed);
     EXPECT_EQ(checked.Refused(), c.refused);
-    if (c.refused)
+    if (c.refused) {
       EXPECT_EQ(checked.Message(), "A disk name cannot begin with *: it marks a MasterDOS disk without a name.");
+    }
     EXPECT_TRUE(CheckDiskNameKeepsFlavour(c.dosFormat, c.typed));
   }
 }

@@ -543,8 +543,9 @@ TEST(MakeBootable, RefusalsSayWhatToDo) {
     SCOPED_TRACE(c.what);
     Document doc;
     NewScanned(doc);
-    if (c.fileFirst || c.fileInTheWay)
+    if (c.fileFirst || c.fileInTheWay) {
       ASSERT_EQ(test::Verdict(AddSamFile(doc, Bytes(10, 0), "GAME", kWhen)), test::kDone);
+    }
     if (c.fileInTheWay) {
       // Move the file's entry to slot 2, leaving slot 1 erased.
       std::copy_n(EntryAt(doc, 0), entry::kSize, EntryAt(doc, 1));

@@ -49,7 +49,7 @@ QStringList Unnamed(QWidget* dialog, bool descriptions = true) {
   for (QWidget* w : widgets) {
     const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w) ||
                        qobject_cast<QRadioButton*>(w) || qobject_cast<QPlainTextEdit*>(w);
-    if (!field || w->parent() && qobject_cast<QComboBox*>(w->parent())) continue;  // a combo's own line
+    if (!field || (w->parent() && qobject_cast<QComboBox*>(w->parent()))) continue;  // a combo's own line
     const QString id = w->metaObject()->className() + QStringLiteral(" ") + w->objectName();
     const auto it = tree.find(w);
     if (it == tree.end()) {

@@ -294,7 +294,9 @@ TEST(TokenizeBasic, AmbiguousBytesAreListedSoThatTheyReadBack) {
     const std::string listing = Listing(program);
     EXPECT_EQ(listing, c.listed + "\n");
     EXPECT_EQ(test::Verdict(TokenizeBasic(listing)), test::kDone);
-    if (const auto back = TokenizeBasic(listing)) EXPECT_EQ(*back, program) << listing;
+    if (const auto back = TokenizeBasic(listing)) {
+      EXPECT_EQ(*back, program) << listing;
+    }
   }
 }
 

@@ -132,11 +132,14 @@ TEST(ScreenFromPicture, RealScreensRenderedAndConvertedBack) {
       ++differing;
       for (int shift : {0, 4}) {
         const int a = (original[i] >> shift) & 15, b = (converted[i] >> shift) & 15;
-        if (mode == 4)
+        if (mode == 4) {
           EXPECT_EQ(original[24'576 + static_cast<std::size_t>(a)], original[24'576 + static_cast<std::size_t>(b)]);
+        }
       }
     }
-    if (mode == 3) EXPECT_EQ(differing, 0);
+    if (mode == 3) {
+      EXPECT_EQ(differing, 0);
+    }
     EXPECT_EQ(Bytes(converted.begin() + 24'576, converted.begin() + 24'592),
               Bytes(original.begin() + 24'576, original.begin() + 24'592));
     // And at the viewer's doubled size too.
