@@ -130,8 +130,8 @@ std::string BootReport(const Document& doc) {
   const int dos = BootSlot(doc);
   // The ROM loads the DOS along its chain: a damaged DOS file does not boot the disk.
   if (const std::string damage = dos >= 0 ? ChainDamage(doc, dos) : std::string(); !damage.empty())
-    return "not bootable: the DOS file \"" + NameOf(entry::At(doc, dos)) + "\" in " + SlotText(dos) +
-           " is damaged (" + damage + ")";
+    return "not bootable: the DOS file \"" + NameOf(entry::At(doc, dos)) + "\" in " + SlotText(dos) + " is damaged (" +
+           damage + ")";
   std::string text =
       dos >= 0 ? "bootable: DOS in " + SlotText(dos) : "bootable: DOS in track 4 sector 1, in no listed file";
   if (dos >= 0 && kDosMustBeContiguous) {

@@ -82,7 +82,8 @@ class ChainLengths {
 
  private:
   static constexpr std::int16_t kNowhere = -1;
-  std::array<std::int16_t, kPositions> m_next;     // the position a sector links to; kNowhere for an end or a link out of the image
+  std::array<std::int16_t, kPositions>
+      m_next;  // the position a sector links to; kNowhere for an end or a link out of the image
   std::array<std::uint16_t, kPositions> m_length;  // from the link to this position; valid once known
   std::array<std::uint8_t, kPositions> m_state;    // 0 unknown, 1 on the current walk, 2 known
   std::array<std::uint16_t, kPositions> m_path;    // the current walk's positions

@@ -3,9 +3,9 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <algorithm>
 #include <optional>
-#include <QRadioButton>
 
 #include "image/containers.h"
 #include "image/imagefile.h"
@@ -194,8 +194,9 @@ QString DocumentCommands::AskImageToOpen() {
                                   : QString());
     }
   }
-  spec.filters = {QCoreApplication::translate("DocumentCommands", "Disk images (%1)").arg(patterns.join(QLatin1Char(' '))),
-                  QCoreApplication::translate("DocumentCommands", "All files (*)")};
+  spec.filters = {
+      QCoreApplication::translate("DocumentCommands", "Disk images (%1)").arg(patterns.join(QLatin1Char(' '))),
+      QCoreApplication::translate("DocumentCommands", "All files (*)")};
   spec.typeSuffixes = {QString::fromStdString(pk::SaveFormSuffix({pk::Container::Dsk, false}))};
   spec.selectedFilter = 0;
   spec.proposed = PathToQString(m_doc.OpenFileName);
@@ -212,8 +213,10 @@ BoxAnswer DocumentCommands::AskKeepingContainer() {
   const QString name = PathToQString(std::string(pk::LastComponent(m_doc.ImageFileName)));
   const QString question =
       QStringLiteral("\r") +
-      QCoreApplication::translate("DocumentCommands", "%1 is a CPC emulator's disk file (%2), which this program reads but does not write.\r\n"
-                                 "Replace it with a plain %3 image of %4 ?\r\nNo saves it under another name.")
+      QCoreApplication::translate(
+          "DocumentCommands",
+          "%1 is a CPC emulator's disk file (%2), which this program reads but does not write.\r\n"
+          "Replace it with a plain %3 image of %4 ?\r\nNo saves it under another name.")
           .arg(name, QString::fromLatin1(kind.name), QString::fromLatin1(written.name),
                QString::fromStdString(pk::BytesText(written.fileSize ? written.fileSize : pk::kImageSize)));
   return m_boxes.Ask(MessageBoxSpec::Buttons::YesNoCancel, question, m_boxes.MessageWidth(question, 380));
@@ -246,7 +249,9 @@ void DocumentCommands::Revert1Click() {
   const QString name = PathToQString(std::string(pk::LastComponent(m_doc.ImageFileName)));
   if (m_doc.ImageModified) {
     const QString question =
-        QCoreApplication::translate("DocumentCommands", "Revert to the saved %1 ?\r\nEvery change since it was saved is lost.").arg(name);
+        QCoreApplication::translate("DocumentCommands",
+                                    "Revert to the saved %1 ?\r\nEvery change since it was saved is lost.")
+            .arg(name);
     if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, m_boxes.MessageWidth(question, 247)) != BoxAnswer::Yes)
       return;
   }

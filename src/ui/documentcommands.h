@@ -65,7 +65,7 @@ class DocumentCommands {
   DirectoryView& m_view;
   WindowBoxes& m_boxes;
   LazyDialog<TOKBottomDlg1>& m_newDiskDialog;
-  pk::ImageFileGuard m_imageFile;  // the file the image was read from or last saved to
+  pk::ImageFileGuard m_imageFile;           // the file the image was read from or last saved to
   std::optional<pk::ImageFormat> m_format;  // how that file holds it; none: no file
   std::string m_readFrom;                   // that file's name
 };

@@ -1,13 +1,12 @@
 // The main window's commands on the disk name and on the files of the image.
 #include "ui/filecommands.h"
 
-#include <algorithm>
-
-#include <QCoreApplication>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "host/addpcfile.h"
 #include "host/pcfiles.h"
@@ -55,9 +54,11 @@ void FileCommands::Changediskname1Click() {
   }
   // A SAM-DOS disk holds no name: naming it changes its directory's kind, which is said first.
   if (doc.DosFormat == pk::kSamDos) {
-    const QString question = QCoreApplication::translate("FileCommands", "A SAM-DOS disk has no name: naming it \"%1\" makes it a MasterDOS disk.\r\n"
-                                                       "Its files stay as they are. Make it MasterDOS ?")
-                                 .arg(FromDisk(typed));
+    const QString question =
+        QCoreApplication::translate("FileCommands",
+                                    "A SAM-DOS disk has no name: naming it \"%1\" makes it a MasterDOS disk.\r\n"
+                                    "Its files stay as they are. Make it MasterDOS ?")
+            .arg(FromDisk(typed));
     if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, m_boxes.MessageWidth(question, 247)) != BoxAnswer::Yes)
       return;
   }
@@ -82,8 +83,10 @@ void FileCommands::ReportDamagedExtracts(const std::vector<int>& slots) {
                  .arg(FromDisk(pk::CurrentFileName(m_doc, row)), FromDisk(damage));
   }
   if (lines.isEmpty()) return;
-  lines << (slots.size() == 1 ? QCoreApplication::translate("FileCommands", "It was written anyway, with zeros where the chain ends.")
-                              : QCoreApplication::translate("FileCommands", "Damaged files were written anyway, with zeros where the chain ends."));
+  lines << (slots.size() == 1
+                ? QCoreApplication::translate("FileCommands", "It was written anyway, with zeros where the chain ends.")
+                : QCoreApplication::translate("FileCommands",
+                                              "Damaged files were written anyway, with zeros where the chain ends."));
   m_boxes.ShowRefusal(ToDisk(lines.join(QLatin1Char('\n'))));
 }
 
@@ -132,10 +135,11 @@ void FileCommands::ExtractFile1Click() {
       if (all) {
         answer = *all;
       } else {
-        const QString question = QCoreApplication::translate("FileCommands", "%1 exists already in %2.\r\nReplace it, keep both (the new one as %3), "
-                                                                   "or skip this file ?")
-                                     .arg(QFileInfo(target).fileName(), QDir::toNativeSeparators(folder),
-                                          QFileInfo(kept).fileName());
+        const QString question =
+            QCoreApplication::translate("FileCommands",
+                                        "%1 exists already in %2.\r\nReplace it, keep both (the new one as %3), "
+                                        "or skip this file ?")
+                .arg(QFileInfo(target).fileName(), QDir::toNativeSeparators(folder), QFileInfo(kept).fileName());
         bool toAll = false;
         answer = m_boxes.Ask(MessageBoxSpec::Buttons::ReplaceKeepSkip, question, m_boxes.MessageWidth(question, 247),
                              existing > 1 ? &toAll : nullptr);
@@ -149,7 +153,6 @@ void FileCommands::ExtractFile1Click() {
   }
   ReportDamagedExtracts(written);
 }
-
 
 QString FileCommands::FreePcName(const QString& path, const std::vector<std::string>& taken) {
   // "name_2.ext", "name_3.ext", ...: neither in the folder nor another file's target.
@@ -183,15 +186,19 @@ BoxAnswer FileCommands::AskConflict(Conflicts& conflicts, int row, const std::st
   const int slot = m_doc.FileSlots[std::size_t(row)] + 1;
   const QString question =
       freeName.empty()
-          ? QCoreApplication::translate("FileCommands", "There is a file named \"%1\" already (file %2), and no free name beside it.\r\n"
-                                        "Replace it, or skip this file ?")
+          ? QCoreApplication::translate(
+                "FileCommands",
+                "There is a file named \"%1\" already (file %2), and no free name beside it.\r\n"
+                "Replace it, or skip this file ?")
                 .arg(shown, QString::number(slot))
-          : QCoreApplication::translate("FileCommands", "There is a file named \"%1\" already (file %2).\r\nReplace it, keep both (the new one "
-                                        "named \"%3\"), or skip this file ?")
+          : QCoreApplication::translate(
+                "FileCommands",
+                "There is a file named \"%1\" already (file %2).\r\nReplace it, keep both (the new one "
+                "named \"%3\"), or skip this file ?")
                 .arg(shown, QString::number(slot), FromDisk(freeName));  // in one pass: a name may hold "%"
   bool toAll = false;
-  BoxAnswer answer = m_boxes.Ask(MessageBoxSpec::Buttons::ReplaceKeepSkip, question, m_boxes.MessageWidth(question, 247),
-                                 conflicts.several ? &toAll : nullptr);
+  BoxAnswer answer = m_boxes.Ask(MessageBoxSpec::Buttons::ReplaceKeepSkip, question,
+                                 m_boxes.MessageWidth(question, 247), conflicts.several ? &toAll : nullptr);
   if (answer == BoxAnswer::No && freeName.empty()) answer = BoxAnswer::Cancel;
   if (toAll) conflicts.all = answer;
   return answer;
@@ -240,7 +247,8 @@ void FileCommands::AddPcFiles(const QStringList& paths) {
 }
 
 void FileCommands::AddSamFileCopies(const QByteArray& samFiles, const QByteArray& damage) {
-  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(samFiles.constData()), std::size_t(samFiles.size()));
+  const auto bytes =
+      std::span(reinterpret_cast<const std::uint8_t*>(samFiles.constData()), std::size_t(samFiles.size()));
   std::vector<pk::SamFileCopy> files = pk::DecodeSamFiles(bytes);
   // The source window's word on each file's damage: a damaged one is refused with the reason.
   const QList<QByteArray> damages = damage.split('\n');
@@ -278,8 +286,9 @@ QString FileCommands::DeleteQuestion(const std::vector<int>& rows) const {
     return pk::DirEntry::Read(pk::entry::At(m_doc, m_doc.FileSlots[std::size_t(row)])).protect;
   };
   if (rows.size() == 1) {
-    return (isProtected(rows.front()) ? QCoreApplication::translate("FileCommands", "Delete the protected file %1 from diskimage ?")
-                                      : QCoreApplication::translate("FileCommands", "Delete %1 from diskimage ?"))
+    return (isProtected(rows.front())
+                ? QCoreApplication::translate("FileCommands", "Delete the protected file %1 from diskimage ?")
+                : QCoreApplication::translate("FileCommands", "Delete %1 from diskimage ?"))
         .arg(name(rows.front()));
   }
   QStringList protectedNames;
@@ -288,14 +297,17 @@ QString FileCommands::DeleteQuestion(const std::vector<int>& rows) const {
   }
   QString text = QCoreApplication::translate("FileCommands", "Delete these %1 files from diskimage ?").arg(rows.size());
   if (protectedNames.size() == 1) {
-    text += QStringLiteral("\r\n") + QCoreApplication::translate("FileCommands", "%1 is protected.").arg(protectedNames.front());
+    text += QStringLiteral("\r\n") +
+            QCoreApplication::translate("FileCommands", "%1 is protected.").arg(protectedNames.front());
   } else if (!protectedNames.isEmpty()) {
     const qsizetype count = protectedNames.size();
     if (count > kNamesInQuestion) {
       protectedNames = protectedNames.mid(0, kNamesInQuestion);
       protectedNames << QStringLiteral("...");
     }
-    text += QStringLiteral("\r\n") + QCoreApplication::translate("FileCommands", "%1 of them are protected: %2").arg(count).arg(protectedNames.join(QStringLiteral(", ")));
+    text += QStringLiteral("\r\n") + QCoreApplication::translate("FileCommands", "%1 of them are protected: %2")
+                                         .arg(count)
+                                         .arg(protectedNames.join(QStringLiteral(", ")));
   }
   return text;
 }
@@ -304,8 +316,8 @@ void FileCommands::DeleteFile1Click() {
   const std::vector<int> rows = m_view.SelectedRows();
   if (rows.empty()) return;
   const QString question = DeleteQuestion(rows);
-  if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question,
-                  m_boxes.MessageWidth(question, boxes::kDeleteFile.width)) != BoxAnswer::Yes)
+  if (m_boxes.Ask(MessageBoxSpec::Buttons::YesNo, question, m_boxes.MessageWidth(question, boxes::kDeleteFile.width)) !=
+      BoxAnswer::Yes)
     return;
   // From the last row up, so that the earlier rows keep their places in FileSlots.
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {

@@ -117,7 +117,8 @@ QIcon ListingIcon(int index) {
   static QIcon cache[30];
   QIcon& icon = cache[index];
   if (icon.isNull()) {
-    icon = FromRenderedFiles(QStringLiteral(":/icons/listing"), QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0')));
+    icon =
+        FromRenderedFiles(QStringLiteral(":/icons/listing"), QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0')));
     if (icon.isNull()) icon = ListingIcon(-1);
   }
   return icon;

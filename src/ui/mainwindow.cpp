@@ -74,9 +74,10 @@ struct Column {
   const char* caption;
   int width;
 };
-constexpr Column kColumns[6] = {{QT_TRANSLATE_NOOP("TForm1", "File #"), 40},  {QT_TRANSLATE_NOOP("TForm1", "Filename"), 112},
-                                {QT_TRANSLATE_NOOP("TForm1", "Size"), 46},    {QT_TRANSLATE_NOOP("TForm1", "Type"), 80},
-                                {QT_TRANSLATE_NOOP("TForm1", "Details"), 128}, {QT_TRANSLATE_NOOP("TForm1", "Date stamp"), 112}};
+constexpr Column kColumns[6] = {
+    {QT_TRANSLATE_NOOP("TForm1", "File #"), 40},   {QT_TRANSLATE_NOOP("TForm1", "Filename"), 112},
+    {QT_TRANSLATE_NOOP("TForm1", "Size"), 46},     {QT_TRANSLATE_NOOP("TForm1", "Type"), 80},
+    {QT_TRANSLATE_NOOP("TForm1", "Details"), 128}, {QT_TRANSLATE_NOOP("TForm1", "Date stamp"), 112}};
 
 // Narrower cell margins for the listing, so its fixed columns keep room for their texts.
 class ListingStyle : public QProxyStyle {
@@ -153,11 +154,16 @@ QString DetailsTip(const pk::DirEntry& e) {
           .arg(e.exec ? QCoreApplication::translate("TForm1", "execution address %1").arg(*e.exec)
                       : QCoreApplication::translate("TForm1", "no execution address"));
     case pk::entry::kZxCodeType:
-      return QCoreApplication::translate("TForm1", "ZX Spectrum code: start address %1, length %2 bytes").arg(e.zxStart).arg(e.zxLength);
+      return QCoreApplication::translate("TForm1", "ZX Spectrum code: start address %1, length %2 bytes")
+          .arg(e.zxStart)
+          .arg(e.zxLength);
     case pk::entry::kBasicType:
-      return e.autorunLine ? QCoreApplication::translate("TForm1", "Runs from line %1 when loaded").arg(*e.autorunLine) : QString();
+      return e.autorunLine ? QCoreApplication::translate("TForm1", "Runs from line %1 when loaded").arg(*e.autorunLine)
+                           : QString();
     case pk::entry::kZxBasicType:
-      return e.zxAutostartLine ? QCoreApplication::translate("TForm1", "Runs from line %1 when loaded").arg(*e.zxAutostartLine) : QString();
+      return e.zxAutostartLine
+                 ? QCoreApplication::translate("TForm1", "Runs from line %1 when loaded").arg(*e.zxAutostartLine)
+                 : QString();
     default:
       return QString();
   }
@@ -309,7 +315,8 @@ class FreeSpacePanel : public QLabel {
       const QRect inside = contentsRect();
       QColor fill = palette().color(QPalette::Highlight);
       fill.setAlpha(90);
-      painter.fillRect(QRect(inside.left(), inside.top(), int(inside.width() * m_fraction + 0.5), inside.height()), fill);
+      painter.fillRect(QRect(inside.left(), inside.top(), int(inside.width() * m_fraction + 0.5), inside.height()),
+                       fill);
     }
     QLabel::paintEvent(event);
   }
@@ -320,9 +327,10 @@ class FreeSpacePanel : public QLabel {
 
 namespace {
 
-constexpr const char* kPanelTips[5] = {QT_TRANSLATE_NOOP("TForm1", "Directory format"), QT_TRANSLATE_NOOP("TForm1", "Disk name"),
-                                       QT_TRANSLATE_NOOP("TForm1", "Number of files"),
-                                       QT_TRANSLATE_NOOP("TForm1", "Corrupted files"), QT_TRANSLATE_NOOP("TForm1", "Free space")};
+constexpr const char* kPanelTips[5] = {
+    QT_TRANSLATE_NOOP("TForm1", "Directory format"), QT_TRANSLATE_NOOP("TForm1", "Disk name"),
+    QT_TRANSLATE_NOOP("TForm1", "Number of files"), QT_TRANSLATE_NOOP("TForm1", "Corrupted files"),
+    QT_TRANSLATE_NOOP("TForm1", "Free space")};
 // What each status panel tells, for screen readers.
 constexpr const char* kPanelDescriptions[5] = {
     QT_TRANSLATE_NOOP("TForm1", "The directory format of the disk: SAM-DOS, MasterDOS or B-DOS"),
@@ -539,8 +547,8 @@ void TForm1::CreateMenu() {
   File1->setObjectName(QStringLiteral("File1"));
   DocumentCommands& documents = m_documents;
   FileCommands& files = m_files;
-  Opendiskimage1 = AddCommand(File1, "Opendiskimage1", tr("&Open diskimage"),
-                              QKeySequence(Qt::CTRL | Qt::Key_O), [&documents] { documents.Opendiskimage1Click(); });
+  Opendiskimage1 = AddCommand(File1, "Opendiskimage1", tr("&Open diskimage"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                              [&documents] { documents.Opendiskimage1Click(); });
   OpenInNewWindow1 = AddCommand(File1, "OpenInNewWindow1", tr("Open &in new window..."),
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { OpenInNewWindow1Click(); });
   RecentFiles1 = File1->addMenu(tr("Recent &files"));
@@ -548,19 +556,17 @@ void TForm1::CreateMenu() {
   RecentFiles1->menuAction()->setObjectName(QStringLiteral("RecentFilesMenu1"));
   connect(RecentFiles1, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
   FillRecentMenu();
-  Savediskimage1 = AddCommand(File1, "Savediskimage1", tr("&Save diskimage"),
-                              QKeySequence(Qt::CTRL | Qt::Key_S), [&documents] { documents.Savediskimage1Click(); });
-  Savediskimageas1 = AddCommand(File1, "Savediskimageas1", tr("Save diskimage &as ..."),
-                                QKeySequence(Qt::Key_F12), [&documents] { documents.Savediskimageas1Click(); });
-  Revert1 = AddCommand(File1, "Revert1", tr("Rever&t"), QKeySequence(),
-                       [&documents] { documents.Revert1Click(); });
-  Newdiskimage1 = AddCommand(File1, "Newdiskimage1", tr("&New diskimage"),
-                             QKeySequence(Qt::CTRL | Qt::Key_N), [&documents] { documents.Newdiskimage1Click(); });
-  NewWindow1 =
-      AddCommand(File1, "NewWindow1", tr("Ne&w window"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
-                 [this] { m_starter.startInstance(QString()); });
-  Changediskname1 = AddCommand(File1, "Changediskname1", tr("&Change diskname"),
-                               QKeySequence(Qt::CTRL | Qt::Key_C), [&files] { files.Changediskname1Click(); });
+  Savediskimage1 = AddCommand(File1, "Savediskimage1", tr("&Save diskimage"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                              [&documents] { documents.Savediskimage1Click(); });
+  Savediskimageas1 = AddCommand(File1, "Savediskimageas1", tr("Save diskimage &as ..."), QKeySequence(Qt::Key_F12),
+                                [&documents] { documents.Savediskimageas1Click(); });
+  Revert1 = AddCommand(File1, "Revert1", tr("Rever&t"), QKeySequence(), [&documents] { documents.Revert1Click(); });
+  Newdiskimage1 = AddCommand(File1, "Newdiskimage1", tr("&New diskimage"), QKeySequence(Qt::CTRL | Qt::Key_N),
+                             [&documents] { documents.Newdiskimage1Click(); });
+  NewWindow1 = AddCommand(File1, "NewWindow1", tr("Ne&w window"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+                          [this] { m_starter.startInstance(QString()); });
+  Changediskname1 = AddCommand(File1, "Changediskname1", tr("&Change diskname"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                               [&files] { files.Changediskname1Click(); });
   File1->addSeparator();
   ExtractFile1 = AddCommand(File1, "ExtractFile1", tr("&Extract File"), QKeySequence(Qt::CTRL | Qt::Key_E),
                             [&files] { files.ExtractFile1Click(); });
@@ -576,8 +582,8 @@ void TForm1::CreateMenu() {
   TypedCommands& typed = m_typed;
   AddAs1 = AddCommand(File1, "AddAs1", tr("Add a&s..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
                       [&typed] { typed.AddAsClick(); });
-  Properties1 = AddCommand(File1, "Properties1", tr("&Properties..."),
-                           QKeySequence(Qt::ALT | Qt::Key_Return), [&typed] { typed.PropertiesClick(); });
+  Properties1 = AddCommand(File1, "Properties1", tr("&Properties..."), QKeySequence(Qt::ALT | Qt::Key_Return),
+                           [&typed] { typed.PropertiesClick(); });
   MakeBootable1 = AddCommand(File1, "MakeBootable1", tr("Make &bootable..."), QKeySequence(),
                              [&typed] { typed.MakeBootableClick(); });
   // The names of their undo steps, where the caption does not say it.
@@ -592,11 +598,9 @@ void TForm1::CreateMenu() {
   KeepSamHeader1->setObjectName(QStringLiteral("KeepSamHeader1"));
   KeepSamHeader1->setCheckable(true);
   File1->addAction(KeepSamHeader1);
-  CheckDisk1 = AddCommand(File1, "CheckDisk1", tr("C&heck disk"), QKeySequence(),
-                          [this] { CheckDisk1Click(); });
+  CheckDisk1 = AddCommand(File1, "CheckDisk1", tr("C&heck disk"), QKeySequence(), [this] { CheckDisk1Click(); });
   File1->addSeparator();
-  Close1 =
-      AddCommand(File1, "Close1", tr("C&lose"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+  Close1 = AddCommand(File1, "Close1", tr("C&lose"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
   Exit1 = AddCommand(File1, "Exit1", tr("E&xit"), QKeySequence(), [this] { Exit1Click(); });
 
   // Edit: the history of the image, and the selection. Ctrl+A is the design's Add File, so Select
@@ -647,8 +651,7 @@ void TForm1::CreateMenu() {
   ShowDriveInMenu();
 
   // These two act when clicked on the menu bar itself.
-  Options1 = AddCommand(nullptr, "Options1", tr("&Options"), QKeySequence(),
-                        [this] { m_options.Options1Click(); });
+  Options1 = AddCommand(nullptr, "Options1", tr("&Options"), QKeySequence(), [this] { m_options.Options1Click(); });
   bar->addAction(Options1);
   about1 = AddCommand(nullptr, "about1", tr("&About"), QKeySequence(), [this] { about1Click(); });
   bar->addAction(about1);
@@ -857,7 +860,8 @@ void TForm1::FitStatusPanels() {
   }
   for (int i = 0; i < 4; ++i) StatusPanels[i]->setFixedWidth(widths[i]);
   StatusBar1->layout()->activate();
-  for (QLabel* panel : {StatusPanels[0], StatusPanels[1], StatusPanels[2], StatusPanels[3], StatusPanels[4], SelectionPanel})
+  for (QLabel* panel :
+       {StatusPanels[0], StatusPanels[1], StatusPanels[2], StatusPanels[3], StatusPanels[4], SelectionPanel})
     panel->setFont(FittingFont(font(), panel->text(), panel->contentsRect().width()));
 }
 
@@ -873,11 +877,11 @@ void TForm1::ShowSelection() {
   for (const int row : rows) bytes += pk::ContentLength(m_doc, m_doc.FileSlots[std::size_t(row)]);
   const QString size = QLocale().toString(bytes);
   const QString kilobytes = QLocale().toString(double(bytes) / 1024.0, 'f', 1);
-  m_selectionText = rows.size() == 1 ? tr("1 selected, %1 bytes").arg(size)
-                                     : tr("%1 selected, %2 bytes").arg(rows.size()).arg(size);
+  m_selectionText =
+      rows.size() == 1 ? tr("1 selected, %1 bytes").arg(size) : tr("%1 selected, %2 bytes").arg(rows.size()).arg(size);
   // For a status bar with little room to spare.
-  m_selectionShortText = rows.size() == 1 ? tr("1 selected, %1K").arg(kilobytes)
-                                          : tr("%1 selected, %2K").arg(rows.size()).arg(kilobytes);
+  m_selectionShortText =
+      rows.size() == 1 ? tr("1 selected, %1K").arg(kilobytes) : tr("%1 selected, %2K").arg(rows.size()).arg(kilobytes);
   m_selectionCountText = tr("%1 selected").arg(rows.size());
   FitStatusPanels();
 }
@@ -1004,7 +1008,8 @@ void TForm1::UpdateStatusBar() {
   // the core words them).
   const int freeSectors = pk::FreeSectors(m_doc);
   const long halfK = std::labs(long(freeSectors));
-  const QString freeK = QStringLiteral("%1%2.%3").arg(freeSectors < 0 ? QStringLiteral("-") : QString())
+  const QString freeK = QStringLiteral("%1%2.%3")
+                            .arg(freeSectors < 0 ? QStringLiteral("-") : QString())
                             .arg(halfK / 2)
                             .arg(halfK % 2 ? 5 : 0);
   // A name holding a zero byte shows up to it.
@@ -1012,8 +1017,7 @@ void TForm1::UpdateStatusBar() {
   const QString texts[5] = {
       tr("%1 format").arg(QString::fromLatin1(pk::DosFormatNames[std::size_t(std::clamp(m_doc.DosFormat, 0, 2))])),
       m_doc.DiskName.empty() ? tr("Disk has no name") : tr("Disk name: %1").arg(FromDisk(shownName)),
-      tr("%1 Files").arg(m_doc.FileSlots.size()),
-      tr("%1 Corrupted files").arg(m_doc.CorruptedCount),
+      tr("%1 Files").arg(m_doc.FileSlots.size()), tr("%1 Corrupted files").arg(m_doc.CorruptedCount),
       tr("%1 K free").arg(freeK)};
   for (int i = 0; i < 5; ++i) {
     QLabel* panel = StatusPanels[i];
@@ -1024,9 +1028,9 @@ void TForm1::UpdateStatusBar() {
   const int free = pk::FreeSectors(m_doc);
   const int room = free + m_doc.UsedSectors;  // what the files may have, directory aside
   FreeSpaceBar->SetUsed(room - free, room);
-  FreeSpaceBar->setToolTip(tr("Free space: %1 of %2 K used")
-                               .arg(QLocale().toString(double(room - free) / 2.0, 'f', 1),
-                                    QLocale().toString(double(room) / 2.0, 'f', 1)));
+  FreeSpaceBar->setToolTip(
+      tr("Free space: %1 of %2 K used")
+          .arg(QLocale().toString(double(room - free) / 2.0, 'f', 1), QLocale().toString(double(room) / 2.0, 'f', 1)));
   ShowSelection();
   const bool notSam = !pk::NotSamDiskText(m_doc).empty();
   DiskWarning->setText(notSam ? tr("This does not look like a SAM disk: %1 of %2 files are damaged")
@@ -1470,8 +1474,7 @@ void TForm1::dropEvent(QDropEvent* event) {
   }
   // Finish the drag first: the questions, the load and the adds must not run inside the drop.
   if (onListing) {
-    QTimer::singleShot(0, this,
-                       [this, paths, samFiles, damage, own] { DropOnListing(paths, samFiles, damage, own); });
+    QTimer::singleShot(0, this, [this, paths, samFiles, damage, own] { DropOnListing(paths, samFiles, damage, own); });
   } else {
     QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
   }
@@ -1502,8 +1505,8 @@ void TForm1::DropOnListing(const QStringList& paths, const QByteArray& samFiles,
     for (const QString& path : paths) {
       if (HasImageExtension(path) && QFileInfo(path).isFile()) {
         const QString question =
-            QStringLiteral("\r") +
-            tr("%1 is a diskimage.\r\nOpen it, or add it to this diskimage as a file ?").arg(QFileInfo(path).fileName());
+            QStringLiteral("\r") + tr("%1 is a diskimage.\r\nOpen it, or add it to this diskimage as a file ?")
+                                       .arg(QFileInfo(path).fileName());
         const BoxAnswer answer =
             m_boxes.Ask(MessageBoxSpec::Buttons::OpenAddCancel, question, m_boxes.MessageWidth(question, 247));
         if (answer == BoxAnswer::Cancel) return;
@@ -1533,8 +1536,8 @@ QMimeData* TForm1::DragData(const std::vector<int>& slots) {
   QList<QUrl> urls;
   if (m_dragFolder->isValid() && QDir().mkpath(folder)) {
     m_boxes.RunCommand([&] {
-      const std::vector<std::string> targets = pk::ExtractionTargets(
-          m_doc, slots, QStringToPath(folder), header ? pk::kSamFileSuffix : std::string_view());
+      const std::vector<std::string> targets =
+          pk::ExtractionTargets(m_doc, slots, QStringToPath(folder), header ? pk::kSamFileSuffix : std::string_view());
       for (std::size_t i = 0; i < slots.size(); ++i) {
         pk::ExtractToPcFile(m_doc, slots[i], targets[i], header);
         urls << QUrl::fromLocalFile(PathToQString(targets[i]));

@@ -214,15 +214,16 @@ class TForm1 : public QMainWindow, public DirectoryView {
   QAction* about1;
 
   QPointer<CheckWindow> m_checkWindow;  // Check disk's window, while it is open
-  QMenu* ListMenu1;  // the rows' context menu
+  QMenu* ListMenu1;                     // the rows' context menu
   QTreeWidget* ListView1;
   QWidget* StatusBar1;
   QLabel* StatusPanels[5];
-  QLabel* SelectionPanel = nullptr;  // "2 selected, 3,100 bytes"
+  QLabel* SelectionPanel = nullptr;                                     // "2 selected, 3,100 bytes"
   QString m_selectionText, m_selectionShortText, m_selectionCountText;  // in full, shorter, shortest
-  FreeSpacePanel* FreeSpaceBar = nullptr;  // StatusPanels[4]
+  FreeSpacePanel* FreeSpaceBar = nullptr;                               // StatusPanels[4]
   QLabel* DiskWarning = nullptr;
-  QLabel* EmptyHint = nullptr;  // over the empty listing: what to do, and the recent files  // "This does not look like a SAM disk: ...", hidden otherwise
+  QLabel* EmptyHint = nullptr;  // over the empty listing: what to do, and the recent files  // "This does not look like
+                                // a SAM disk: ...", hidden otherwise
 
   TForm2* Form2;
   LazyDialog<TOKBottomDlg1> OKBottomDlg1;

@@ -62,8 +62,7 @@ void DescribeFields(QLineEdit* name, QComboBox* type, QLineEdit* load, QLineEdit
   describe(type, QT_TRANSLATE_NOOP("TypedCommands", "Type"),
            QT_TRANSLATE_NOOP("TypedCommands", "The kind of SAM file"));
   describe(load, QT_TRANSLATE_NOOP("TypedCommands", "Load address"),
-           QT_TRANSLATE_NOOP("TypedCommands",
-                             "Where the CODE loads in memory: decimal, or hexadecimal after 0x or &"));
+           QT_TRANSLATE_NOOP("TypedCommands", "Where the CODE loads in memory: decimal, or hexadecimal after 0x or &"));
   describe(exec, QT_TRANSLATE_NOOP("TypedCommands", "Execution address"),
            QT_TRANSLATE_NOOP("TypedCommands", "Where the CODE starts when it is run; empty for none"));
   describe(autorun, QT_TRANSLATE_NOOP("TypedCommands", "Auto-run line"),
@@ -99,8 +98,10 @@ pk::Outcome<std::optional<std::uint32_t>> ParseField(const QString& text, const 
   }
   if (!ok || value > 0xFFFFFFFFull)
     // In the 8-bit form the dialog's refusal line shows.
-    return pk::Refuse(ToDisk(QCoreApplication::translate("TypedCommands", "%1 must be a number (decimal, or hexadecimal after 0x or &), or empty for none.")
-                                 .arg(QCoreApplication::translate("TypedCommands", field))));
+    return pk::Refuse(
+        ToDisk(QCoreApplication::translate(
+                   "TypedCommands", "%1 must be a number (decimal, or hexadecimal after 0x or &), or empty for none.")
+                   .arg(QCoreApplication::translate("TypedCommands", field))));
   return std::optional<std::uint32_t>(static_cast<std::uint32_t>(value));
 }
 
@@ -135,9 +136,8 @@ AddAsDialog::AddAsDialog(QWidget* parent) : QDialog(parent) {
   auto* form = new QFormLayout;
   Type = new QComboBox(this);
   Type->setObjectName(QStringLiteral("Type"));
-  Type->addItems({QStringLiteral("CODE"), tr("BASIC (listing or program)"),
-                  tr("SCREEN$ from a PNG picture"), tr("SCREEN$ (SAM form)"),
-                  tr("Numeric array"), tr("String array")});
+  Type->addItems({QStringLiteral("CODE"), tr("BASIC (listing or program)"), tr("SCREEN$ from a PNG picture"),
+                  tr("SCREEN$ (SAM form)"), tr("Numeric array"), tr("String array")});
   // Every character reaches the core's rule for names, which says why it refuses one.
   Name = new QLineEdit(this);
   Name->setObjectName(QStringLiteral("Name"));
@@ -337,8 +337,8 @@ PropertiesDialog::PropertiesDialog(QWidget* parent) : QDialog(parent) {
   Name->setObjectName(QStringLiteral("Name"));
   Type = new QComboBox(this);
   Type->setObjectName(QStringLiteral("Type"));
-  Type->addItems({QStringLiteral("BASIC"), tr("Numeric array"), tr("String array"),
-                  QStringLiteral("CODE"), QStringLiteral("SCREEN$")});
+  Type->addItems({QStringLiteral("BASIC"), tr("Numeric array"), tr("String array"), QStringLiteral("CODE"),
+                  QStringLiteral("SCREEN$")});
   Protect = new QCheckBox(tr("&Protected"), this);
   Protect->setObjectName(QStringLiteral("Protect"));
   Hide = new QCheckBox(tr("&Hidden"), this);
@@ -392,8 +392,7 @@ void PropertiesDialog::Show(const pk::FileProperties& props) {
   EnableFields();
 }
 
-pk::Outcome<pk::FileProperties> PropertiesDialog::Properties(const pk::FileProperties& before,
-                                                             QWidget*& field) const {
+pk::Outcome<pk::FileProperties> PropertiesDialog::Properties(const pk::FileProperties& before, QWidget*& field) const {
   pk::FileProperties p = before;
   p.name = Name->text().toStdString();
   if (m_samType) p.type = kSamTypes[Type->currentIndex()];

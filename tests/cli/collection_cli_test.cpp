@@ -256,7 +256,8 @@ TEST(CollectionCli, FindSearchesFoldersByNameTypeAndHash) {
   r = Cli({"find", "--type", "picture", c.other});
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("no file has the type 'picture'; the types are ZX Basic, "), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(", Unknown, Basic, Data array, String array, Code, SCREEN$, Directory\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(", Unknown, Basic, Data array, String array, Code, SCREEN$, Directory\n"), std::string::npos)
+      << r.err;
   r = Cli({"find", "--name", "?gain", c.root});
   EXPECT_EQ(r.out, c.sharing + ": file 2 (again) Code, 1600 bytes\n");
 

@@ -164,7 +164,7 @@ TEST(CheckDiskName, RefusesAFirstAsteriskOutsideBDos) {
     const char* typed;
     bool refused;
   } cases[] = {
-      {kMasterDos, "*GAMES", true}, {kSamDos, "*", true},  {kBDos, "*GAMES", false},
+      {kMasterDos, "*GAMES", true}, {kSamDos, "*", true},      {kBDos, "*GAMES", false},
       {kMasterDos, "G*", false},    {kMasterDos, " *", false},
   };
   for (const auto& c : cases) {

@@ -9,10 +9,10 @@
 #include <functional>
 #include <map>
 
+#include "support/fixtures.h"
 #include "ui/checkwindow.h"
 #include "ui/typeddialogs.h"
 #include "ui/viewer.h"
-#include "support/fixtures.h"
 #include "uitestsupport.h"
 
 using namespace uitest;
@@ -120,7 +120,8 @@ class AccessibilityTest : public QObject {
     PropertiesDialog properties;
     for (QDialog* dialog : {static_cast<QDialog*>(&addAs), static_cast<QDialog*>(&properties)}) {
       const QStringList faults = Unnamed(dialog);
-      QVERIFY2(faults.isEmpty(), qPrintable(dialog->objectName() + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+      QVERIFY2(faults.isEmpty(),
+               qPrintable(dialog->objectName() + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
     }
     const std::map<QObject*, Found> tree = Walk(&addAs);
     QCOMPARE(tree.at(addAs.Load).name, QStringLiteral("Load address"));
@@ -154,7 +155,8 @@ class AccessibilityTest : public QObject {
     QVERIFY2(text != tree.end(), "the viewer's text is not in the accessibility tree");
     QCOMPARE(text->second.name, QStringLiteral("File contents"));
     QVERIFY(!text->second.description.isEmpty());
-    QVERIFY2(Unnamed(viewers.first(), false).isEmpty(), qPrintable(Unnamed(viewers.first(), false).join(QStringLiteral("; "))));
+    QVERIFY2(Unnamed(viewers.first(), false).isEmpty(),
+             qPrintable(Unnamed(viewers.first(), false).join(QStringLiteral("; "))));
   }
 };
 

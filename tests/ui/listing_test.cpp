@@ -60,10 +60,14 @@ class ListingTest : public QObject {
       QCOMPARE(twice.size(), QSize(32, 32));
       const QPixmap pixmap = icons::ListingIcon(i).pixmap(QSize(16, 16), 2.0);
       QCOMPARE(pixmap.size(), QSize(32, 32));
-      QVERIFY2(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) == twice.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+      QVERIFY2(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+                   twice.convertToFormat(QImage::Format_ARGB32_Premultiplied),
                qPrintable(base));
       const QImage once(base + QStringLiteral(".png"));
-      QCOMPARE(icons::ListingIcon(i).pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+      QCOMPARE(icons::ListingIcon(i)
+                   .pixmap(QSize(16, 16), 1.0)
+                   .toImage()
+                   .convertToFormat(QImage::Format_ARGB32_Premultiplied),
                once.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     for (const char* name : {"mainicon", "mainicon2", "mainicon3", "logo"}) {
@@ -77,7 +81,8 @@ class ListingTest : public QObject {
       const QPixmap pixmap = icons::AppIcon(QStringLiteral("mainicon2")).pixmap(QSize(size, size), 1.0);
       QCOMPARE(pixmap.size(), QSize(size, size));
       const QImage rendered(QStringLiteral(":/icons/app/mainicon2-%1.png").arg(size));
-      QVERIFY(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) == rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+      QVERIFY(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+              rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     QCOMPARE(icons::AppIcon(QStringLiteral("logo")).pixmap(QSize(130, 32), 2.0).size(), QSize(260, 64));
     // The window's icon, its files read when it is first shown, answers as the one read at once.
@@ -157,7 +162,8 @@ class ListingTest : public QObject {
     TempDir dir;
     const std::string path = dir.file("widths.dsk");
     ImageBuilder b;
-    const char* names[] = {"WWWWWWWWWW", "MMMMMMMMMM", "iiiiiiiiii", "A", "\xA3PIC\xE9", "m.m.m.m.m.", "WAVE AVOW", "TO YOU"};
+    const char* names[] = {"WWWWWWWWWW",  "MMMMMMMMMM", "iiiiiiiiii", "A",
+                           "\xA3PIC\xE9", "m.m.m.m.m.", "WAVE AVOW",  "TO YOU"};
     const std::uint8_t types[] = {0x13, 0x10, 0x14, 0x11, 0x12, 0x05, 0x13, 0x10};
     for (int i = 0; i < 8; ++i) b.file(i, types[i], names[i], 1, 4 + i, 1);
     b.save(path);
@@ -175,7 +181,11 @@ class ListingTest : public QObject {
         const int width = metrics.horizontalAdvance(item->text(column));
         const QVariant font = item->data(column, Qt::FontRole);
         const QString cell = QStringLiteral("row %1 column %2 \"%3\": %4 pixels in %5, letter spacing %6")
-                                 .arg(row).arg(column).arg(item->text(column)).arg(width).arg(room)
+                                 .arg(row)
+                                 .arg(column)
+                                 .arg(item->text(column))
+                                 .arg(width)
+                                 .arg(room)
                                  .arg(font.isValid() ? font.value<QFont>().letterSpacing() : 0.0);
         if (width > room) {
           QVERIFY2(font.isValid() && font.value<QFont>().letterSpacing() < 0, qPrintable(cell));
@@ -222,7 +232,8 @@ class ListingTest : public QObject {
       h.open(path);
       QCOMPARE(h.dialogs.boxes.last().title, path == bad ? QStringLiteral("Error") : kApplicationTitle);
       // The box names the file.
-      QVERIFY(h.dialogs.boxes.last().text.contains(path == bad ? QStringLiteral("bad.dsk") : QStringLiteral("missing.dsk")));
+      QVERIFY(h.dialogs.boxes.last().text.contains(path == bad ? QStringLiteral("bad.dsk")
+                                                               : QStringLiteral("missing.dsk")));
       QVERIFY(h.doc().ImageLoaded && h.doc().ImageModified);
       QCOMPARE(h.doc().ImageFileName, good);
       QVERIFY(std::equal(bytes.begin(), bytes.end(), h.doc().DiskImage.data()));

@@ -111,7 +111,8 @@ class MainWindowTest : public QObject {
         {uitest::Widget<QAction>(f, "Savediskimage1"), "&Save diskimage", QKeySequence(QStringLiteral("Ctrl+S"))},
         {uitest::Widget<QAction>(f, "Savediskimageas1"), "Save diskimage &as ...", QKeySequence(QStringLiteral("F12"))},
         {uitest::Widget<QAction>(f, "Revert1"), "Rever&t", QKeySequence()},
-        {uitest::Widget<QAction>(f, "OpenInNewWindow1"), "Open &in new window...", QKeySequence(QStringLiteral("Ctrl+Shift+O"))},
+        {uitest::Widget<QAction>(f, "OpenInNewWindow1"), "Open &in new window...",
+         QKeySequence(QStringLiteral("Ctrl+Shift+O"))},
         {uitest::Widget<QAction>(f, "NewWindow1"), "Ne&w window", QKeySequence(QStringLiteral("Ctrl+Shift+N"))},
         {uitest::Widget<QAction>(f, "Close1"), "C&lose", QKeySequence(QStringLiteral("Ctrl+W"))},
         {uitest::Widget<QAction>(f, "Newdiskimage1"), "&New diskimage", QKeySequence(QStringLiteral("Ctrl+N"))},
@@ -193,8 +194,10 @@ class MainWindowTest : public QObject {
     for (int c = 0; c < 6; ++c) {
       QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->headerItem()->text(c), QString::fromLatin1(captions[c]));
       // The last column stretches to the listing's width.
-      if (c < 5) QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->columnWidth(c), widths[c]);
-      else QVERIFY(uitest::Widget<QTreeWidget>(f, "ListView1")->columnWidth(c) >= widths[c]);
+      if (c < 5)
+        QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->columnWidth(c), widths[c]);
+      else
+        QVERIFY(uitest::Widget<QTreeWidget>(f, "ListView1")->columnWidth(c) >= widths[c]);
     }
     QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(uitest::Widget<QTreeWidget>(f, "ListView1")->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -252,8 +255,9 @@ class MainWindowTest : public QObject {
         "\"Aley's disk backup\"");
     QTest::newRow("sad of dsk size") << "game.sad" << 819200
                                      << "not a SAD file: this one does not begin with \"Aley's disk backup\"";
-    QTest::newRow("dsk of sad size") << "game.dsk" << 819222
-                                     << "a .dsk file holds 819,200 bytes, or is a CPC DSK file; this one holds 819,222 bytes";
+    QTest::newRow("dsk of sad size")
+        << "game.dsk" << 819222
+        << "a .dsk file holds 819,200 bytes, or is a CPC DSK file; this one holds 819,222 bytes";
     QTest::newRow("img") << "game.img" << 819200 << notSad;
     QTest::newRow("no extension") << "game" << 819200 << notSad;
     QTest::newRow("empty dsk") << "game.dsk" << 0
@@ -317,9 +321,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.dialogs.beeps, 0);
     QCOMPARE(h.dialogs.boxes.size(), 1);
     QCOMPARE(h.dialogs.boxes[0].title, QStringLiteral("SAM Coupé Platterkin"));
-    QCOMPARE(h.dialogs.boxes[0].text,
-             QStringLiteral("Cannot open ") + Q(dir.file("gone.dsk")) + QStringLiteral(": ") +
-                 MissingFileWords(dir.file("gone.dsk")));
+    QCOMPARE(h.dialogs.boxes[0].text, QStringLiteral("Cannot open ") + Q(dir.file("gone.dsk")) + QStringLiteral(": ") +
+                                          MissingFileWords(dir.file("gone.dsk")));
     QVERIFY(!h.doc().ImageLoaded);
     QCOMPARE(h.doc().OpenFileName, dir.file("gone.dsk"));  // kept after a file error
     QCOMPARE(h.form->windowTitle(), kNoImageTitle);
@@ -712,7 +715,8 @@ class MainWindowTest : public QObject {
     for (const QString& name : started) expectedStarts << root + QLatin1Char('/') + name;
     QCOMPARE(h.starter.started, expectedStarts);
     QCOMPARE(h.doc().ImageLoaded, !loaded.isEmpty());
-    if (!loaded.isEmpty()) QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - ") + loaded + QStringLiteral("[*]"));
+    if (!loaded.isEmpty())
+      QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - ") + loaded + QStringLiteral("[*]"));
     QCOMPARE(Q(h.doc().OpenFileName), openFileName.isEmpty() ? QString() : root + QLatin1Char('/') + openFileName);
     QVERIFY(h.dialogs.unexpected.isEmpty());
     // A folder or a missing path is said in one box, before anything opens.
@@ -770,7 +774,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(h.starter.started, expectedStarts);
     QCOMPARE(h.dialogs.beeps, beeps);
     QCOMPARE(h.doc().ImageLoaded, !loaded.isEmpty());
-    if (!loaded.isEmpty()) QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - ") + loaded + QStringLiteral("[*]"));
+    if (!loaded.isEmpty())
+      QCOMPARE(h.form->windowTitle(), QStringLiteral("SAM Coupé Platterkin - ") + loaded + QStringLiteral("[*]"));
     QVERIFY(h.dialogs.boxes.isEmpty());
   }
 

@@ -1,9 +1,9 @@
 // The window in another language: the system's language chooses the translation, and the German
 // one covers every menu command.
-#include <QLabel>
-#include <QLocale>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <map>
 
