@@ -184,14 +184,15 @@ bool ReadMapped(ConstBytes mapping, void (*read)(void*), void* context) {
   MappedRead here;
   here.begin = mapping.data();
   here.end = mapping.data() + mapping.size();
-  MappedRead* const outer = t_read;
-  if (sigsetjmp(here.back, 0) != 0) {
-    t_read = outer;
-    return false;
-  }
+  // The read before this one's, back in place however this one ends: a jump back from a fault
+  // lands in this frame, so the guard's destructor runs then too, and so it does for an exception.
+  struct Restore {
+    MappedRead* outer;
+    ~Restore() { t_read = outer; }
+  } const restore{t_read};
+  if (sigsetjmp(here.back, 0) != 0) return false;
   t_read = &here;
   read(context);
-  t_read = outer;
   return true;
 }
 
